@@ -1,0 +1,172 @@
+// Windows, events and handlers of the layer. Qt-free declarations; the Qt
+// implementation lives in platform/qt. Every window belongs to the first
+// thread except where a member says it may be called from any thread.
+#pragma once
+
+#include <memory>
+
+#include "platform/gpi.h"
+#include "platform/pmtypes.h"
+
+class IWindow {
+ public:
+  using Style = unsigned long;
+  struct Impl;  // layer-private
+
+  virtual ~IWindow();
+  IWindow(const IWindow&) = delete;
+  IWindow& operator=(const IWindow&) = delete;
+
+  HWND handle() const;
+  unsigned long id() const;
+  IWindow& show(bool visible = true);
+  IWindow& setFocus();
+  // Size in pixels. Safe to call from any thread.
+  ISize size() const;
+
+  // A presentation space covering this window. The caller may draw on it from
+  // any thread until it hands it back. What is drawn reaches the screen without
+  // the program's paint handler being called.
+  IPresSpaceHandle presSpace() const;
+  void releasePresSpace(IPresSpaceHandle hps) const;
+
+  static IWindow* desktopWindow();
+  // The window with that handle, or null.
+  static IWindow* windowWithHandle(HWND hwnd);
+
+  Impl* impl() const { return impl_.get(); }
+
+ protected:
+  explicit IWindow(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+class IEvent {
+ public:
+  IEvent(IWindow* window, unsigned long eventId, MPARAM p1 = nullptr, MPARAM p2 = nullptr)
+      : window_(window), id_(eventId), p1_(p1), p2_(p2) {}
+  virtual ~IEvent() = default;
+  IWindow* window() const { return window_; }
+  unsigned long eventId() const { return id_; }
+  MPARAM parameter1() const { return p1_; }
+  MPARAM parameter2() const { return p2_; }
+  IEvent& setResult(unsigned long result) {
+    result_ = result;
+    return *this;
+  }
+  unsigned long result() const { return result_; }
+
+ private:
+  IWindow* window_;
+  unsigned long id_;
+  MPARAM p1_;
+  MPARAM p2_;
+  unsigned long result_ = 0;
+};
+
+// A menu or accelerator command; the command identifier is the low 16 bits of
+// the first parameter.
+class ICommandEvent : public IEvent {
+ public:
+  using IEvent::IEvent;
+  unsigned short commandId() const {
+    return static_cast<unsigned short>(reinterpret_cast<std::uintptr_t>(parameter1()) & 0xFFFF);
+  }
+};
+
+class IPaintEvent : public IEvent {
+ public:
+  using IEvent::IEvent;
+};
+
+class IHandler {
+ public:
+  virtual ~IHandler();
+  IHandler() = default;
+  IHandler(const IHandler&) = delete;
+  IHandler& operator=(const IHandler&) = delete;
+  // Stops handling events of every window it handles.
+  void stopHandlingEvents();
+
+ protected:
+  void attach(IWindow* window);
+  void detach(IWindow* window);
+
+ private:
+  IWindow* window_ = nullptr;
+};
+
+// Receives the menu and accelerator commands of the windows it handles.
+class ICommandHandler : public IHandler {
+ public:
+  ICommandHandler& handleEventsFor(IWindow* window);
+  ICommandHandler& stopHandlingEventsFor(IWindow* window);
+  // Called on the first thread; true ends the command, false passes it on.
+  virtual bool command(ICommandEvent& event) = 0;
+};
+
+// Receives the real paint events (first show, resize, exposure) of a window.
+class IPaintHandler : public IHandler {
+ public:
+  IPaintHandler& handleEventsFor(IWindow* window);
+  IPaintHandler& stopHandlingEventsFor(IWindow* window);
+  virtual bool paintWindow(IPaintEvent& event) = 0;
+};
+
+class IFrameWindow : public IWindow {
+ public:
+  // Frame style flags; a style is their bitwise or.
+  static constexpr Style titleBar = 0x0001;
+  static constexpr Style systemMenu = 0x0002;
+  static constexpr Style sizingBorder = 0x0004;
+  static constexpr Style minimizeButton = 0x0008;
+  static constexpr Style maximizeButton = 0x0010;
+  static constexpr Style accelerator = 0x0020;   // takes up accelerator table <id>
+  static constexpr Style windowIcon = 0x0040;     // takes up icon <id>
+  static constexpr Style shellPosition = 0x0080;  // first size and place chosen by the layer
+  static constexpr Style dialogBorder = 0x0100;
+  static constexpr Style defaultStyle =
+      titleBar | systemMenu | sizingBorder | minimizeButton | maximizeButton | shellPosition;
+
+  IFrameWindow(unsigned long resourceId, Style style = defaultStyle);
+  ~IFrameWindow() override;
+
+  IFrameWindow& setClient(IWindow* client);
+  IWindow* client() const;
+  IFrameWindow& setTitle(const IString& title);
+  IString title() const;
+};
+
+// A plain child window; in our program the client of the main frame.
+class ICanvas : public IWindow {
+ public:
+  static constexpr Style defaultStyle = 0;
+  ICanvas(unsigned long windowId, IWindow* parent, IWindow* owner,
+          const IRectangle& initial = IRectangle(), Style style = defaultStyle);
+  ~ICanvas() override;
+};
+
+class IMenu {
+ public:
+  virtual ~IMenu() = default;
+  IMenu& checkItem(unsigned long itemId, bool check = true);
+  IMenu& uncheckItem(unsigned long itemId) { return checkItem(itemId, false); }
+  bool isItemChecked(unsigned long itemId) const;
+  IMenu& enableItem(unsigned long itemId, bool enable = true);
+
+ protected:
+  IWindow* menuOwner_ = nullptr;
+};
+
+// The menu bar of a frame, built from a menu template resource.
+class IMenuBar : public IMenu {
+ public:
+  IMenuBar(unsigned long resourceId, IFrameWindow* owner);
+};
+
+class IApplication {
+ public:
+  static IApplication& current();
+  // Runs the message loop of the first thread until the main frame is closed.
+  void run();
+};
