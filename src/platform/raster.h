@@ -1,0 +1,41 @@
+// A presentation space that draws into an image: the window's picture and the
+// exporter's PNG. Every call takes an internal lock, so the drawing thread may
+// draw while the first thread resizes it or copies its pixels for the screen.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/gpi.h"
+
+class QImage;
+
+class RasterPresSpace : public PresSpace {
+ public:
+  RasterPresSpace(int width, int height);
+  ~RasterPresSpace() override;
+
+  void move(POINTL pt) override;
+  void line(POINTL pt) override;
+  void box(long control, POINTL corner) override;
+  void setColor(long colour) override;
+  void charString(long count, const char* text) override;
+
+  // New size; the old picture is kept at the lower left, the rest is black.
+  void resize(int width, int height);
+  int width() const;
+  int height() const;
+
+  // Called (on the drawing thread) after each drawing call, so a window can
+  // schedule one coalesced screen update. Keep it cheap.
+  void setChangeNotifier(std::function<void()> notify);
+
+  // Runs fn with the image under the lock (row 0 of the image is the top).
+  void withImage(const std::function<void(const QImage&)>& fn) const;
+  bool savePng(const std::string& path) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
