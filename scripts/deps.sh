@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Corvala needs to build, run and test, when missing.
+# Usage: scripts/deps.sh [build|test|fuzz|bench]...
+set -euo pipefail
+
+pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
+      xvfb xauth xdotool imagemagick x11-utils python3)
+for what in "$@"; do
+  case "$what" in
+    build) ;;
+    test) pkgs+=(libgtest-dev googletest locales poppler-utils) ;;
+    fuzz) pkgs+=(clang-14 libfuzzer-14-dev) ;;
+    bench) pkgs+=(libbenchmark-dev gnuplot-nox kst time) ;;
+    *) echo "deps.sh: unknown group '$what'" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "deps.sh: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+  sudo="sudo"
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq "${missing[@]}" >/dev/null
