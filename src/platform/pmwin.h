@@ -26,6 +26,11 @@ constexpr unsigned long BM_SETCHECK = 0x0125;
 constexpr unsigned short BN_CLICKED = 1;
 constexpr unsigned long DID_OK = 1;
 constexpr unsigned long DID_CANCEL = 2;
+// Where a WM_COMMAND came from: the low 16 bits of its second parameter.
+constexpr unsigned short CMDSRC_PUSHBUTTON = 1;
+constexpr unsigned short CMDSRC_MENU = 2;
+constexpr unsigned short CMDSRC_ACCELERATOR = 3;
+constexpr unsigned short CMDSRC_OTHER = 0;
 
 inline MPARAM MPFROMLONG(unsigned long v) { return reinterpret_cast<MPARAM>(static_cast<std::uintptr_t>(v)); }
 inline MPARAM MPFROM2SHORT(unsigned short lo, unsigned short hi) {

@@ -22,9 +22,16 @@ class Responder {
   virtual bool confirmReplace(const std::string& /*name*/) { return true; }
   // A dialog from a template has been loaded and shown; drive it with
   // click() and press() below (each queues what a person's action would).
+  // Called when the program first waits for the dialog's messages, so the
+  // program has set the items up by then, as it has before a person sees them.
   virtual void dialogShown(HWND /*dlg*/, unsigned long /*templateId*/) {}
-  // The help window shows a panel.
+  // The help window shows a panel; title is the help window's title. A panel
+  // that cannot be shown is reported too, with the panel asked for.
   virtual void helpShown(unsigned long /*panel*/, const std::string& /*title*/) {}
+  // What the help window shows, as plain text: the panel's heading and its
+  // text, or for a missing library or panel an empty heading and the sentence.
+  virtual void helpPage(unsigned long /*panel*/, const std::string& /*heading*/,
+                        const std::string& /*text*/) {}
 };
 
 void install(Responder* responder);  // null removes it
@@ -34,5 +41,8 @@ Responder* responder();
 void click(HWND dlg, unsigned long checkBoxId);  // toggles a check box, then BN_CLICKED
 void press(HWND dlg, unsigned long buttonId);    // a push button's command
 void closeDialog(HWND dlg);                      // the window system's close request (or Escape)
+
+// The result a dialog was dismissed with; nullopt while it is up (or unknown).
+std::optional<unsigned long> dialogResult(HWND dlg);
 
 }  // namespace seam

@@ -93,7 +93,8 @@ class IHandler {
   void detach(IWindow* window);
 
  private:
-  IWindow* window_ = nullptr;
+  friend struct IWindow::Impl;  // forgets the window when the window goes first
+  IWindow* window_ = nullptr;   // one window at a time; attaching again moves it
 };
 
 // Receives the menu and accelerator commands of the windows it handles.
@@ -153,15 +154,21 @@ class IMenu {
   IMenu& uncheckItem(unsigned long itemId) { return checkItem(itemId, false); }
   bool isItemChecked(unsigned long itemId) const;
   IMenu& enableItem(unsigned long itemId, bool enable = true);
+  bool isItemEnabled(unsigned long itemId) const;
 
  protected:
   IWindow* menuOwner_ = nullptr;
+  HWND menuOwnerHandle_ = 0;  // a menu outliving its frame does nothing
 };
 
-// The menu bar of a frame, built from a menu template resource.
+// The menu bar of a frame, built from a menu template resource (no template:
+// an empty bar). Destroying it takes the menu off the frame.
 class IMenuBar : public IMenu {
  public:
   IMenuBar(unsigned long resourceId, IFrameWindow* owner);
+  ~IMenuBar() override;
+  IMenuBar(const IMenuBar&) = delete;
+  IMenuBar& operator=(const IMenuBar&) = delete;
 };
 
 class IApplication {

@@ -1,0 +1,186 @@
+// The application object, the message loop and the mailbox that carries
+// posted messages (and the drawing thread's "picture changed") to the first
+// thread.
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QSocketNotifier>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <deque>
+#include <mutex>
+
+#include "platform/msgbox.h"
+#include "platform/qt/layer.h"
+#include "platform/seam.h"
+
+namespace {
+
+// Posted messages wait here; an eventfd wakes the first thread's event loop.
+// Only standard and system primitives are used across threads, so the hand
+// over is visible to the thread checker.
+class Mailbox {
+ public:
+  struct Posted {
+    HWND hwnd;
+    unsigned long msg;
+    MPARAM mp1;
+    MPARAM mp2;
+  };
+
+  Mailbox() : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+  void put(const Posted& p) {
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      queue_.push_back(p);
+    }
+    const std::uint64_t one = 1;
+    while (write(fd_, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+  }
+
+  bool take(Posted& p) {
+    std::lock_guard<std::mutex> g(lock_);
+    if (queue_.empty()) return false;
+    p = queue_.front();
+    queue_.pop_front();
+    return true;
+  }
+
+  void listen() {
+    if (notifier_ || fd_ < 0) return;
+    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, qApp);
+    QObject::connect(notifier_, &QSocketNotifier::activated, qApp, [this] { drain(); });
+  }
+
+ private:
+  void drain() {
+    std::uint64_t count = 0;
+    while (read(fd_, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+    // One at a time: delivering may run a nested loop that drains as well.
+    Posted p{};
+    while (take(p)) {
+      if (IWindow* w = layer::lookup(p.hwnd)) {
+        if (IWindow::Impl* impl = w->impl()) impl->posted(p.msg, p.mp1, p.mp2);
+      } else {
+        layer::postToDialog(p.hwnd, p.msg, p.mp1, p.mp2);
+      }
+    }
+  }
+
+  int fd_;
+  std::mutex lock_;
+  std::deque<Posted> queue_;
+  QSocketNotifier* notifier_ = nullptr;
+};
+
+Mailbox& mailbox() {
+  static Mailbox m;
+  return m;
+}
+
+IMessageBox::Response showMessageBox(IWindow* owner, const std::string& title,
+                                     const std::string& text, IMessageBox::Severity severity) {
+  if (seam::Responder* r = seam::responder()) {
+    r->messageBox(title, text);
+    return IMessageBox::enter;
+  }
+  QMessageBox::Icon icon = QMessageBox::Information;
+  if (severity == IMessageBox::warning) icon = QMessageBox::Warning;
+  if (severity == IMessageBox::error) icon = QMessageBox::Critical;
+  QWidget* parent = owner && owner->impl() ? owner->impl()->widget.data() : nullptr;
+  QMessageBox box(icon, layer::qs(title), layer::qs(text), QMessageBox::Ok, parent);
+  box.exec();
+  return IMessageBox::enter;
+}
+
+QEventLoop* runLoop = nullptr;
+layer::FrameImpl* theMainFrame = nullptr;
+
+}  // namespace
+
+namespace layer {
+
+void ensureApplication() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "corvala";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);  // lives until the process ends
+  }
+  // The message loop ends with the main frame, not with the last window
+  // (the help window may still be open).
+  QApplication::setQuitOnLastWindowClosed(false);
+  mailbox().listen();
+  // A test may have put its own recorder in place; keep it.
+  if (!IMessageBox::hasBackend()) IMessageBox::setBackend(showMessageBox);
+}
+
+QString qs(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+QString mnemonicText(const char* text) {
+  QString out;
+  for (QChar c : qs(text ? text : "")) {
+    if (c == u'&')
+      out += QStringLiteral("&&");
+    else if (c == u'~')
+      out += u'&';
+    else
+      out += c;
+  }
+  return out;
+}
+
+bool post(HWND hwnd, unsigned long msg, MPARAM mp1, MPARAM mp2) {
+  if (!isRegistered(hwnd)) return false;
+  mailbox().put({hwnd, msg, mp1, mp2});
+  return true;
+}
+
+FrameImpl* mainFrame() { return theMainFrame; }
+
+void setMainFrame(FrameImpl* frame) {
+  if (theMainFrame == frame) return;
+  const bool ending = theMainFrame && !frame;
+  theMainFrame = frame;
+  if (ending && runLoop) runLoop->quit();  // the main frame went away: nothing to wait for
+}
+
+void mainFrameClosed() {
+  if (runLoop) runLoop->quit();
+}
+
+}  // namespace layer
+
+IApplication& IApplication::current() {
+  static IApplication app;
+  layer::ensureApplication();
+  return app;
+}
+
+void IApplication::run() {
+  layer::ensureApplication();
+  layer::FrameImpl* frame = theMainFrame;
+  if (!frame || frame->closed) return;
+  QEventLoop loop;
+  QEventLoop* outer = runLoop;
+  runLoop = &loop;
+  loop.exec();
+  runLoop = outer;
+}
+
+bool WinPostMsg(HWND hwnd, unsigned long msg, MPARAM mp1, MPARAM mp2) {
+  return layer::post(hwnd, msg, mp1, mp2);
+}

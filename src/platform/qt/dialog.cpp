@@ -1,0 +1,304 @@
+// Dialogs built from dialog templates and driven by messages: what a
+// person does in the dialog is queued as a message, which the program takes
+// with WinGetDlgMsg (a nested event loop waits, nothing spins).
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+
+#include <deque>
+#include <map>
+
+#include "platform/qt/layer.h"
+#include "platform/resource.h"
+#include "platform/seam.h"
+
+namespace {
+
+struct DialogState {
+  HWND hwnd = 0;
+  unsigned long templateId = 0;
+  QPointer<QDialog> dialog;
+  std::map<unsigned long, QPointer<QWidget>> items;
+  std::deque<QMSG> queue;
+  bool dismissed = false;
+  unsigned long result = 0;
+  bool announced = false;
+  QEventLoop* waiting = nullptr;
+
+  void wake() {
+    if (waiting) waiting->quit();
+  }
+  void enqueue(unsigned long msg, MPARAM mp1, MPARAM mp2) {
+    if (dismissed) return;
+    queue.push_back({hwnd, msg, mp1, mp2});
+    wake();
+  }
+};
+
+// Loaded dialogs by handle; first thread only.
+std::map<HWND, std::shared_ptr<DialogState>>& dialogs() {
+  static std::map<HWND, std::shared_ptr<DialogState>> d;
+  return d;
+}
+
+std::shared_ptr<DialogState> find(HWND dlg) {
+  auto it = dialogs().find(dlg);
+  return it == dialogs().end() ? nullptr : it->second;
+}
+
+// Escape and the window system's close request become WM_CLOSE for the
+// program to decide on; the dialog itself never closes on its own.
+class TemplateDialog : public QDialog {
+ public:
+  TemplateDialog(DialogState* state, QWidget* parent) : QDialog(parent), state_(state) {}
+  void forget() { state_ = nullptr; }
+  void reject() override {
+    if (state_) state_->enqueue(WM_CLOSE, nullptr, nullptr);
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    if (state_) state_->enqueue(WM_CLOSE, nullptr, nullptr);
+  }
+
+ private:
+  DialogState* state_;
+};
+
+// Dialog units: a quarter of the dialog font's average character width
+// across, an eighth of its height up.
+struct DialogUnits {
+  explicit DialogUnits(const QFont& font) {
+    const QFontMetrics fm(font);
+    cw = fm.averageCharWidth();
+    ch = fm.height();
+  }
+  int x(int du) const { return (du * cw + 2) / 4; }
+  int y(int du) const { return (du * ch + 4) / 8; }
+  int cw, ch;
+};
+
+}  // namespace
+
+namespace layer {
+
+bool postToDialog(HWND dlg, unsigned long msg, MPARAM mp1, MPARAM mp2) {
+  std::shared_ptr<DialogState> st = find(dlg);
+  if (!st) return false;
+  st->enqueue(msg, mp1, mp2);
+  return true;
+}
+
+QDialog* dialogWidget(HWND dlg) {
+  std::shared_ptr<DialogState> st = find(dlg);
+  return st ? st->dialog.data() : nullptr;
+}
+
+}  // namespace layer
+
+HWND WinLoadDlg(HWND parent, HWND owner, PFNWP /*proc*/, HMODULE /*module*/, unsigned long id,
+                void* /*createParams*/) {
+  layer::ensureApplication();
+  const ResourceBundle* bundle = ResourceBundle::current();
+  const DialogRes* res = bundle ? bundle->dialog(id) : nullptr;
+  if (!res || res->items.empty() || res->items.front().kind != DlgItemRes::frame) return 0;
+  const DlgItemRes& frameRes = res->items.front();
+
+  IWindow* ownerWindow = layer::lookup(owner ? owner : parent);
+  QWidget* ownerWidget =
+      ownerWindow && ownerWindow->impl() ? ownerWindow->impl()->widget.data() : nullptr;
+
+  auto st = std::make_shared<DialogState>();
+  st->hwnd = layer::newHandle();
+  st->templateId = id;
+  auto* dlg = new TemplateDialog(st.get(), ownerWidget);
+  st->dialog = dlg;
+  // Gone with its owner: a program waiting for it is let go.
+  QObject::connect(dlg, &QObject::destroyed, [h = st->hwnd] {
+    if (auto s = find(h)) {
+      if (!s->dismissed) s->result = DID_CANCEL;
+      s->dismissed = true;
+      s->wake();
+    }
+  });
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
+  if (frameRes.frameFlags & FCF_TITLEBAR) flags |= Qt::WindowTitleHint;
+  if (frameRes.frameFlags & FCF_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  dlg->setWindowFlags(flags);
+  dlg->setWindowTitle(layer::qs(frameRes.text ? frameRes.text : ""));
+  dlg->setSizeGripEnabled(false);
+
+  const DialogUnits du(dlg->font());
+  const int w = du.x(frameRes.cx);
+  const int h = du.y(frameRes.cy);
+  dlg->setFixedSize(w, h);
+  if (ownerWidget) {
+    // Its lower left corner given from the owner's lower left, y up.
+    const QPoint ownerLowerLeft = ownerWidget->mapToGlobal(QPoint(0, ownerWidget->height()));
+    dlg->move(std::max(0, ownerLowerLeft.x() + du.x(frameRes.x)),
+              std::max(0, ownerLowerLeft.y() - du.y(frameRes.y) - h));
+  }
+
+  const HWND hwnd = st->hwnd;
+  for (std::size_t i = 1; i < res->items.size(); ++i) {
+    const DlgItemRes& item = res->items[i];
+    const int left = du.x(item.x), right = du.x(item.x + item.cx);
+    const int bottom = du.y(item.y), top = du.y(item.y + item.cy);
+    const QRect place(left, h - top, right - left, top - bottom);
+    const unsigned long itemId = item.id;
+    QWidget* control = nullptr;
+    switch (item.kind) {
+      case DlgItemRes::pushButton: {
+        auto* b = new QPushButton(layer::mnemonicText(item.text), dlg);
+        if (item.style & DS_DEFAULT) b->setDefault(true);
+        QObject::connect(b, &QPushButton::clicked, dlg, [hwnd, itemId] {
+          if (auto s = find(hwnd))
+            s->enqueue(WM_COMMAND, MPFROMLONG(itemId), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+        });
+        control = b;
+        break;
+      }
+      case DlgItemRes::autoCheckBox: {
+        // Qt toggles the box itself, as an auto check box does.
+        auto* c = new QCheckBox(layer::mnemonicText(item.text), dlg);
+        QObject::connect(c, &QCheckBox::clicked, dlg, [hwnd, itemId] {
+          if (auto s = find(hwnd))
+            s->enqueue(WM_CONTROL, MPFROM2SHORT(static_cast<unsigned short>(itemId), BN_CLICKED),
+                       nullptr);
+        });
+        control = c;
+        break;
+      }
+      case DlgItemRes::staticText: {
+        auto* l = new QLabel(layer::qs(item.text ? item.text : ""), dlg);
+        l->setTextFormat(Qt::PlainText);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        control = l;
+        break;
+      }
+      case DlgItemRes::frame:
+        break;
+    }
+    if (!control) continue;
+    control->setGeometry(place);
+    control->setVisible((item.style & DS_VISIBLE) != 0);
+    st->items[itemId] = control;
+  }
+
+  dialogs()[hwnd] = st;
+  layer::registerWindow(hwnd, nullptr);
+  dlg->setWindowModality(ownerWidget ? Qt::WindowModal : Qt::ApplicationModal);
+  dlg->show();
+  return hwnd;
+}
+
+bool WinGetDlgMsg(HWND dlg, QMSG* msg) {
+  std::shared_ptr<DialogState> st = find(dlg);
+  if (!st) return false;
+  if (!st->announced) {
+    st->announced = true;
+    if (seam::Responder* r = seam::responder()) r->dialogShown(dlg, st->templateId);
+  }
+  while (!st->dismissed && st->queue.empty()) {
+    QEventLoop loop;
+    QEventLoop* outer = st->waiting;
+    st->waiting = &loop;
+    loop.exec();
+    st->waiting = outer;
+  }
+  if (st->dismissed) return false;
+  const QMSG next = st->queue.front();
+  st->queue.pop_front();
+  if (msg) *msg = next;
+  return true;
+}
+
+MRESULT WinSendDlgItemMsg(HWND dlg, unsigned long itemId, unsigned long msg, MPARAM mp1, MPARAM) {
+  std::shared_ptr<DialogState> st = find(dlg);
+  if (!st) return nullptr;
+  auto it = st->items.find(itemId);
+  auto* box = it == st->items.end() ? nullptr : dynamic_cast<QCheckBox*>(it->second.data());
+  if (!box) return nullptr;  // no such item, or not a check box: state 0
+  const bool was = box->isChecked();
+  if (msg == BM_SETCHECK) box->setChecked(SHORT1FROMMP(mp1) != 0);
+  if (msg == BM_SETCHECK || msg == BM_QUERYCHECK) return MPFROMLONG(was ? 1 : 0);
+  return nullptr;
+}
+
+bool WinDismissDlg(HWND dlg, unsigned long result) {
+  std::shared_ptr<DialogState> st = find(dlg);
+  if (!st) return false;
+  if (!st->dismissed) {
+    st->dismissed = true;
+    st->result = result;
+    st->queue.clear();
+    if (st->dialog) st->dialog->hide();
+  }
+  st->wake();
+  return true;
+}
+
+MRESULT WinDefDlgProc(HWND dlg, unsigned long msg, MPARAM mp1, MPARAM) {
+  if (msg == WM_COMMAND) WinDismissDlg(dlg, SHORT1FROMMP(mp1));
+  if (msg == WM_CLOSE) WinDismissDlg(dlg, DID_CANCEL);
+  return nullptr;
+}
+
+bool WinDestroyWindow(HWND hwnd) {
+  std::shared_ptr<DialogState> st = find(hwnd);
+  if (!st) return false;
+  dialogs().erase(hwnd);
+  layer::unregister(hwnd);
+  if (!st->dismissed) {
+    st->dismissed = true;
+    st->result = DID_CANCEL;
+  }
+  st->wake();
+  if (auto* d = static_cast<TemplateDialog*>(st->dialog.data())) {
+    d->forget();
+    d->hide();
+    d->deleteLater();  // may be called from inside one of its own signals
+  }
+  return true;
+}
+
+namespace seam {
+
+void click(HWND dlg, unsigned long checkBoxId) {
+  std::shared_ptr<DialogState> st = find(dlg);
+  if (!st) return;
+  auto it = st->items.find(checkBoxId);
+  if (auto* box = it == st->items.end() ? nullptr : dynamic_cast<QCheckBox*>(it->second.data())) {
+    box->click();  // toggles and queues BN_CLICKED, as a person's click does
+    return;
+  }
+  st->enqueue(WM_CONTROL, MPFROM2SHORT(static_cast<unsigned short>(checkBoxId), BN_CLICKED), nullptr);
+}
+
+void press(HWND dlg, unsigned long buttonId) {
+  std::shared_ptr<DialogState> st = find(dlg);
+  if (!st) return;
+  auto it = st->items.find(buttonId);
+  if (auto* b = it == st->items.end() ? nullptr : dynamic_cast<QPushButton*>(it->second.data())) {
+    b->click();
+    return;
+  }
+  st->enqueue(WM_COMMAND, MPFROMLONG(buttonId), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+}
+
+void closeDialog(HWND dlg) {
+  if (std::shared_ptr<DialogState> st = find(dlg)) st->enqueue(WM_CLOSE, nullptr, nullptr);
+}
+
+std::optional<unsigned long> dialogResult(HWND dlg) {
+  std::shared_ptr<DialogState> st = find(dlg);
+  if (!st || !st->dismissed) return std::nullopt;
+  return st->result;
+}
+
+}  // namespace seam

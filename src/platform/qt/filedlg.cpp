@@ -1,0 +1,64 @@
+// The file dialog: Qt's own (not the desktop's native one, so it behaves the
+// same everywhere and can be typed into under a virtual display).
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+
+#include <filesystem>
+
+#include "platform/filedlg.h"
+#include "platform/qt/layer.h"
+#include "platform/resource.h"
+#include "platform/seam.h"
+
+IFileDialog::Settings& IFileDialog::Settings::setTitle(unsigned long stringId) {
+  const ResourceBundle* bundle = ResourceBundle::current();
+  const char* text = bundle ? bundle->string(stringId) : nullptr;
+  title_ = text ? text : "";
+  return *this;
+}
+
+IFileDialog::Settings& IFileDialog::Settings::setTitle(const IString& title) {
+  title_ = title;
+  return *this;
+}
+
+IFileDialog::Settings& IFileDialog::Settings::setFileName(const IString& name) {
+  name_ = name;
+  return *this;
+}
+
+IFileDialog::Settings& IFileDialog::Settings::setSaveAsDialog(bool save) {
+  save_ = save;
+  return *this;
+}
+
+IFileDialog::IFileDialog(IWindow* /*parent*/, IWindow* owner, const Settings& settings, Style) {
+  layer::ensureApplication();
+  const bool save = settings.isSaveAsDialog();
+
+  if (seam::Responder* r = seam::responder()) {
+    std::optional<std::string> name = r->fileDialog(settings.title().str(), settings.fileName().str(), save);
+    if (!name) return;
+    std::error_code ec;
+    // Declining to replace ends the dialog like Cancel.
+    if (save && std::filesystem::exists(*name, ec) && !r->confirmReplace(*name)) return;
+    ok_ = true;
+    name_ = *name;
+    return;
+  }
+
+  QWidget* ownerWidget = owner && owner->impl() ? owner->impl()->widget.data() : nullptr;
+  QFileDialog dlg(ownerWidget, layer::qs(settings.title().str()));
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  // Save asks before replacing an existing file (Qt's own question).
+  dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dlg.setDirectory(QDir::currentPath());
+  if (settings.fileName().length() > 0) dlg.selectFile(QFile::decodeName(settings.fileName().c_str()));
+  if (dlg.exec() != QDialog::Accepted) return;
+  const QStringList chosen = dlg.selectedFiles();
+  if (chosen.isEmpty()) return;
+  ok_ = true;
+  name_ = QFile::encodeName(chosen.first()).toStdString();
+}

@@ -1,0 +1,225 @@
+// The frame window: a QMainWindow with a client, a menu bar, accelerator
+// keys, an icon, and the picture the drawing thread draws into.
+#include <QCloseEvent>
+#include <QIcon>
+#include <QImage>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QShortcut>
+
+#include "platform/qt/layer.h"
+#include "platform/raster.h"
+#include "platform/resource.h"
+
+namespace {
+
+// The client area a frame starts with, in pixels.
+constexpr int firstClientWidth = 640;
+constexpr int firstClientHeight = 480;
+// The picture reaches this far beyond the client on each side, so the
+// plot box (4, 4)-(w + 3, h + 3) lies exactly over the client.
+constexpr int pictureBorder = 4;
+
+Qt::WindowFlags windowFlagsOf(IWindow::Style style) {
+  Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint;
+  if (style & IFrameWindow::titleBar) f |= Qt::WindowTitleHint;
+  if (style & IFrameWindow::systemMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (style & IFrameWindow::minimizeButton) f |= Qt::WindowMinimizeButtonHint;
+  if (style & IFrameWindow::maximizeButton) f |= Qt::WindowMaximizeButtonHint;
+  return f;
+}
+
+QKeySequence keyOf(const AccelRes& key) {
+  if (!key.virtualKey) return QKeySequence(QChar(key.key));
+  constexpr int lastF = VK_F1 + 23;  // F1 to F24 follow each other
+  if (key.key >= VK_F1 && key.key <= lastF) return QKeySequence(Qt::Key_F1 + (key.key - VK_F1));
+  return {};
+}
+
+QIcon iconOf(const IconRes& res) {
+  if (res.width <= 0 || res.height <= 0 ||
+      res.argb.size() != static_cast<std::size_t>(res.width) * static_cast<std::size_t>(res.height))
+    return {};
+  QImage img(res.width, res.height, QImage::Format_ARGB32);
+  for (int y = 0; y < res.height; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < res.width; ++x)
+      row[x] = res.argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(res.width) +
+                        static_cast<std::size_t>(x)];
+  }
+  return QIcon(QPixmap::fromImage(img));
+}
+
+}  // namespace
+
+namespace layer {
+
+class FrameWidget : public QMainWindow {
+ public:
+  FrameWidget(FrameImpl* impl, Qt::WindowFlags flags) : QMainWindow(nullptr, flags), impl_(impl) {}
+  void forget() { impl_ = nullptr; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->accept();
+    if (impl_) impl_->onClosed();
+  }
+  void showEvent(QShowEvent* e) override {
+    QMainWindow::showEvent(e);
+    if (impl_) impl_->onShown();
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QMainWindow::resizeEvent(e);
+    if (impl_) impl_->setSize(width(), height());
+  }
+
+ private:
+  FrameImpl* impl_;
+};
+
+FrameImpl* frameImpl(IWindow* window) {
+  return window ? dynamic_cast<FrameImpl*>(window->impl()) : nullptr;
+}
+
+FrameImpl* frameImpl(HWND hwnd) { return frameImpl(lookup(hwnd)); }
+
+FrameImpl::FrameImpl(unsigned long resourceId, IWindow::Style s)
+    : style(s),
+      raster(std::make_shared<RasterPresSpace>(firstClientWidth + 2 * pictureBorder,
+                                               firstClientHeight + 2 * pictureBorder)),
+      pictureUpdatePending(std::make_shared<std::atomic<bool>>(false)) {
+  ensureApplication();
+  id = resourceId;
+  frame = new FrameWidget(this, windowFlagsOf(style));
+  widget = frame;
+  setSize(frame->width(), frame->height());
+}
+
+FrameImpl::~FrameImpl() {
+  raster->setChangeNotifier({});
+  if (frame) static_cast<FrameWidget*>(frame)->forget();
+  if (mainFrame() == this) setMainFrame(nullptr);
+}
+
+void FrameImpl::init() {
+  if (!mainFrame()) setMainFrame(this);
+
+  // Called on the drawing thread after each drawing call: at most one
+  // update waits in the mailbox at a time.
+  raster->setChangeNotifier([pending = pictureUpdatePending, h = hwnd] {
+    if (pending->load()) return;
+    if (!pending->exchange(true)) post(h, WM_PICTURECHANGED, nullptr, nullptr);
+  });
+
+  const ResourceBundle* bundle = ResourceBundle::current();
+  if (!bundle) return;
+  if (style & IFrameWindow::accelerator) {
+    if (const AccelTableRes* table = bundle->acceleratorTable(id)) {
+      for (const AccelRes& key : table->keys) {
+        const QKeySequence seq = keyOf(key);
+        if (seq.isEmpty()) continue;
+        auto* sc = new QShortcut(seq, frame);
+        sc->setContext(Qt::WindowShortcut);
+        const unsigned long command = key.command;
+        QObject::connect(sc, &QShortcut::activated, frame,
+                         [this, command] { dispatchCommand(command, CMDSRC_ACCELERATOR); });
+      }
+    }
+  }
+  if (style & IFrameWindow::windowIcon) {
+    if (const IconRes* icon = bundle->icon(id)) frame->setWindowIcon(iconOf(*icon));
+  }
+}
+
+IPresSpaceHandle FrameImpl::presSpace() const { return raster.get(); }
+
+void FrameImpl::posted(unsigned long msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_PICTURECHANGED) {
+    // Cleared before the copy, so anything drawn after it asks again.
+    pictureUpdatePending->store(false);
+    if (IWindow* client = lookup(clientHwnd))
+      if (client->impl() && client->impl()->widget) client->impl()->widget->update();
+    return;
+  }
+  Impl::posted(msg, mp1, mp2);
+}
+
+void FrameImpl::show(bool visible) {
+  if (visible && !sized) {
+    sized = true;
+    const int bar = frame->menuWidget() ? frame->menuWidget()->sizeHint().height() : 0;
+    frame->resize(firstClientWidth, firstClientHeight + bar);
+    if (!(style & IFrameWindow::sizingBorder)) frame->setFixedSize(frame->size());
+  }
+  frame->setVisible(visible);
+  if (visible && wantsFocus) {
+    frame->raise();
+    frame->activateWindow();
+  }
+}
+
+void FrameImpl::setFocus() {
+  wantsFocus = true;
+  if (frame->isVisible()) {
+    frame->raise();
+    frame->activateWindow();
+  }
+}
+
+void FrameImpl::onShown() { closed = false; }
+
+void FrameImpl::onClosed() {
+  closed = true;
+  hideHelpWindowsOf(hwnd);
+  if (mainFrame() == this) mainFrameClosed();
+}
+
+void FrameImpl::setClient(IWindow* client) {
+  IWindow* old = lookup(clientHwnd);
+  if (old && old != client && old->impl()) {
+    old->impl()->picture.reset();
+    if (old->impl()->widget && frame->centralWidget() == old->impl()->widget)
+      frame->takeCentralWidget()->hide();  // the program still owns it
+  }
+  clientHwnd = 0;
+  if (!client || !client->impl() || !client->impl()->widget) return;
+  clientHwnd = client->handle();
+  Impl* c = client->impl();
+  c->picture = raster;
+  QWidget* w = c->widget;
+  if (frame->centralWidget() != w) frame->setCentralWidget(w);
+  raster->resize(w->width() + 2 * pictureBorder, w->height() + 2 * pictureBorder);
+  w->update();
+}
+
+}  // namespace layer
+
+// ---- IFrameWindow
+
+IFrameWindow::IFrameWindow(unsigned long resourceId, Style style)
+    : IWindow(std::make_unique<layer::FrameImpl>(resourceId, style)) {
+  static_cast<layer::FrameImpl*>(impl())->init();
+}
+
+IFrameWindow::~IFrameWindow() = default;
+
+IFrameWindow& IFrameWindow::setClient(IWindow* client) {
+  static_cast<layer::FrameImpl*>(impl())->setClient(client);
+  return *this;
+}
+
+IWindow* IFrameWindow::client() const {
+  return layer::lookup(static_cast<layer::FrameImpl*>(impl())->clientHwnd);
+}
+
+IFrameWindow& IFrameWindow::setTitle(const IString& title) {
+  if (QWidget* w = impl()->widget) w->setWindowTitle(layer::qs(title.str()));
+  return *this;
+}
+
+IString IFrameWindow::title() const {
+  QWidget* w = impl()->widget;
+  return w ? IString(layer::utf8(w->windowTitle())) : IString();
+}

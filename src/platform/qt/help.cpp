@@ -1,0 +1,288 @@
+// The help window: panels of a help library shown in a text browser, with
+// a way to ask for keys help and a table of contents.
+#include <QBoxLayout>
+#include <QDir>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/help.h"
+#include "platform/qt/helpfile.h"
+#include "platform/qt/layer.h"
+#include "platform/resource.h"
+#include "platform/seam.h"
+
+namespace {
+
+constexpr unsigned long WM_HELP_KEYS = WM_HELP;
+
+}  // namespace
+
+struct IHelpWindow::Impl {
+  unsigned long tableId = 0;
+  HWND frame = 0;
+  unsigned long frameId = 0;
+  std::vector<std::string> libraries;
+  std::vector<std::string> missing;
+  layer::HelpLibrary library;
+  QString title = QStringLiteral("Help");
+  QPointer<QWidget> window;
+  QTextBrowser* browser = nullptr;
+
+  void showPanel(unsigned long panel);
+  void showGeneral();
+  void showKeys();
+  void showContents();
+  void showUsing();
+  void showSentence(unsigned long panel, const std::string& sentence);
+  void display(unsigned long panel, const std::string& heading, const QString& html,
+               const std::string& plain);
+  void ensureWindow();
+};
+
+namespace {
+
+std::vector<IHelpWindow::Impl*>& helpWindows() {
+  static std::vector<IHelpWindow::Impl*> all;
+  return all;
+}
+
+QString esc(const std::string& s) { return layer::qs(s).toHtmlEscaped(); }
+
+std::string quotedList(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i) out += i + 1 == names.size() ? " and " : ", ";
+    out += "\"" + names[i] + "\"";
+  }
+  return out;
+}
+
+QString linkHtml(unsigned long target, const std::string& text) {
+  return QStringLiteral("<p><a href=\"panel:%1\">%2</a></p>").arg(target).arg(esc(text));
+}
+
+}  // namespace
+
+void IHelpWindow::Impl::ensureWindow() {
+  if (window) return;
+  auto* w = new QWidget(nullptr, Qt::Window);
+  w->setAttribute(Qt::WA_QuitOnClose, false);
+  auto* layout = new QVBoxLayout(w);
+  browser = new QTextBrowser(w);
+  browser->setOpenLinks(false);
+  layout->addWidget(browser);
+  auto* row = new QHBoxLayout;
+  auto* keys = new QPushButton(QStringLiteral("&Keys help"), w);
+  auto* contents = new QPushButton(QStringLiteral("C&ontents"), w);
+  auto* close = new QPushButton(QStringLiteral("&Close"), w);
+  row->addWidget(keys);
+  row->addWidget(contents);
+  row->addStretch(1);
+  row->addWidget(close);
+  layout->addLayout(row);
+  QObject::connect(keys, &QPushButton::clicked, w, [this] { showKeys(); });
+  QObject::connect(contents, &QPushButton::clicked, w, [this] { showContents(); });
+  QObject::connect(close, &QPushButton::clicked, w, &QWidget::hide);
+  QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), w), &QShortcut::activated, w, &QWidget::hide);
+  QObject::connect(browser, &QTextBrowser::anchorClicked, w, [this](const QUrl& url) {
+    if (url.scheme() != QStringLiteral("panel")) return;
+    bool ok = false;
+    const unsigned long panel = url.path().toULong(&ok);
+    if (ok) showPanel(panel);
+  });
+  w->resize(560, 440);
+  window = w;
+}
+
+void IHelpWindow::Impl::display(unsigned long panel, const std::string& heading, const QString& html,
+                                const std::string& plain) {
+  ensureWindow();
+  window->setWindowTitle(title);
+  browser->setHtml(html);
+  window->show();
+  window->raise();
+  window->activateWindow();
+  if (seam::Responder* r = seam::responder()) {
+    r->helpShown(panel, layer::utf8(title));
+    r->helpPage(panel, heading, plain);
+  }
+}
+
+void IHelpWindow::Impl::showSentence(unsigned long panel, const std::string& sentence) {
+  display(panel, "", QStringLiteral("<p>%1</p>").arg(esc(sentence)), sentence);
+}
+
+void IHelpWindow::Impl::showPanel(unsigned long panel) {
+  auto it = library.panels.find(panel);
+  if (it == library.panels.end()) {
+    if (libraries.empty())
+      showSentence(panel, "No help library has been named, so help panel " + std::to_string(panel) +
+                              " cannot be shown.");
+    else if (!missing.empty())
+      showSentence(panel, "The help library " + quotedList(missing) +
+                              " could not be read from the current folder (" +
+                              layer::utf8(QDir::currentPath()) + "), so help panel " +
+                              std::to_string(panel) + " cannot be shown.");
+    else
+      showSentence(panel, "The help library " + quotedList(libraries) + " has no panel " +
+                              std::to_string(panel) + ".");
+    return;
+  }
+  const layer::HelpPanel& p = it->second;
+  QString html = QStringLiteral("<h2>%1</h2>").arg(esc(p.title));
+  for (const layer::HelpBlock& b : p.blocks) {
+    switch (b.kind) {
+      case layer::HelpBlock::paragraph:
+        html += QStringLiteral("<p>%1</p>").arg(esc(b.text));
+        break;
+      case layer::HelpBlock::verbatim:
+        html += QStringLiteral("<pre>%1</pre>").arg(esc(b.text));
+        break;
+      case layer::HelpBlock::link: {
+        auto t = library.panels.find(b.target);
+        const std::string text = !b.text.empty()          ? b.text
+                                 : t != library.panels.end() ? t->second.title
+                                                             : "Panel " + std::to_string(b.target);
+        html += linkHtml(b.target, text);
+        break;
+      }
+    }
+  }
+  display(panel, p.title, html, layer::plainText(p, library));
+}
+
+void IHelpWindow::Impl::showGeneral() {
+  const ResourceBundle* bundle = ResourceBundle::current();
+  const HelpTableRes* table = bundle ? bundle->helpTable(tableId) : nullptr;
+  if (table) {
+    for (const HelpTableRes::Entry& e : table->entries) {
+      if (e.window == frameId) {
+        showPanel(e.extendedHelpPanel);
+        return;
+      }
+    }
+  }
+  showSentence(0, "There is no general help for this window.");
+}
+
+void IHelpWindow::Impl::showKeys() {
+  if (IWindow* f = layer::lookup(frame); f && f->impl()) {
+    IEvent event(f, WM_HELP_KEYS);
+    const std::vector<IHelpHandler*> handlers = f->impl()->helpHandlers;
+    for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
+      if ((*it)->keysHelpId(event)) {
+        showPanel(event.result());
+        return;
+      }
+    }
+  }
+  showSentence(0, "There is no keys help for this window.");
+}
+
+void IHelpWindow::Impl::showContents() {
+  if (library.panels.empty()) {
+    showPanel(0);  // says why there is nothing
+    return;
+  }
+  QString html = QStringLiteral("<h2>Contents</h2>");
+  std::string plain;
+  for (const auto& [id, p] : library.panels) {
+    html += linkHtml(id, p.title);
+    if (!plain.empty()) plain += "\n\n";
+    plain += "-> " + p.title;
+  }
+  display(0, "Contents", html, plain);
+}
+
+void IHelpWindow::Impl::showUsing() {
+  const std::string text =
+      "Choose a topic under Contents, or follow an underlined link. Keys help lists the keys "
+      "of the program. Escape or Close puts the help window away.";
+  display(0, "Using help", QStringLiteral("<h2>Using help</h2><p>%1</p>").arg(esc(text)), text);
+}
+
+IHelpWindow::IHelpWindow(unsigned long helpTableId, IFrameWindow* frame) : impl_(new Impl) {
+  layer::ensureApplication();
+  impl_->tableId = helpTableId;
+  if (frame) {
+    impl_->frame = frame->handle();
+    impl_->frameId = frame->id();
+  }
+  helpWindows().push_back(impl_);
+}
+
+IHelpWindow::~IHelpWindow() {
+  auto& all = helpWindows();
+  all.erase(std::remove(all.begin(), all.end(), impl_), all.end());
+  delete impl_->window.data();
+  delete impl_;
+}
+
+IHelpWindow& IHelpWindow::addLibraries(const IString& names) {
+  std::istringstream words(names.str());
+  std::string name;
+  while (words >> name) {
+    impl_->libraries.push_back(name);
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+      impl_->missing.push_back(name);
+      continue;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    impl_->library.merge(layer::parseHelpLibrary(text.str()));
+  }
+  return *this;
+}
+
+IHelpWindow& IHelpWindow::setTitle(unsigned long stringId) {
+  const ResourceBundle* bundle = ResourceBundle::current();
+  if (const char* text = bundle ? bundle->string(stringId) : nullptr) setTitle(IString(text));
+  return *this;
+}
+
+IHelpWindow& IHelpWindow::setTitle(const IString& title) {
+  impl_->title = layer::qs(title.str());
+  if (impl_->window) impl_->window->setWindowTitle(impl_->title);
+  return *this;
+}
+
+IHelpWindow& IHelpWindow::show(HelpType type) {
+  switch (type) {
+    case general:
+      impl_->showGeneral();
+      break;
+    case keys:
+      impl_->showKeys();
+      break;
+    case index:
+    case contents:
+      impl_->showContents();
+      break;
+    case using_:
+      impl_->showUsing();
+      break;
+  }
+  return *this;
+}
+
+IHelpWindow& IHelpWindow::show(unsigned long panelId) {
+  impl_->showPanel(panelId);
+  return *this;
+}
+
+namespace layer {
+
+void hideHelpWindowsOf(HWND frame) {
+  for (IHelpWindow::Impl* h : helpWindows())
+    if (h->frame == frame && h->window) h->window->hide();
+}
+
+}  // namespace layer

@@ -1,0 +1,142 @@
+// Private to the Qt window layer: what the windows, dialogs and the help
+// window share. Program code never includes this; layer tests may.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/help.h"
+#include "platform/pmwin.h"
+#include "platform/window.h"
+
+class QAction;
+class QDialog;
+class QMainWindow;
+class RasterPresSpace;
+
+namespace layer {
+
+// Creates the QApplication on first use (first thread only) and the parts
+// of the layer that need it: the posted-message mailbox, the message box.
+void ensureApplication();
+
+QString qs(std::string_view utf8);
+std::string utf8(const QString& text);
+// A resource text for a menu item or a button: '~' marks the mnemonic.
+QString mnemonicText(const char* text);
+
+// Window handles. Every window and every loaded dialog gets one; the
+// registry may be asked from any thread.
+HWND newHandle();
+void registerWindow(HWND hwnd, IWindow* window);
+void unregister(HWND hwnd);
+bool isRegistered(HWND hwnd);
+IWindow* lookup(HWND hwnd);  // null for a dialog or an unknown handle
+
+// Posts a message to a window or a dialog from any thread; it is delivered
+// on the first thread in the order posted. False for an unknown handle.
+bool post(HWND hwnd, unsigned long msg, MPARAM mp1, MPARAM mp2);
+// Internal message: the frame's picture has changed; copy it to the screen.
+constexpr unsigned long WM_PICTURECHANGED = 0x0F01;
+
+// Delivered by the mailbox to a dialog handle (dialog.cpp).
+bool postToDialog(HWND dlg, unsigned long msg, MPARAM mp1, MPARAM mp2);
+// The dialog window of a loaded dialog, or null.
+QDialog* dialogWidget(HWND dlg);
+
+// Help windows of a frame: hidden when the frame closes.
+void hideHelpWindowsOf(HWND frame);
+
+}  // namespace layer
+
+struct IWindow::Impl {
+  Impl();
+  virtual ~Impl();
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  IWindow* self = nullptr;
+  HWND hwnd = 0;
+  unsigned long id = 0;
+  QPointer<QWidget> widget;
+
+  // The picture this window shows (a frame's client); null for none.
+  std::shared_ptr<RasterPresSpace> picture;
+
+  std::vector<ICommandHandler*> commandHandlers;
+  std::vector<IPaintHandler*> paintHandlers;
+  std::vector<IHelpHandler*> helpHandlers;
+
+  void setSize(int w, int h);
+  ISize size() const;
+
+  // Commands, last attached handler first; true when one handled it.
+  bool dispatchCommand(unsigned long commandId, unsigned short source);
+  // A real paint event: coalesced, then delivered to the paint handlers.
+  void schedulePaint();
+  void dispatchPaint();
+  void removeHandler(IHandler* handler);
+
+  virtual IPresSpaceHandle presSpace() const { return {}; }
+  virtual void posted(unsigned long msg, MPARAM mp1, MPARAM mp2);
+  virtual void show(bool visible);
+  virtual void setFocus();
+
+ private:
+  std::atomic<std::uint64_t> size_{0};
+  bool paintPending_ = false;
+};
+
+namespace layer {
+
+struct FrameImpl : IWindow::Impl {
+  FrameImpl(unsigned long resourceId, IWindow::Style style);
+  ~FrameImpl() override;
+
+  IWindow::Style style;
+  QMainWindow* frame = nullptr;  // owned through widget
+  std::shared_ptr<RasterPresSpace> raster;
+  std::shared_ptr<std::atomic<bool>> pictureUpdatePending;
+  HWND clientHwnd = 0;
+  bool sized = false;
+  bool wantsFocus = false;
+  bool closed = false;
+
+  struct MenuItem {
+    unsigned long id;
+    QPointer<QAction> action;
+    bool command;  // false for a submenu
+  };
+  std::vector<MenuItem> menuItems;
+
+  void init();
+  void buildMenuBar(unsigned long resourceId);
+  void clearMenuBar();
+  void setClient(IWindow* client);
+  void onClosed();
+  void onShown();
+
+  IPresSpaceHandle presSpace() const override;
+  void posted(unsigned long msg, MPARAM mp1, MPARAM mp2) override;
+  void show(bool visible) override;
+  void setFocus() override;
+};
+
+FrameImpl* frameImpl(IWindow* window);
+FrameImpl* frameImpl(HWND hwnd);
+
+// The frame IApplication::run() waits for: the first frame built while no
+// other is the main one.
+FrameImpl* mainFrame();
+void setMainFrame(FrameImpl* frame);
+void mainFrameClosed();
+
+}  // namespace layer

@@ -1,0 +1,123 @@
+// The frame's menu bar, built from a menu template.
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "platform/qt/layer.h"
+#include "platform/resource.h"
+
+namespace layer {
+
+namespace {
+
+// A checkable action flips itself when chosen; the check mark belongs to
+// the program, so put back what it set before the command is delivered.
+void addCommand(FrameImpl* f, QMenu* menu, QMenuBar* bar, const MenuItemRes& item) {
+  QAction* a = menu ? menu->addAction(mnemonicText(item.text)) : bar->addAction(mnemonicText(item.text));
+  a->setEnabled(!item.disabled);
+  a->setData(false);
+  const unsigned long command = item.id;
+  QObject::connect(a, &QAction::triggered, f->frame, [f, a, command] {
+    if (a->isCheckable()) a->setChecked(a->data().toBool());
+    f->dispatchCommand(command, CMDSRC_MENU);
+  });
+  f->menuItems.push_back({item.id, a, true});
+}
+
+void addItems(FrameImpl* f, QMenu* menu, const std::vector<MenuItemRes>& items) {
+  for (const MenuItemRes& item : items) {
+    if (item.separator || !item.text) {
+      menu->addSeparator();
+    } else if (!item.items.empty()) {
+      QMenu* sub = menu->addMenu(mnemonicText(item.text));
+      sub->menuAction()->setEnabled(!item.disabled);
+      f->menuItems.push_back({item.id, sub->menuAction(), false});
+      addItems(f, sub, item.items);
+    } else {
+      addCommand(f, menu, nullptr, item);
+    }
+  }
+}
+
+}  // namespace
+
+void FrameImpl::buildMenuBar(unsigned long resourceId) {
+  clearMenuBar();
+  QMenuBar* bar = frame->menuBar();
+  const ResourceBundle* bundle = ResourceBundle::current();
+  const MenuRes* res = bundle ? bundle->menu(resourceId) : nullptr;
+  if (!res) return;
+  for (const MenuItemRes& item : res->items) {
+    if (item.separator || !item.text) {
+      bar->addSeparator();
+    } else if (!item.items.empty()) {
+      QMenu* sub = bar->addMenu(mnemonicText(item.text));
+      sub->menuAction()->setEnabled(!item.disabled);
+      menuItems.push_back({item.id, sub->menuAction(), false});
+      addItems(this, sub, item.items);
+    } else {
+      addCommand(this, nullptr, bar, item);
+    }
+  }
+}
+
+void FrameImpl::clearMenuBar() {
+  menuItems.clear();
+  if (QWidget* old = frame->menuWidget()) {
+    frame->setMenuWidget(nullptr);
+    old->deleteLater();
+  }
+}
+
+}  // namespace layer
+
+namespace {
+
+template <class Fn>
+void forItems(HWND owner, unsigned long itemId, bool commandsOnly, Fn fn) {
+  layer::FrameImpl* f = layer::frameImpl(owner);
+  if (!f) return;
+  for (const auto& item : f->menuItems)
+    if (item.id == itemId && item.action && (item.command || !commandsOnly)) fn(item.action.data());
+}
+
+}  // namespace
+
+IMenu& IMenu::checkItem(unsigned long itemId, bool check) {
+  forItems(menuOwnerHandle_, itemId, true, [check](QAction* a) {
+    a->setCheckable(true);
+    a->setData(check);
+    a->setChecked(check);
+  });
+  return *this;
+}
+
+bool IMenu::isItemChecked(unsigned long itemId) const {
+  bool checked = false;
+  forItems(menuOwnerHandle_, itemId, true, [&checked](QAction* a) { checked = checked || a->isChecked(); });
+  return checked;
+}
+
+IMenu& IMenu::enableItem(unsigned long itemId, bool enable) {
+  forItems(menuOwnerHandle_, itemId, false, [enable](QAction* a) { a->setEnabled(enable); });
+  return *this;
+}
+
+bool IMenu::isItemEnabled(unsigned long itemId) const {
+  bool enabled = false;
+  forItems(menuOwnerHandle_, itemId, false, [&enabled](QAction* a) { enabled = enabled || a->isEnabled(); });
+  return enabled;
+}
+
+IMenuBar::IMenuBar(unsigned long resourceId, IFrameWindow* owner) {
+  menuOwner_ = owner;
+  if (layer::FrameImpl* f = layer::frameImpl(owner)) {
+    menuOwnerHandle_ = owner->handle();
+    f->buildMenuBar(resourceId);
+  }
+}
+
+IMenuBar::~IMenuBar() {
+  if (layer::FrameImpl* f = layer::frameImpl(menuOwnerHandle_)) f->clearMenuBar();
+}
