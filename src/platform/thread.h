@@ -1,6 +1,9 @@
 // Threads: a thread function object started on its own std::thread.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -27,6 +30,12 @@ using IReference = std::shared_ptr<T>;
 
 using TID = unsigned long;
 
+// Thrown by DosExit to unwind the calling thread; the thread started by IThread
+// catches it. Not an std::exception, so handlers for those let it pass.
+struct IThreadExit {
+  unsigned long result = 0;
+};
+
 class IThread {
  public:
   IThread() = default;
@@ -35,10 +44,22 @@ class IThread {
   IThread& operator=(const IThread&) = delete;
 
   // Runs fn on a new thread; initPM is accepted for the default setting and ignored.
+  // A thread this object started before is joined first.
   void start(const IReference<IThreadFn>& fn, bool initPM = true);
+  // The thread's identifier (1, 2, ... in the order threads were started; 0 before start).
   TID id() const { return id_; }
   bool isStarted() const { return id_ != 0; }
 
+  struct Control;  // the std::thread and its join state, shared with DosWaitThread
+
  private:
   TID id_ = 0;
+  std::shared_ptr<Control> control_;
 };
+
+// Blocks while word still holds old, for at most timeout. Returns early (true)
+// once the word has changed and a waker has called wakeWaiters, or spuriously;
+// callers look at the word again. Unlike std::atomic::wait it has a time limit.
+bool waitForChange(const std::atomic<std::int32_t>& word, std::int32_t old, std::chrono::nanoseconds timeout);
+// Wakes every thread blocked in waitForChange on word.
+void wakeWaiters(std::atomic<std::int32_t>& word);

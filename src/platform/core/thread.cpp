@@ -1,0 +1,158 @@
+#include "platform/thread.h"
+
+#include <linux/futex.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <mutex>
+
+#include "platform/dos.h"
+
+struct IThread::Control {
+  std::mutex joinLock;  // held while joining, so two waiters never join at once
+  std::thread thread;
+  TID id = 0;
+  std::atomic<bool> ended{false};
+};
+
+namespace {
+
+thread_local bool startedByIThread = false;
+
+std::mutex registryLock;
+std::map<TID, std::shared_ptr<IThread::Control>>& registry() {
+  static std::map<TID, std::shared_ptr<IThread::Control>> threads;
+  return threads;
+}
+std::atomic<TID> nextId{1};
+
+std::shared_ptr<IThread::Control> find(TID id) {
+  std::lock_guard<std::mutex> g(registryLock);
+  auto it = registry().find(id);
+  return it == registry().end() ? nullptr : it->second;
+}
+
+void forget(TID id) {
+  std::lock_guard<std::mutex> g(registryLock);
+  registry().erase(id);
+}
+
+// Joins the thread unless it is the caller itself; false in that case.
+bool join(IThread::Control& c) {
+  std::lock_guard<std::mutex> g(c.joinLock);
+  if (!c.thread.joinable()) return true;
+  if (c.thread.get_id() == std::this_thread::get_id()) return false;
+  c.thread.join();
+  return true;
+}
+
+void body(const std::shared_ptr<IThread::Control>& control, const IReference<IThreadFn>& fn) {
+  startedByIThread = true;
+  try {
+    fn->run();
+  } catch (const IThreadExit&) {
+    // DosExit: the stack has unwound, the thread ends here.
+  }
+  control->ended = true;
+}
+
+long futex(const void* word, int op, std::int32_t value, const timespec* timeout) {
+  return syscall(SYS_futex, word, op, value, timeout, nullptr, 0);
+}
+
+}  // namespace
+
+IThread::~IThread() {
+  if (!control_) return;
+  std::lock_guard<std::mutex> g(control_->joinLock);
+  if (control_->thread.joinable()) {
+    // A thread destroying its own IThread cannot wait for itself.
+    if (control_->thread.get_id() == std::this_thread::get_id()) {
+      control_->thread.detach();
+    } else {
+      control_->thread.join();
+    }
+  }
+  forget(control_->id);
+}
+
+void IThread::start(const IReference<IThreadFn>& fn, bool /*initPM*/) {
+  if (!fn) return;
+  if (control_) {
+    join(*control_);
+    forget(control_->id);
+  }
+  auto control = std::make_shared<Control>();
+  control->id = nextId.fetch_add(1);
+  {
+    std::lock_guard<std::mutex> g(control->joinLock);
+    control->thread = std::thread(body, control, fn);
+  }
+  {
+    std::lock_guard<std::mutex> g(registryLock);
+    registry()[control->id] = control;
+  }
+  control_ = std::move(control);
+  id_ = control_->id;
+}
+
+unsigned long DosWaitThread(TID* tid, unsigned long option) {
+  if (!tid || *tid == 0) return ERROR_INVALID_THREADID;
+  const std::shared_ptr<IThread::Control> c = find(*tid);
+  if (!c) return NO_ERROR;  // never started, or already waited for
+  if (option == DCWW_NOWAIT && !c->ended) return ERROR_THREAD_NOT_TERMINATED;
+  if (!join(*c)) return ERROR_INVALID_THREADID;
+  forget(*tid);
+  return NO_ERROR;
+}
+
+unsigned long DosSetPriority(unsigned long scope, unsigned long priorityClass, long /*delta*/, unsigned long id) {
+  if (scope != PRTYS_THREAD) return ERROR_INVALID_PARAMETER;
+  if (priorityClass == PRTYC_NOCHANGE) return NO_ERROR;
+  int policy = 0;
+  if (priorityClass == PRTYC_IDLETIME) {
+    policy = SCHED_IDLE;
+  } else if (priorityClass == PRTYC_REGULAR) {
+    policy = SCHED_OTHER;
+  } else {
+    return ERROR_INVALID_PARAMETER;
+  }
+  sched_param param{};
+  param.sched_priority = 0;
+  if (id == 0) return pthread_setschedparam(pthread_self(), policy, &param) == 0 ? NO_ERROR : ERROR_INVALID_PARAMETER;
+
+  const std::shared_ptr<IThread::Control> c = find(id);
+  if (!c) return ERROR_INVALID_THREADID;
+  std::lock_guard<std::mutex> g(c->joinLock);
+  if (!c->thread.joinable()) return ERROR_INVALID_THREADID;
+  return pthread_setschedparam(c->thread.native_handle(), policy, &param) == 0 ? NO_ERROR : ERROR_INVALID_PARAMETER;
+}
+
+[[noreturn]] void DosExit(unsigned long action, unsigned long result) {
+  if (action == EXIT_THREAD && startedByIThread) throw IThreadExit{result};
+  std::exit(static_cast<int>(result));
+}
+
+// The word is a lock-free 32-bit atomic, so the kernel can wait on its address.
+static_assert(sizeof(std::atomic<std::int32_t>) == sizeof(std::int32_t));
+static_assert(std::atomic<std::int32_t>::is_always_lock_free);
+
+bool waitForChange(const std::atomic<std::int32_t>& word, std::int32_t old, std::chrono::nanoseconds timeout) {
+  if (word.load() != old) return true;
+  if (timeout.count() <= 0) return false;
+  timespec t{};
+  t.tv_sec = static_cast<time_t>(timeout.count() / 1000000000);
+  t.tv_nsec = static_cast<long>(timeout.count() % 1000000000);
+  const long rc = futex(&word, FUTEX_WAIT_PRIVATE, old, &t);
+  if (rc == 0) return true;
+  return errno != ETIMEDOUT;
+}
+
+void wakeWaiters(std::atomic<std::int32_t>& word) { futex(&word, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr); }

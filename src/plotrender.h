@@ -1,0 +1,65 @@
+// The drawing pass over the plot data store, and the request word that tells
+// the drawing thread when to run one. The plot window derives from it; the
+// exporter and the tests use it on its own with a size of their choosing.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+#include "platform/gpi.h"
+#include "platform/pmtypes.h"
+#include "platform/relaxed.h"
+#include "plotstore.h"
+
+constexpr long TM_STOP = 4097, TM_REDRAW = 4098, TM_IDLE = 4099;
+
+class APlotRenderer : public APlotStore {
+ public:
+  APlotRenderer();  // ThreadMsg = TM_IDLE
+
+  // Stores the request and wakes the drawing thread; once TM_STOP is set it
+  // never changes again.
+  void SetThreadMessage(long Tmsg);
+  long GetThreadMessage() const;
+
+  // One pass: the black box over the plot area, the heading, the series.
+  void drawPass(IPresSpaceHandle hps);
+  void drawHeadings(IPresSpaceHandle hps);
+  // True when every visible series was drawn; false when there was nothing to
+  // draw or a new request ended the pass.
+  bool drawGraph(IPresSpaceHandle hps);
+
+  // The drawing thread's loop: blocks (no CPU) until TM_REDRAW, then runs a
+  // pass; returns once TM_STOP is seen.
+  void drawingLoop(IPresSpaceHandle hps);
+
+  // The 100 ms pause before a retrace; on by default, exports turn it off.
+  void setRetracePauses(bool on);
+  // The plot size plotSize() gives unless a derived class knows better.
+  void setPlotSize(ISize size);
+
+  // Passes drawingLoop has finished or abandoned so far.
+  std::uint32_t passes() const;
+  // Blocks until passes() reaches n (no CPU while waiting).
+  void waitForPasses(std::uint32_t n) const;
+
+ protected:
+  // Width and height of the plot in pixels; the plot box spans (4, 4) to
+  // (w + 3, h + 3).
+  virtual ISize plotSize() const;
+  // Before a retrace: waits the pause out, or less once a new request comes.
+  virtual void retracePause();
+  // Waits until a redraw or stop is asked for, or limit has passed; true for a request.
+  bool waitForRequest(std::chrono::nanoseconds limit);
+  // A new redraw or a stop has been asked for: the running pass must end.
+  bool requestPending() const;
+
+  std::atomic<std::int32_t> ThreadMsg;
+
+ private:
+  Relaxed<long> width_;
+  Relaxed<long> height_;
+  Relaxed<bool> pauses_{true};
+  std::atomic<std::uint32_t> passes_{0};
+};
