@@ -1,0 +1,118 @@
+// The data-file side of the main window: reading a data file into a new data
+// set, writing every set back into one file, and telling the user what went
+// wrong. Needs no window: the message box is the only thing it shows.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/msgbox.h"
+#include "platform/pmtypes.h"
+#include "plotstore.h"
+
+class IWindow;
+
+// The current data file, read by Reader and written by Saver.
+extern IString filename;
+
+class ADataFiles {
+ public:
+  virtual ~ADataFiles();
+
+  bool Reader();     // reads filename into a new data set
+  bool Saver();      // writes every set into filename
+  bool setupMbox();  // mbox = new IMessageBox(messageOwner())
+  void diagnostic(const char* title, const char* text);  // modal information box
+
+ protected:
+  virtual APlotStore* dataStore() = 0;
+  virtual IWindow* messageOwner() { return nullptr; }
+  IMessageBox* mbox = nullptr;
+};
+
+namespace datafile {
+
+// Texts of the messages the reader and the writer show.
+inline constexpr const char* kReadTitle = "File Read";
+inline constexpr const char* kCannotOpen = "File cannot be open for reading";
+inline constexpr const char* kReadFailed = "The file could not be read to the end";
+inline constexpr const char* kDataTitle = "Reading Data";
+inline constexpr const char* kPoolFull = "Out of Buffer Space";
+inline constexpr const char* kTooManySets = "Too many data sets";
+inline constexpr const char* kSaveTitle = "File Save";
+inline constexpr const char* kCannotCreate = "New file open failed";
+inline constexpr const char* kWriteFailed = "The file could not be written in full";
+
+// Longest line the reader takes; see LineReader.
+inline constexpr std::size_t kLineCap = std::size_t{1} << 20;
+
+// Scans one number at text[pos]: white space is skipped, then an optional
+// sign and a plain decimal (digits, fraction, exponent). Hex, inf, nan and
+// values beyond the float range are not numbers; a value too small for a
+// float reads as zero with its sign. On success pos is just past the number.
+bool scanNumber(std::string_view text, std::size_t& pos, float& value);
+
+// The values of one row, in column order. The first value is the number the
+// line starts with; every tab after a value starts the next field, white space
+// before its number skipped; the first field that is not a number ends the row.
+class RowScanner {
+ public:
+  explicit RowScanner(std::string_view line) : line_(line) {}
+  bool next(float& value);
+
+ private:
+  std::string_view line_;
+  std::size_t pos_ = 0;
+  bool first_ = true;
+  bool done_ = false;
+};
+
+// Whole lines of a file, read in chunks. The newline is not part of a line.
+// A line longer than the cap is kept up to the last tab within its first cap
+// bytes: the field that reaches past the cap and the rest of the line are
+// dropped, so no number is ever read cut in two.
+class LineReader {
+ public:
+  // Fills buf with up to size bytes; returns the count, 0 at end, -1 on error.
+  using Source = std::function<long(char* buf, std::size_t size)>;
+  enum Result { line, end, error };
+
+  explicit LineReader(int fd, std::size_t chunk = 64 * 1024, std::size_t cap = kLineCap);
+  explicit LineReader(Source source, std::size_t chunk = 64 * 1024, std::size_t cap = kLineCap);
+
+  // The next line; valid until the next call.
+  Result next(std::string_view& text);
+  // Whether the line last returned was longer than the cap.
+  bool wasCut() const { return cut_; }
+
+ private:
+  bool fill();
+
+  Source source_;
+  std::vector<char> chunk_;
+  std::size_t have_ = 0, at_ = 0;
+  std::size_t cap_;
+  std::string line_;
+  bool cut_ = false;
+  bool eof_ = false;
+  bool failed_ = false;
+};
+
+enum class ReadOutcome { done, poolFull, readError };
+
+// Appends every row of the lines into the set being filled.
+ReadOutcome readRows(APlotStore& store, LineReader& lines);
+
+// A value as it is written: fixed notation with six decimals, or with as many
+// more as it takes to read back as the same float.
+std::string formatValue(float value);
+
+// The whole text Saver writes, handed out in pieces of at most about chunk bytes.
+// Returns false as soon as sink does.
+bool writeText(const APlotStore& store, const std::function<bool(std::string_view)>& sink,
+               std::size_t chunk = 64 * 1024);
+
+}  // namespace datafile
