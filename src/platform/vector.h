@@ -24,11 +24,11 @@ class VectorPresSpace : public PresSpace {
   int width() const { return width_; }
   int height() const { return height_; }
 
-  // Advance of one character of the heading font, in pixels; the position
-  // after a text is its start plus count advances.
-  static constexpr int kCharAdvance = 8;
-  // Height of the heading font above its baseline, in pixels.
-  static constexpr int kFontSize = 12;
+  // Advance of one character, in pixels, as on the raster surface; the
+  // position after a text is its start plus count advances.
+  static constexpr int kCharAdvance = 6;
+  // Size of the (monospaced) font whose advance that is.
+  static constexpr int kFontSize = 10;
 
  protected:
   // The run in progress, if any, is written out. Call before reading the body.

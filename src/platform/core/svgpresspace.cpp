@@ -108,6 +108,8 @@ void SvgPresSpace::text(std::uint32_t rgb, POINTL at, const char* str, long coun
   appendInt(body_, static_cast<long long>(height()) - at.y);
   body_ += "\" fill=\"";
   appendColour(body_, rgb);
+  body_ += "\" font-family=\"monospace\" font-size=\"";
+  appendInt(body_, kFontSize);
   body_ += "\" xml:space=\"preserve\">";
   appendText(body_, str, count);
   body_ += "</text>\n";
@@ -126,9 +128,7 @@ std::string SvgPresSpace::head() const {
   appendInt(head, height());
   head +=
       "\" shape-rendering=\"crispEdges\" stroke-width=\"1\" stroke-linecap=\"square\" "
-      "stroke-linejoin=\"round\" font-family=\"monospace\" font-size=\"";
-  appendInt(head, kFontSize);
-  head += "\">\n<rect x=\"0\" y=\"0\" width=\"100%\" height=\"100%\" fill=\"#000000\"/>\n";
+      "stroke-linejoin=\"round\">\n<rect x=\"0\" y=\"0\" width=\"100%\" height=\"100%\" fill=\"#000000\"/>\n";
   return head;
 }
 

@@ -1,0 +1,136 @@
+// corvala-plot: draws data files into a PNG, SVG or PDF picture the way the
+// window does, for scripts and machines without a display. Same reader, same
+// store, same renderer and colours as the window; no retrace pauses.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datafiles.h"
+#include "options.h"
+#include "output.h"
+#include "platform/msgbox.h"
+#include "platform/pdf.h"
+#include "platform/png.h"
+#include "platform/raster.h"
+#include "platform/svg.h"
+#include "plotrender.h"
+
+#ifndef CORVALA_VERSION
+#define CORVALA_VERSION "unknown"
+#endif
+
+namespace {
+
+// The window's border around the plot box: the picture is the plot plus 4
+// pixels on every side, so the box lies where it lies in the window.
+constexpr int kBorder = 4;
+
+// The data-file side of the main window, with the renderer as its store.
+class PlotJob : public ADataFiles {
+ public:
+  PlotJob() { setupMbox(); }
+  APlotRenderer renderer;
+
+ protected:
+  APlotStore* dataStore() override { return &renderer; }
+};
+
+// The last message the reader showed; the program prints it as its error.
+std::string lastMessage;
+
+void fail(const std::string& text) { std::fprintf(stderr, "corvala-plot: %s\n", text.c_str()); }
+
+bool readFiles(PlotJob& job, const std::vector<std::string>& files) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    // The first file replaces everything, as Open does; the others are added, as Import does.
+    if (i == 0) job.renderer.initialize();
+    filename = files[i];
+    lastMessage.clear();
+    if (!job.Reader()) {
+      std::string text = files[i] + ": " + (lastMessage.empty() ? "cannot be read" : lastMessage);
+      if (lastMessage == datafile::kPoolFull) {
+        text += " (this build holds " + std::to_string(APlotStore::kPool) + " values in all files)";
+      } else if (lastMessage == datafile::kTooManySets) {
+        text += " (at most " + std::to_string(APlotStore::kMaxSets) + " files)";
+      }
+      fail(text);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Draws the pass and writes it into path; on failure errno says why.
+bool draw(APlotRenderer& renderer, const PlotOptions& o, const std::string& path) {
+  renderer.setRetracePauses(false);
+  renderer.setPlotSize(ISize{o.width - 2 * kBorder, o.height - 2 * kBorder});
+  switch (o.format) {
+    case PlotFormat::png: {
+      RasterPresSpace ps(o.width, o.height);
+      renderer.drawPass(&ps);
+      return writePng(ps, path);
+    }
+    case PlotFormat::svg: {
+      SvgPresSpace ps(o.width, o.height);
+      renderer.drawPass(&ps);
+      return ps.save(path);
+    }
+    case PlotFormat::pdf: {
+      PdfPresSpace ps(o.width, o.height);
+      renderer.drawPass(&ps);
+      return ps.save(path);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PlotOptions o;
+  const std::string err = parseOptions(std::vector<std::string>(argv + 1, argv + argc), o);
+  if (!err.empty()) {
+    fail(err);
+    return 2;
+  }
+  if (o.help) {
+    std::fputs(usageText(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("corvala-plot %s (pool of %lld values)\n", CORVALA_VERSION,
+                static_cast<long long>(APlotStore::kPool));
+    return 0;
+  }
+
+  // Made first, so a picture that cannot be written is found before any reading.
+  PendingOutput out(o.output);
+  if (!out.ok()) {
+    fail(out.error());
+    return 1;
+  }
+
+  IMessageBox::setBackend([](IWindow*, const std::string&, const std::string& text, IMessageBox::Severity) {
+    lastMessage = text;
+    return IMessageBox::ok;
+  });
+
+  PlotJob job;
+  for (int c = 0; c < APlotStore::kFlags; ++c) job.renderer.uncheckCol(static_cast<unsigned long>(c));
+  for (int c : o.columns) job.renderer.checkCol(static_cast<unsigned long>(c));
+
+  if (!readFiles(job, o.files)) return 1;
+  errno = 0;
+  if (!draw(job.renderer, o, out.path())) {
+    const int why = errno;
+    fail("cannot write '" + o.output + "'" + (why != 0 ? std::string(": ") + std::strerror(why) : ""));
+    return 1;
+  }
+  if (!out.commit()) {
+    fail(out.error());
+    return 1;
+  }
+  return 0;
+}

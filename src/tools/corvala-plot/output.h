@@ -1,0 +1,28 @@
+// The picture file appears only when it is complete: everything is written to
+// a hidden file beside it, which then replaces it in one step. A failure, or
+// an interrupt, removes the hidden file and leaves any earlier picture as it was.
+#pragma once
+
+#include <string>
+
+class PendingOutput {
+ public:
+  explicit PendingOutput(const std::string& target);
+  ~PendingOutput();  // removes the hidden file unless it was put in place
+  PendingOutput(const PendingOutput&) = delete;
+  PendingOutput& operator=(const PendingOutput&) = delete;
+
+  bool ok() const { return !path_.empty(); }
+  // Where to write the picture (ends in the target's extension).
+  const std::string& path() const { return path_; }
+  // Why the last step failed.
+  const std::string& error() const { return error_; }
+
+  // Flushes the hidden file to disk and puts it in the target's place.
+  bool commit();
+
+ private:
+  std::string target_;
+  std::string path_;
+  std::string error_;
+};
