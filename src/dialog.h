@@ -1,0 +1,21 @@
+// The column selection dialog: twelve check boxes, one per ordinate column,
+// whose states are kept from one use to the next.
+#pragma once
+
+#include "platform/pmtypes.h"
+
+class IHelpWindow;
+
+// Check states of the items from the first box on; box n is entry n - 1.
+extern unsigned short ButtonState[15];
+
+// Runs the dialog modally. True when the user confirmed with OK: the states
+// shown then are taken into ButtonState and *p points at it. False when the
+// dialog was cancelled, closed or could not be loaded: nothing changes.
+bool Dialog(unsigned long Owner, unsigned long ResourceId, unsigned short** p);
+
+// Treats one message taken for the dialog.
+MRESULT ChildDlgProc(HWND hwndDlg, unsigned long msg, MPARAM mp1, MPARAM mp2);
+
+// Where the dialog's Help button shows the column help (null: nowhere).
+void setColumnHelp(IHelpWindow* help);

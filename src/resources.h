@@ -1,0 +1,54 @@
+// Identifiers of the program's resources: windows, menu commands, the column
+// dialog and its items, strings, the help table and the help panels.
+#pragma once
+
+struct ResourceBundle;
+
+// Windows
+constexpr unsigned long ID_MAINWINDOW = 200;  // frame, menu, accelerators, icon
+constexpr unsigned long ID_PLOTWINDOW = 201;  // the frame's client
+constexpr unsigned long ID_COLUMNSWINDOW = 6000;  // the column dialog, for help
+
+// Menu template 200: submenus and commands
+constexpr unsigned long IDM_QUIT = 258;
+constexpr unsigned long IDM_UNUSED = 259;  // produced by nothing
+constexpr unsigned long IDM_SUBMENU = 261;  // Set and Help share it
+constexpr unsigned long IDM_INSTRUCTIONS = 262;
+constexpr unsigned long IDM_PRODUCTINFO = 263;
+constexpr unsigned long IDM_READ = 264;
+constexpr unsigned long IDM_COLUMNS = 266;
+constexpr unsigned long IDM_HEADINGS = 267;
+constexpr unsigned long IDM_AXIS = 268;
+constexpr unsigned long IDM_OPEN = 269;
+constexpr unsigned long IDM_SAVEAS = 270;
+constexpr unsigned long IDM_IMPORT = 271;
+constexpr unsigned long IDM_FILES = 272;
+constexpr unsigned long IDM_NEW = 273;
+constexpr unsigned long IDM_PRINT = 274;
+constexpr unsigned long IDM_SEPARATOR = 65535;
+
+// Column dialog
+constexpr unsigned long DLG_COLUMNS = 256;
+constexpr unsigned long ID_FIRSTCHECK = 6266;  // box " 1"; boxes 1 to 12 follow in order
+constexpr unsigned long ID_COLUMNBOXES = 12;
+constexpr unsigned long ID_HELPBUTTON = 6278;
+constexpr unsigned long ID_COLUMNSTEXT = 5636;
+
+// String table
+constexpr unsigned long STR_HELPTITLE = 5;
+constexpr unsigned long STR_OPENTITLE = 7;
+constexpr unsigned long STR_SAVETITLE = 8;
+constexpr unsigned long STR_IMPORTTITLE = 9;
+
+// Help
+constexpr unsigned long ID_HELPTABLE = 6144;
+constexpr unsigned long ID_MAINHELPSUBTABLE = 6145;
+constexpr unsigned long ID_COLUMNSHELPSUBTABLE = 6146;
+constexpr unsigned long PANEL_GENERAL = 100;
+constexpr unsigned long PANEL_COLUMNS = 200;
+constexpr unsigned long PANEL_KEYS = 1000;
+
+// The program's resources, built once.
+const ResourceBundle& corvalaResources();
+// Hands them to the window layer; call before the first window is built.
+void installResources();

@@ -1,0 +1,81 @@
+// What the program's tests share: a person stand-in answering the dialogs
+// through the seam, a way to run the first thread's events for a while, and
+// a private current folder per test.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/pmtypes.h"
+#include "platform/seam.h"
+
+namespace apptest {
+
+using namespace std::chrono_literals;
+
+struct FileDialogSeen {
+  std::string title;
+  std::string initialName;
+  bool save = false;
+};
+
+struct HelpSeen {
+  unsigned long panel = 0;
+  std::string windowTitle;
+  std::string heading;
+  std::string text;
+};
+
+class Person : public seam::Responder {
+ public:
+  // Message boxes seen, as (title, text).
+  std::vector<std::pair<std::string, std::string>> boxes;
+  // Answers for the next file dialogs, in order; nullopt is Cancel.
+  std::deque<std::optional<std::string>> fileAnswers;
+  std::vector<FileDialogSeen> fileDialogs;
+  // Whether to agree to replace an existing file, and the names asked about.
+  bool agreeToReplace = true;
+  std::vector<std::string> replaceAsked;
+  // What the person does in a dialog from a template.
+  std::function<void(HWND dlg, unsigned long templateId)> inDialog;
+  std::vector<unsigned long> dialogTemplates;
+  std::vector<HelpSeen> help;
+
+  void messageBox(const std::string& title, const std::string& text) override;
+  std::optional<std::string> fileDialog(const std::string& title, const std::string& initialName,
+                                        bool save) override;
+  bool confirmReplace(const std::string& name) override;
+  void dialogShown(HWND dlg, unsigned long templateId) override;
+  void helpShown(unsigned long panel, const std::string& title) override;
+  void helpPage(unsigned long panel, const std::string& heading, const std::string& text) override;
+};
+
+// Runs the first thread's events until done() holds or the time is up.
+bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s);
+void pumpFor(std::chrono::milliseconds time);
+
+// A fresh folder that is the current directory while the object lives.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
+std::string readFile(const std::filesystem::path& path);
+// The program's source tree (CORVALA_SOURCE_DIR, set by the test run).
+std::filesystem::path sourceDir();
+
+}  // namespace apptest

@@ -1,0 +1,616 @@
+// Every menu command of the main window, with the dialogs answered by a
+// stand-in person and the drawing thread running as in the program.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <set>
+#include <thread>
+
+#include "app_support.h"
+#include "corvala.h"
+#include "dialog.h"
+#include "platform/dos.h"
+#include "platform/pmwin.h"
+#include "resources.h"
+
+namespace {
+
+using namespace apptest;
+namespace fs = std::filesystem;
+
+constexpr const char* kSetA = "1\t2\n3\t4\n";
+constexpr const char* kSetB = "10\t20\t30\n11\t21\t31\n12\t22\t32\n";
+
+// Every other point lies left of the one before: a pass of many retraces
+// that takes seconds, so it is surely running when the test acts.
+std::string longPass() {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += std::to_string(i % 2) + "\t" + std::to_string(i) + "\n";
+  return text;
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    installResources();
+    seam::install(&person);
+    filename = "DORERE.DAT";
+    resetColumnStates();
+  }
+
+  void TearDown() override {
+    win.reset();
+    pumpFor(20ms);
+    seam::install(nullptr);
+    filename = "DORERE.DAT";
+    resetColumnStates();
+  }
+
+  static void resetColumnStates() {
+    for (auto& s : ButtonState) s = 0;
+    ButtonState[0] = 1;
+  }
+
+  void withHelpLibrary() {
+    fs::copy_file(sourceDir() / "examples" / "DORERE.HLP", folder.path() / "DORERE.HLP");
+  }
+
+  // Builds the main window and waits for its first pass.
+  void start() {
+    win = std::make_unique<MyWindow>(ID_MAINWINDOW);
+    settle();
+  }
+
+  APlotWindow& plot() { return *win->pPlotWindow; }
+
+  bool command(unsigned long id) {
+    ICommandEvent event(win.get(), WM_COMMAND, MPFROMLONG(id), MPFROM2SHORT(CMDSRC_MENU, 0));
+    return win->command(event);
+  }
+
+  // Until the drawing thread has nothing left to do.
+  void settle() {
+    ASSERT_TRUE(pumpUntil([&] { return plot().passes() >= 1; })) << "no first pass";
+    for (int i = 0; i < 100; ++i) {
+      const std::uint32_t p = plot().passes();
+      pumpFor(30ms);
+      if (p == plot().passes() && plot().GetThreadMessage() == TM_IDLE) return;
+    }
+    FAIL() << "the drawing thread never came to rest";
+  }
+
+  bool redrawnSince(std::uint32_t before) {
+    return pumpUntil([&] { return plot().passes() > before; });
+  }
+  bool quietSince(std::uint32_t before) {
+    return !pumpUntil(
+        [&] { return plot().passes() > before || plot().GetThreadMessage() == TM_REDRAW; }, 300ms);
+  }
+
+  // Waits until the drawing thread has taken the last request and is
+  // still in its pass.
+  void waitForPassUnderWay(std::uint32_t before) {
+    ASSERT_TRUE(pumpUntil(
+        [&] { return plot().GetThreadMessage() == TM_IDLE && plot().passes() == before; }));
+  }
+
+  std::set<int> visibleColumns() {
+    std::set<int> on;
+    for (int c = 0; c < APlotStore::kFlags; ++c)
+      if (plot().checked[c]) on.insert(c);
+    return on;
+  }
+
+  std::string title() { return win->title().str(); }
+
+  TempFolder folder;
+  Person person;
+  std::unique_ptr<MyWindow> win;
+};
+
+// Runs the message loop until the frame has closed; false when it had to be
+// closed by force after the time was up.
+bool runUntilClosed(HWND frame, std::chrono::milliseconds limit = 10s) {
+  std::atomic<bool> done{false};
+  bool forced = false;
+  std::thread watchdog([&] {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(10ms);
+    if (!done) {
+      forced = true;
+      WinPostMsg(frame, WM_CLOSE, nullptr, nullptr);
+    }
+  });
+  IApplication::current().run();
+  done = true;
+  watchdog.join();
+  return !forced;
+}
+
+bool threadHasEnded(TID tid) { return DosWaitThread(&tid, DCWW_NOWAIT) == NO_ERROR; }
+
+// ---- start
+
+TEST_F(MainWindowTest, StartsWithAnEmptyPlotColumnOneVisibleAndTheDrawingThreadRunning) {
+  start();
+  EXPECT_EQ(title(), "Corvala - DORERE.DAT");
+  EXPECT_EQ(plot().NumBuf, 0);
+  EXPECT_EQ(visibleColumns(), std::set<int>{1});
+  EXPECT_EQ(win->client(), win->pPlotWindow);
+  EXPECT_EQ(plot().MyParent, win.get());
+  EXPECT_GT(plot().size().w, 0);
+  EXPECT_GT(plot().size().h, 0);
+  EXPECT_TRUE(win->thread.isStarted());
+  EXPECT_FALSE(threadHasEnded(win->thread.id()));
+  EXPECT_FALSE(win->menuBar->isItemChecked(IDM_INSTRUCTIONS));
+  EXPECT_TRUE(person.boxes.empty());
+}
+
+// ---- Read
+
+TEST_F(MainWindowTest, ReadLoadsTheCurrentFileIntoAnEmptiedStoreAndRedraws) {
+  writeFile("DORERE.DAT", kSetB);
+  start();
+  for (int round = 0; round < 2; ++round) {
+    const std::uint32_t before = plot().passes();
+    EXPECT_TRUE(command(IDM_READ));
+    EXPECT_EQ(plot().NumBuf, 1) << "round " << round;
+    EXPECT_EQ(plot().Buf[0].maxRow, 3);
+    EXPECT_EQ(plot().Buf[0].maxCol, 3);
+    EXPECT_EQ(plot().valueAt(0, 2, 2), 32.0f);
+    EXPECT_TRUE(redrawnSince(before));
+    settle();
+  }
+  EXPECT_TRUE(person.boxes.empty());
+}
+
+TEST_F(MainWindowTest, ReadWithoutTheFileSaysSoEmptiesTheStoreAndRedraws) {
+  writeFile("DORERE.DAT", kSetA);
+  start();
+  command(IDM_READ);
+  settle();
+  fs::remove("DORERE.DAT");
+
+  const std::uint32_t before = plot().passes();
+  EXPECT_TRUE(command(IDM_READ));
+  ASSERT_EQ(person.boxes.size(), 1u);
+  EXPECT_EQ(person.boxes[0].first, "File Read");
+  EXPECT_EQ(person.boxes[0].second, "File cannot be open for reading");
+  EXPECT_EQ(plot().NumBuf, 0);
+  EXPECT_TRUE(redrawnSince(before)) << "the old picture would stay on screen";
+}
+
+// ---- Open and Import
+
+TEST_F(MainWindowTest, OpenReplacesTheDataByTheChosenFile) {
+  writeFile("DORERE.DAT", kSetA);
+  writeFile("other.dat", kSetB);
+  start();
+  command(IDM_READ);
+  settle();
+
+  person.fileAnswers = {"other.dat"};
+  const std::uint32_t before = plot().passes();
+  EXPECT_TRUE(command(IDM_OPEN));
+  ASSERT_EQ(person.fileDialogs.size(), 1u);
+  EXPECT_EQ(person.fileDialogs[0].title, "Corvala Open File");
+  EXPECT_EQ(person.fileDialogs[0].initialName, "DORERE.DAT");
+  EXPECT_FALSE(person.fileDialogs[0].save);
+  EXPECT_EQ(filename.str(), "other.dat");
+  EXPECT_EQ(title(), "Corvala - other.dat");
+  EXPECT_EQ(plot().NumBuf, 1);
+  EXPECT_EQ(plot().valueAt(0, 0, 0), 10.0f);
+  EXPECT_TRUE(redrawnSince(before));
+}
+
+TEST_F(MainWindowTest, OpenOfAFileThatCannotBeReadLeavesAnEmptyPlot) {
+  writeFile("DORERE.DAT", kSetA);
+  start();
+  command(IDM_READ);
+  settle();
+
+  person.fileAnswers = {"missing.dat"};
+  const std::uint32_t before = plot().passes();
+  command(IDM_OPEN);
+  ASSERT_EQ(person.boxes.size(), 1u);
+  EXPECT_EQ(person.boxes[0].second, "File cannot be open for reading");
+  EXPECT_EQ(plot().NumBuf, 0);
+  EXPECT_TRUE(redrawnSince(before));
+}
+
+TEST_F(MainWindowTest, ImportAddsTheChosenFileAsAFurtherDataSet) {
+  writeFile("DORERE.DAT", kSetA);
+  writeFile("other.dat", kSetB);
+  start();
+  command(IDM_READ);
+  settle();
+
+  person.fileAnswers = {"other.dat"};
+  const std::uint32_t before = plot().passes();
+  EXPECT_TRUE(command(IDM_IMPORT));
+  ASSERT_EQ(person.fileDialogs.size(), 1u);
+  EXPECT_EQ(person.fileDialogs[0].title, "Corvala Import FIle");
+  EXPECT_FALSE(person.fileDialogs[0].save);
+  EXPECT_EQ(plot().NumBuf, 2);
+  EXPECT_EQ(plot().valueAt(0, 1, 1), 4.0f);
+  EXPECT_EQ(plot().Buf[1].StartCol, 2);
+  EXPECT_EQ(plot().valueAt(1, 2, 2), 32.0f);
+  EXPECT_EQ(title(), "Corvala - other.dat");
+  EXPECT_TRUE(redrawnSince(before));
+}
+
+// Cancel in the file dialog of Open or Import changes nothing at all.
+class CancelTest : public MainWindowTest, public ::testing::WithParamInterface<unsigned long> {};
+
+TEST_P(CancelTest, KeepsDataFileNameAndPicture) {
+  writeFile("DORERE.DAT", kSetA);
+  start();
+  command(IDM_READ);
+  settle();
+
+  person.fileAnswers = {std::nullopt};
+  const std::uint32_t before = plot().passes();
+  EXPECT_TRUE(command(GetParam()));
+  EXPECT_EQ(person.fileDialogs.size(), 1u);
+  EXPECT_EQ(plot().NumBuf, 1);
+  EXPECT_EQ(plot().Buf[0].maxRow, 2);
+  EXPECT_EQ(plot().valueAt(0, 1, 1), 4.0f);
+  EXPECT_EQ(filename.str(), "DORERE.DAT");
+  EXPECT_EQ(title(), "Corvala - DORERE.DAT");
+  EXPECT_TRUE(person.boxes.empty());
+  EXPECT_TRUE(quietSince(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenAndImport, CancelTest, ::testing::Values(IDM_OPEN, IDM_IMPORT),
+                         [](const ::testing::TestParamInfo<unsigned long>& p) {
+                           return p.param == IDM_OPEN ? std::string("Open") : std::string("Import");
+                         });
+
+TEST_F(MainWindowTest, TheTitleShowsTheFileNameWithoutItsFolder) {
+  fs::create_directory("sub");
+  writeFile("sub/data.dat", kSetA);
+  start();
+  person.fileAnswers = {(folder.path() / "sub" / "data.dat").string()};
+  command(IDM_OPEN);
+  EXPECT_EQ(title(), "Corvala - data.dat");
+  EXPECT_EQ(plot().NumBuf, 1);
+}
+
+// ---- Save As
+
+TEST_F(MainWindowTest, SaveAsWritesEverySetIntoTheTypedName) {
+  writeFile("DORERE.DAT", kSetA);
+  start();
+  command(IDM_READ);
+  person.fileAnswers = {"saved.dat"};
+  EXPECT_TRUE(command(IDM_SAVEAS));
+  ASSERT_EQ(person.fileDialogs.size(), 1u);
+  EXPECT_EQ(person.fileDialogs[0].title, "Corvala Save File");
+  EXPECT_EQ(person.fileDialogs[0].initialName, "DORERE.DAT");
+  EXPECT_TRUE(person.fileDialogs[0].save);
+  EXPECT_EQ(readFile("saved.dat"), "\n\t1.000000\t2.000000\n\t3.000000\t4.000000");
+  EXPECT_EQ(filename.str(), "saved.dat");
+  EXPECT_EQ(title(), "Corvala - saved.dat");
+  EXPECT_TRUE(person.replaceAsked.empty());
+
+  // The next dialog of any kind starts from the name chosen last.
+  person.fileAnswers = {std::nullopt};
+  command(IDM_OPEN);
+  EXPECT_EQ(person.fileDialogs.back().initialName, "saved.dat");
+}
+
+TEST_F(MainWindowTest, SaveAsCancelWritesNothing) {
+  writeFile("DORERE.DAT", kSetA);
+  start();
+  command(IDM_READ);
+  person.fileAnswers = {std::nullopt};
+  EXPECT_TRUE(command(IDM_SAVEAS));
+  EXPECT_EQ(readFile("DORERE.DAT"), kSetA);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+  EXPECT_EQ(filename.str(), "DORERE.DAT");
+}
+
+TEST_F(MainWindowTest, SaveAsOverAnExistingFileAsksFirst) {
+  writeFile("DORERE.DAT", kSetA);
+  writeFile("keep.dat", "old bytes");
+  start();
+  command(IDM_READ);
+
+  person.agreeToReplace = false;
+  person.fileAnswers = {"keep.dat"};
+  command(IDM_SAVEAS);
+  EXPECT_EQ(person.replaceAsked, std::vector<std::string>{"keep.dat"});
+  EXPECT_EQ(readFile("keep.dat"), "old bytes");
+  EXPECT_EQ(filename.str(), "DORERE.DAT");
+
+  person.agreeToReplace = true;
+  person.fileAnswers = {"keep.dat"};
+  command(IDM_SAVEAS);
+  EXPECT_EQ(readFile("keep.dat"), "\n\t1.000000\t2.000000\n\t3.000000\t4.000000");
+}
+
+// ---- Columns
+
+struct ColumnsCase {
+  const char* name;
+  std::vector<unsigned long> clicks;  // boxes clicked, in order
+  enum End { ok, cancel, close } end;
+  std::set<int> visible;      // flags afterwards (13 was set before and must stay)
+  std::array<unsigned short, 12> states;  // ButtonState afterwards, boxes 1 to 12
+  bool redraw;
+};
+
+void PrintTo(const ColumnsCase& c, std::ostream* os) { *os << c.name; }
+
+class ColumnsTest : public MainWindowTest, public ::testing::WithParamInterface<ColumnsCase> {};
+
+TEST_P(ColumnsTest, TakesTheStatesOverOnlyWithOk) {
+  const ColumnsCase& c = GetParam();
+  start();
+  plot().checkCol(13);
+  std::vector<unsigned short> shown;
+  person.inDialog = [&](HWND dlg, unsigned long) {
+    for (unsigned long i = 0; i < 15; ++i)
+      shown.push_back(static_cast<unsigned short>(
+          LONGFROMMP(WinSendDlgItemMsg(dlg, ID_FIRSTCHECK + i, BM_QUERYCHECK, nullptr, nullptr))));
+    for (unsigned long box : c.clicks) seam::click(dlg, box);
+    if (c.end == ColumnsCase::ok) seam::press(dlg, DID_OK);
+    if (c.end == ColumnsCase::cancel) seam::press(dlg, DID_CANCEL);
+    if (c.end == ColumnsCase::close) seam::closeDialog(dlg);
+  };
+
+  const std::uint32_t before = plot().passes();
+  EXPECT_TRUE(command(IDM_COLUMNS));
+  EXPECT_EQ(person.dialogTemplates, std::vector<unsigned long>{DLG_COLUMNS});
+  std::vector<unsigned short> firstUse(15, 0);
+  firstUse[0] = 1;
+  EXPECT_EQ(shown, firstUse);
+
+  std::set<int> visible = c.visible;
+  visible.insert(13);
+  EXPECT_EQ(visibleColumns(), visible);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(ButtonState[i], c.states[static_cast<std::size_t>(i)]) << "box " << i + 1;
+  EXPECT_EQ(ButtonState[12] + ButtonState[13] + ButtonState[14], 0);
+  if (c.redraw) {
+    EXPECT_TRUE(redrawnSince(before));
+  } else {
+    EXPECT_TRUE(quietSince(before));
+  }
+}
+
+constexpr unsigned long box(int n) { return ID_FIRSTCHECK + static_cast<unsigned long>(n) - 1; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialog, ColumnsTest,
+    ::testing::Values(
+        ColumnsCase{"OkUnchanged", {}, ColumnsCase::ok, {1}, {1}, true},
+        ColumnsCase{"UncheckOneCheckTwoOk", {box(1), box(2)}, ColumnsCase::ok, {2}, {0, 1}, true},
+        ColumnsCase{"UncheckOneCancel", {box(1)}, ColumnsCase::cancel, {1}, {1}, false},
+        ColumnsCase{"UncheckOneClose", {box(1)}, ColumnsCase::close, {1}, {1}, false},
+        ColumnsCase{"ElevenAndTwelveOk",
+                    {box(11), box(12)},
+                    ColumnsCase::ok,
+                    {1, 11, 12},
+                    {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1},
+                    true},
+        ColumnsCase{"ElevenAndTwelveCancel", {box(11), box(12)}, ColumnsCase::cancel, {1}, {1}, false},
+        ColumnsCase{"ClickedTwiceOk", {box(5), box(5), box(10)}, ColumnsCase::ok, {1, 10},
+                    {1, 0, 0, 0, 0, 0, 0, 0, 0, 1}, true}),
+    [](const ::testing::TestParamInfo<ColumnsCase>& p) { return std::string(p.param.name); });
+
+TEST_F(MainWindowTest, ColumnsShowsTheStatesOfTheLastConfirmedUse) {
+  start();
+  std::vector<std::vector<unsigned short>> shown;
+  int use = 0;
+  person.inDialog = [&](HWND dlg, unsigned long) {
+    std::vector<unsigned short> s;
+    for (unsigned long i = 0; i < 12; ++i)
+      s.push_back(static_cast<unsigned short>(
+          LONGFROMMP(WinSendDlgItemMsg(dlg, ID_FIRSTCHECK + i, BM_QUERYCHECK, nullptr, nullptr))));
+    shown.push_back(s);
+    ++use;
+    if (use == 1) {  // confirmed
+      seam::click(dlg, box(1));
+      seam::click(dlg, box(12));
+      seam::press(dlg, DID_OK);
+    } else if (use == 2) {  // thrown away
+      seam::click(dlg, box(3));
+      seam::press(dlg, DID_CANCEL);
+    } else {
+      seam::press(dlg, DID_CANCEL);
+    }
+  };
+  command(IDM_COLUMNS);
+  command(IDM_COLUMNS);
+  command(IDM_COLUMNS);
+  ASSERT_EQ(shown.size(), 3u);
+  const std::vector<unsigned short> confirmed = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  EXPECT_EQ(shown[1], confirmed);
+  EXPECT_EQ(shown[2], confirmed);
+  EXPECT_EQ(visibleColumns(), std::set<int>{12});
+}
+
+TEST_F(MainWindowTest, ColumnsHelpShowsTheColumnHelpAndKeepsTheDialogOpen) {
+  withHelpLibrary();
+  start();
+  person.inDialog = [&](HWND dlg, unsigned long) {
+    seam::press(dlg, ID_HELPBUTTON);
+    seam::click(dlg, box(2));
+    seam::press(dlg, DID_OK);
+  };
+  command(IDM_COLUMNS);
+  ASSERT_EQ(person.help.size(), 1u);
+  EXPECT_EQ(person.help[0].panel, PANEL_COLUMNS);
+  EXPECT_EQ(person.help[0].windowTitle, "Help Window");
+  EXPECT_EQ(person.help[0].heading, "Choosing the columns");
+  EXPECT_EQ(visibleColumns(), (std::set<int>{1, 2})) << "the click after Help was lost";
+}
+
+TEST_F(MainWindowTest, ColumnsDialogIsGoneOnceItsStatesAreRead) {
+  start();
+  HWND seen = 0;
+  person.inDialog = [&](HWND dlg, unsigned long) {
+    seen = dlg;
+    seam::press(dlg, DID_OK);
+  };
+  command(IDM_COLUMNS);
+  ASSERT_NE(seen, 0u);
+  // Box 1 was checked; a dialog still there would say so.
+  EXPECT_EQ(WinSendDlgItemMsg(seen, ID_FIRSTCHECK, BM_QUERYCHECK, nullptr, nullptr), nullptr);
+  EXPECT_FALSE(seam::dialogResult(seen).has_value());
+}
+
+// ---- Help
+
+TEST_F(MainWindowTest, InstructionsShowsTheGeneralHelpAndChecksItsItem) {
+  withHelpLibrary();
+  start();
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(command(IDM_INSTRUCTIONS));
+    ASSERT_EQ(person.help.size(), static_cast<std::size_t>(round + 1));
+    EXPECT_EQ(person.help.back().panel, PANEL_GENERAL);
+    EXPECT_EQ(person.help.back().windowTitle, "Help Window");
+    EXPECT_EQ(person.help.back().heading, "Corvala");
+    EXPECT_TRUE(win->menuBar->isItemChecked(IDM_INSTRUCTIONS));
+  }
+}
+
+TEST_F(MainWindowTest, InstructionsWithoutTheHelpLibraryShowsASentence) {
+  start();
+  EXPECT_TRUE(command(IDM_INSTRUCTIONS));
+  ASSERT_EQ(person.help.size(), 1u);
+  EXPECT_EQ(person.help[0].heading, "");
+  EXPECT_NE(person.help[0].text.find("DORERE.HLP"), std::string::npos) << person.help[0].text;
+  EXPECT_TRUE(win->menuBar->isItemChecked(IDM_INSTRUCTIONS));
+}
+
+TEST_F(MainWindowTest, KeysHelpIsPanel1000) {
+  withHelpLibrary();
+  start();
+  win->help->show(IHelpWindow::keys);
+  ASSERT_EQ(person.help.size(), 1u);
+  EXPECT_EQ(person.help[0].panel, PANEL_KEYS);
+  EXPECT_EQ(person.help[0].heading, "Keys");
+  EXPECT_NE(person.help[0].text.find("F3"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, ProductInformationNamesTheProgramAndPointsToTheReadme) {
+  start();
+  EXPECT_TRUE(command(IDM_PRODUCTINFO));
+  ASSERT_EQ(person.boxes.size(), 1u);
+  EXPECT_EQ(person.boxes[0].first, "Corvala");
+  EXPECT_EQ(person.boxes[0].second.rfind("An OS/2 PM Corvala  program. ", 0), 0u) << person.boxes[0].second;
+  EXPECT_NE(person.boxes[0].second.find("README"), std::string::npos);
+}
+
+// ---- New and the commands that do nothing yet
+
+TEST_F(MainWindowTest, NewEmptiesEveryDataSetAndKeepsTheFileName) {
+  writeFile("DORERE.DAT", kSetA);
+  writeFile("other.dat", kSetB);
+  start();
+  command(IDM_READ);
+  person.fileAnswers = {"other.dat"};
+  command(IDM_IMPORT);
+  settle();
+  ASSERT_EQ(plot().NumBuf, 2);
+
+  const std::uint32_t before = plot().passes();
+  EXPECT_TRUE(command(IDM_NEW));
+  EXPECT_EQ(plot().NumBuf, 0);
+  EXPECT_EQ(plot().Buf[0].maxRow, 0);
+  EXPECT_EQ(filename.str(), "other.dat");
+  EXPECT_EQ(visibleColumns(), std::set<int>{1});
+  EXPECT_TRUE(redrawnSince(before));
+}
+
+class InertCommandTest : public MainWindowTest,
+                         public ::testing::WithParamInterface<std::pair<unsigned long, bool>> {};
+
+TEST_P(InertCommandTest, ChangesNothing) {
+  writeFile("DORERE.DAT", kSetA);
+  start();
+  command(IDM_READ);
+  settle();
+  const auto [id, handled] = GetParam();
+  const std::uint32_t before = plot().passes();
+  EXPECT_EQ(command(id), handled);
+  EXPECT_EQ(plot().NumBuf, 1);
+  EXPECT_EQ(plot().Buf[0].maxRow, 2);
+  EXPECT_EQ(visibleColumns(), std::set<int>{1});
+  EXPECT_TRUE(person.boxes.empty());
+  EXPECT_TRUE(person.fileDialogs.empty());
+  EXPECT_TRUE(person.dialogTemplates.empty());
+  EXPECT_TRUE(quietSince(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, InertCommandTest,
+    ::testing::Values(std::pair{IDM_UNUSED, true}, std::pair{IDM_HEADINGS, true},
+                      std::pair{IDM_AXIS, true}, std::pair{IDM_PRINT, true},
+                      std::pair{IDM_SUBMENU, false}, std::pair{IDM_FILES, false},
+                      std::pair{260ul, false}, std::pair{0ul, false}, std::pair{65535ul, false}),
+    [](const ::testing::TestParamInfo<std::pair<unsigned long, bool>>& p) {
+      return std::to_string(p.param.first);
+    });
+
+// ---- ways out
+
+TEST_F(MainWindowTest, QuitStopsTheDrawingThreadBeforeTheFrameCloses) {
+  writeFile("DORERE.DAT", kSetA);
+  start();
+  command(IDM_READ);
+  settle();
+  const TID tid = win->thread.id();
+  EXPECT_TRUE(command(IDM_QUIT));
+  // Back from the command, before the close message has been delivered.
+  EXPECT_TRUE(threadHasEnded(tid));
+  EXPECT_EQ(plot().GetThreadMessage(), TM_STOP);
+  EXPECT_TRUE(runUntilClosed(win->handle())) << "Quit did not close the frame";
+
+  // A paint event during shutdown does not bring the thread back.
+  IPaintEvent paint(win->pPlotWindow, 0);
+  EXPECT_TRUE(plot().paintWindow(paint));
+  EXPECT_EQ(plot().GetThreadMessage(), TM_STOP);
+}
+
+TEST_F(MainWindowTest, QuitDuringALongPassEndsIt) {
+  writeFile("DORERE.DAT", longPass());
+  start();
+  const std::uint32_t before = plot().passes();
+  command(IDM_READ);
+  waitForPassUnderWay(before);
+  const TID tid = win->thread.id();
+  command(IDM_QUIT);
+  EXPECT_TRUE(threadHasEnded(tid));
+  EXPECT_TRUE(runUntilClosed(win->handle()));
+}
+
+TEST_F(MainWindowTest, ClosingTheFrameEndsTheLoopAndTheWindowThenStopsTheThread) {
+  writeFile("DORERE.DAT", longPass());
+  start();
+  const std::uint32_t before = plot().passes();
+  command(IDM_READ);
+  waitForPassUnderWay(before);
+  const TID tid = win->thread.id();
+  // As the window system's close request does.
+  WinPostMsg(win->handle(), WM_CLOSE, nullptr, nullptr);
+  EXPECT_TRUE(runUntilClosed(win->handle(), 5s));
+  win.reset();
+  EXPECT_TRUE(threadHasEnded(tid));
+}
+
+TEST_F(MainWindowTest, DestroyingTheWindowDuringAPassStopsAndJoinsTheThread) {
+  writeFile("DORERE.DAT", longPass());
+  start();
+  const std::uint32_t before = plot().passes();
+  command(IDM_READ);
+  waitForPassUnderWay(before);
+  const TID tid = win->thread.id();
+  win.reset();
+  EXPECT_TRUE(threadHasEnded(tid));
+}
+
+}  // namespace
