@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -95,6 +96,7 @@ IMessageBox::Response showMessageBox(IWindow* owner, const std::string& title,
   if (severity == IMessageBox::error) icon = QMessageBox::Critical;
   QWidget* parent = owner && owner->impl() ? owner->impl()->widget.data() : nullptr;
   QMessageBox box(icon, layer::qs(title), layer::qs(text), QMessageBox::Ok, parent);
+  QTimer::singleShot(0, &box, [&box] { box.activateWindow(); });
   box.exec();
   return IMessageBox::enter;
 }

@@ -194,6 +194,7 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP /*proc*/, HMODULE /*module*/, uns
   layer::registerWindow(hwnd, nullptr);
   dlg->setWindowModality(ownerWidget ? Qt::WindowModal : Qt::ApplicationModal);
   dlg->show();
+  dlg->activateWindow();  // keys reach it even with no window manager
   return hwnd;
 }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -56,6 +57,8 @@ IFileDialog::IFileDialog(IWindow* /*parent*/, IWindow* owner, const Settings& se
   dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dlg.setDirectory(QDir::currentPath());
   if (settings.fileName().length() > 0) dlg.selectFile(QFile::decodeName(settings.fileName().c_str()));
+  // Typing goes to the dialog even where no window manager hands out focus.
+  QTimer::singleShot(0, &dlg, [&dlg] { dlg.activateWindow(); });
   if (dlg.exec() != QDialog::Accepted) return;
   const QStringList chosen = dlg.selectedFiles();
   if (chosen.isEmpty()) return;
