@@ -380,3 +380,25 @@ TEST(Reader, TheStoreIsNotClearedAndTheMessageBoxIsMadeOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Reader, TheSampleFileReadsWhole) {
+  using namespace testing_support;
+  const std::string sample =
+      (std::filesystem::path(__FILE__).parent_path() / "../../examples/DORERE.DAT").lexically_normal().string();
+  FileName name(sample);
+  MessageLog log;
+  Files files;
+  ASSERT_TRUE(files.Reader());
+  EXPECT_TRUE(log.shown.empty());
+  EXPECT_EQ(files.store.Buf[0].maxRow, 300);
+  EXPECT_EQ(files.store.Buf[0].maxCol, 4);
+  EXPECT_EQ(files.store.valueAt(0, 0, 1), 1.0f);
+  EXPECT_EQ(files.store.MinX, 0.0f);
+  EXPECT_EQ(files.store.MaxX, 29.9f);
+  EXPECT_LE(files.store.MaxY, 1.0f);
+  EXPECT_GE(files.store.MinY, -1.0f);
+}
+
+}  // namespace

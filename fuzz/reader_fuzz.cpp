@@ -1,0 +1,274 @@
+// libFuzzer target for the data-file reader: number and row scanning, whole
+// lines from chunks, Reader on a real file, and Saver's text read back.
+// Every check below is an invariant; a breach aborts with a message.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datafiles.h"
+#include "plotstore.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "invariant broken: %s\n", what);
+  std::abort();
+}
+void check(bool ok, const char* what) {
+  if (!ok) fail(what);
+}
+
+using Table = std::vector<std::vector<float>>;
+
+bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+class Files : public ADataFiles {
+ public:
+  APlotStore store;
+  std::vector<std::string> titles, texts;
+  Files() { store.initialize(); }
+
+ protected:
+  APlotStore* dataStore() override { return &store; }
+};
+
+std::string workDir;
+
+// Lines as a plain split on newlines: what LineReader must give with no cap.
+std::vector<std::string_view> split(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t nl = text.find('\n', at);
+    if (nl == std::string_view::npos) {
+      lines.push_back(text.substr(at));
+      break;
+    }
+    lines.push_back(text.substr(at, nl - at));
+    at = nl + 1;
+  }
+  return lines;
+}
+
+std::string_view capped(std::string_view line, std::size_t cap) {
+  if (line.size() <= cap) return line;
+  const std::size_t tab = line.substr(0, cap).rfind('\t');
+  return tab == std::string_view::npos ? std::string_view() : line.substr(0, tab);
+}
+
+// The rows a correct reader makes of these lines.
+Table expectedRows(const std::vector<std::string_view>& lines) {
+  Table rows;
+  for (std::string_view line : lines) {
+    datafile::RowScanner fields(capped(line, datafile::kLineCap));
+    std::vector<float> row;
+    float v = 0;
+    while (fields.next(v)) row.push_back(v);
+    if (!row.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+void checkScanning(const std::vector<std::string_view>& lines) {
+  for (std::string_view line : lines) {
+    datafile::RowScanner fields(line);
+    std::size_t values = 0;
+    float v = 0;
+    while (fields.next(v)) {
+      check(std::isfinite(v), "a scanned value is finite");
+      ++values;
+      // What the writer makes of a value scans back as the same value.
+      const std::string text = datafile::formatValue(v);
+      std::size_t pos = 0;
+      float back = 0;
+      check(datafile::scanNumber(text, pos, back), "a written value is a number");
+      check(pos == text.size() && same(back, v), "a written value reads back the same");
+    }
+    std::size_t tabs = 0;
+    for (char c : line) tabs += c == '\t';
+    check(values <= tabs + 1, "every number is taken once");
+  }
+}
+
+void checkLineReader(std::string_view text, std::size_t chunk, std::size_t cap) {
+  std::size_t at = 0;
+  datafile::LineReader reader(
+      [&](char* buf, std::size_t size) -> long {
+        const std::size_t n = std::min(size, text.size() - at);
+        std::memcpy(buf, text.data() + at, n);
+        at += n;
+        return static_cast<long>(n);
+      },
+      chunk, cap);
+  const std::vector<std::string_view> want = split(text);
+  std::string_view got;
+  for (std::string_view line : want) {
+    check(reader.next(got) == datafile::LineReader::line, "every line arrives");
+    check(got == capped(line, cap), "a line arrives whole or cut at a tab");
+    check(reader.wasCut() == (line.size() > cap), "a cut line says so");
+  }
+  check(reader.next(got) == datafile::LineReader::end, "no line after the last");
+}
+
+void checkStore(const APlotStore& s) {
+  check(s.NumBuf == 1, "a read begins exactly one set");
+  for (std::int64_t i = 0; i < APlotStore::kPool; ++i) check(std::isfinite(s.buffer[i]), "the pool holds finite values");
+  const APlotStore::BufInfo& b = s.Buf[0];
+  check(b.StartBuf == 0 && b.StartCol == 0, "the first set starts at the start");
+  check(b.maxRow >= 0 && b.maxCol >= 0 && (b.maxRow == 0) == (b.maxCol == 0), "rows and columns come together");
+  if (b.maxRow > 0)
+    check(std::int64_t{b.maxRow - 1} * b.maxCol < APlotStore::kPool, "every stored row starts inside the pool");
+}
+
+Table tableOf(const APlotStore& s, int k) {
+  Table t;
+  for (int r = 0; r < s.Buf[k].maxRow; ++r) {
+    std::vector<float> row;
+    for (int c = 0; c < s.Buf[k].maxCol; ++c) row.push_back(s.valueAt(k, r, c));
+    t.push_back(row);
+  }
+  return t;
+}
+
+// The range of some values; empty reads as 0..0 like the store's extents.
+struct Range {
+  bool any = false;
+  float lo = 0, hi = 0;
+  void add(float v) {
+    lo = any ? std::min(lo, v) : v;
+    hi = any ? std::max(hi, v) : v;
+    any = true;
+  }
+};
+
+// The stored table is what the lines say, complete or cut short by the pool;
+// the extents cover exactly the values stored.
+void checkAgainst(const APlotStore& s, const Table& stored, const Table& want, bool complete) {
+  if (complete) check(stored.size() == want.size(), "every row is stored");
+  check(stored.size() <= want.size(), "no row is made up");
+  Range sureX, sureY, mayX, mayY;
+  for (std::size_t r = 0; r < stored.size(); ++r) {
+    const std::vector<float>& w = want[r];
+    const bool cutRow = !complete && r + 1 == stored.size();
+    check(cutRow || stored[r].size() >= w.size(), "a row is stored whole");
+    check(same(stored[r][0], w[0]), "the first value of a stored row is stored");
+    // In the row the pool cut short, a prefix is stored and the rest reads as zero.
+    std::size_t stop = w.size();
+    for (std::size_t c = 0; c < std::min(w.size(), stored[r].size()); ++c) {
+      if (!same(stored[r][c], w[c])) {
+        check(cutRow, "a stored value is the one in the file");
+        stop = c;
+        break;
+      }
+    }
+    for (std::size_t c = 0; c < stored[r].size(); ++c) {
+      const float v = stored[r][c];
+      if (c >= stop) check(same(v, 0.0f), "cells no value filled read as zero");
+      if (c >= std::min(stop, w.size())) continue;
+      const bool sure = !cutRow || c == 0 || !same(v, 0.0f);
+      (c == 0 ? mayX : mayY).add(v);
+      if (sure) (c == 0 ? sureX : sureY).add(v);
+    }
+  }
+  if (!mayX.any) check(s.MinX == 0 && s.MaxX == 0, "no abscissa: x extent 0..0");
+  if (!mayY.any) check(s.MinY == 0 && s.MaxY == 0, "no ordinate: y extent 0..0");
+  check(!sureX.any || (s.MinX <= sureX.lo && s.MaxX >= sureX.hi), "x extent covers the abscissae");
+  check(!sureY.any || (s.MinY <= sureY.lo && s.MaxY >= sureY.hi), "y extent covers the ordinates");
+  check(!mayX.any || (s.MinX >= mayX.lo && s.MaxX <= mayX.hi), "x extent is no wider than the abscissae");
+  check(!mayY.any || (s.MinY >= mayY.lo && s.MaxY <= mayY.hi), "y extent is no wider than the ordinates");
+}
+
+void install(Files& f) {
+  IMessageBox::setBackend([&f](IWindow*, const std::string& title, const std::string& text, IMessageBox::Severity) {
+    f.titles.push_back(title);
+    f.texts.push_back(text);
+    return IMessageBox::enter;
+  });
+}
+
+void checkReaderAndSaver(std::string_view text) {
+  const int fd = ::memfd_create("corvala-fuzz", MFD_CLOEXEC);
+  check(fd >= 0, "memfd");
+  for (std::size_t at = 0; at < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+    check(n > 0, "memfd write");
+    at += static_cast<std::size_t>(n);
+  }
+  Files files;
+  install(files);
+  filename = "/proc/self/fd/" + std::to_string(fd);
+  const bool read = files.Reader();
+  ::close(fd);
+  if (read) {
+    check(files.titles.empty(), "a successful read says nothing");
+  } else {
+    check(files.titles.size() == 1 && files.titles[0] == "Reading Data" && files.texts[0] == "Out of Buffer Space",
+          "only the pool can stop a read from memory");
+  }
+  checkStore(files.store);
+  const Table stored = tableOf(files.store, 0);
+  checkAgainst(files.store, stored, expectedRows(split(text)), read);
+
+  // What is saved reads back as the same table.
+  filename = workDir + "/saved.dat";
+  check(files.Saver(), "saving into a working directory succeeds");
+  {
+    FILE* f = std::fopen(filename.c_str(), "rb");
+    check(f != nullptr, "the saved file exists");
+    std::string saved;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) saved.append(buf, n);
+    std::fclose(f);
+    std::size_t lines = 0;
+    for (char c : saved) lines += c == '\n';
+    check(lines == stored.size(), "one line per row, each after a newline");
+    check(saved.empty() || (saved[0] == '\n' && saved[1] == '\t' && saved.back() != '\n'),
+          "leading newline and tab, no final newline");
+  }
+  Files again;
+  install(again);
+  const bool readBack = again.Reader();
+  const APlotStore::BufInfo& b = files.store.Buf[0];
+  const bool fits = std::int64_t{b.maxRow} * b.maxCol <= APlotStore::kPool;
+  check(readBack == fits, "a saved table that fits the pool reads back whole");
+  const Table back = tableOf(again.store, 0);
+  if (fits) {
+    check(back.size() == stored.size(), "same rows after a round trip");
+    for (std::size_t r = 0; r < back.size(); ++r) {
+      check(back[r].size() == stored[r].size(), "same columns after a round trip");
+      for (std::size_t c = 0; c < back[r].size(); ++c) check(same(back[r][c], stored[r][c]), "same values after a round trip");
+    }
+  }
+  IMessageBox::setBackend(nullptr);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* shm = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  std::string pattern = std::string(shm) + "/corvala-fuzz-XXXXXX";
+  if (!::mkdtemp(pattern.data())) fail("mkdtemp");
+  workDir = pattern;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::vector<std::string_view> lines = split(text);
+  checkScanning(lines);
+  // Chunk and cap sizes from the first bytes, so cuts and chunk edges fall everywhere.
+  const std::size_t chunk = size > 0 ? 1 + data[0] % 23 : 1;
+  const std::size_t cap = size > 1 ? 1 + data[1] % 97 : 8;
+  checkLineReader(text, chunk, cap);
+  checkReaderAndSaver(text);
+  return 0;
+}
