@@ -1,6 +1,7 @@
 #include "datafiles.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -333,6 +334,27 @@ bool writeAll(int fd, std::string_view text) {
   return true;
 }
 
+// While a save runs, a file-size limit makes the write fail (and the save report
+// it) instead of ending the program.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    saved_ = ::sigaction(SIGXFSZ, &ignore, &old_) == 0;
+  }
+  ~FileSizeSignalIgnored() {
+    if (saved_) ::sigaction(SIGXFSZ, &old_, nullptr);
+  }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction old_ {};
+  bool saved_ = false;
+};
+
 void syncDirectory(const std::string& target) {
   const int fd = ::open(dirName(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -417,7 +439,11 @@ bool ADataFiles::Saver() {
     if (::fchmod(fd, st.st_mode & 07777) != 0) {
     }
   }
-  bool ok = writeText(*store, [fd](std::string_view piece) { return writeAll(fd, piece); });
+  bool ok = false;
+  {
+    FileSizeSignalIgnored quiet;
+    ok = writeText(*store, [fd](std::string_view piece) { return writeAll(fd, piece); });
+  }
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   // Only a complete file takes the old one's place.

@@ -250,7 +250,6 @@ TEST(Saver, ADiskFullMidwayLeavesTheOldFileAsItWas) {
   writeFile(path, old);
   FileName name(path);
   const int code = inChild([] {
-    ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};  // writes past 4 KiB fail as on a full disk
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
     MessageLog log;
@@ -258,9 +257,11 @@ TEST(Saver, ADiskFullMidwayLeavesTheOldFileAsItWas) {
     fillLarge(files.store);
     if (files.Saver()) return 11;
     if (log.shown != std::vector<Message>{{"File Save", "The file could not be written in full"}}) return 12;
+    struct sigaction now {};
+    if (::sigaction(SIGXFSZ, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) return 13;
     return 0;
   });
-  EXPECT_EQ(code, 0) << "10: no limit, 11: saved anyway, 12: wrong message";
+  EXPECT_EQ(code, 0) << "10: no limit, 11: saved anyway, 12: wrong message, 13: signal not restored, 153: killed by SIGXFSZ";
   EXPECT_EQ(readFile(path), old);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"DORERE.DAT"}) << "the half-written file is removed";
 
