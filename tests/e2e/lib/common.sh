@@ -1,0 +1,137 @@
+# Shared by the end-to-end scripts: a private virtual display, the program
+# started in a scratch folder, its window found and focused, screenshots and
+# pixel checks. Source it; it cleans up on exit.
+set -euo pipefail
+
+E2E_LIB="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+: "${CORVALA_BIN:?CORVALA_BIN must name the folder of the corvala executable}"
+: "${CORVALA_SOURCE_DIR:=$(cd "$E2E_LIB/../../.." && pwd)}"
+CORVALA="$CORVALA_BIN/corvala"
+CONVERT=/usr/bin/convert
+IMPORT=/usr/bin/import
+
+E2E_TMP="$(mktemp -d "${TMPDIR:-/tmp}/corvala-e2e.XXXXXX")"
+mkdir -m 700 "$E2E_TMP/xdg"
+export XDG_RUNTIME_DIR="$E2E_TMP/xdg"
+export QT_QPA_PLATFORM=xcb
+mkdir "$E2E_TMP/work"
+cd "$E2E_TMP/work"
+
+XVFB_PID=""
+APP_PID=""
+APP_STATUS=""
+
+e2e_cleanup() {
+  if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then kill "$APP_PID" 2>/dev/null || true; fi
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -f "$E2E_TMP/app.log" ] && [ -s "$E2E_TMP/app.log" ]; then
+    echo "--- program output" >&2
+    cat "$E2E_TMP/app.log" >&2
+  fi
+  exit 1
+}
+note() { echo "-- $*"; }
+
+# Starts Xvfb on a display number it picks itself (-displayfd), so scripts
+# never fight over one.
+start_display() {
+  exec 9>"$E2E_TMP/display"
+  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -nolisten unix >/dev/null 2>&1 &
+  XVFB_PID=$!
+  exec 9>&-
+  local n=""
+  for _ in $(seq 100); do
+    n="$(cat "$E2E_TMP/display" 2>/dev/null || true)"
+    [ -n "$n" ] && break
+    sleep 0.05
+  done
+  [ -n "$n" ] || fail "Xvfb did not start"
+  export DISPLAY=":$n"
+}
+
+# Starts the program in the scratch folder; its window id ends up in WIN.
+start_corvala() {
+  "$CORVALA" >"$E2E_TMP/app.log" 2>&1 &
+  APP_PID=$!
+  WIN=""
+  for _ in $(seq 200); do
+    WIN="$(find_window '^Corvala( - .*)?$')"
+    [ -n "$WIN" ] && break
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before its window appeared"
+    sleep 0.05
+  done
+  [ -n "$WIN" ] || fail "the main window did not appear"
+  focus "$WIN"
+}
+
+# The first visible window whose title matches the pattern, or nothing.
+find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
+
+# Waits until a window with a matching title is visible; prints its id.
+wait_window() {
+  local w=""
+  for _ in $(seq 100); do
+    w="$(find_window "$1")"
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.05
+  done
+  fail "no window titled like '$1' appeared"
+}
+
+# With no window manager nothing is active: Qt takes keys only once focused.
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || true; }
+
+keys() { xdotool key --delay 30 "$@"; }
+
+# Waits until the program has ended; its exit status ends up in APP_STATUS.
+wait_exit() {
+  local limit="${1:-5}" i=0
+  while kill -0 "$APP_PID" 2>/dev/null; do
+    i=$((i + 1))
+    [ "$i" -le $((limit * 100)) ] || fail "the program did not end within $limit s"
+    sleep 0.01
+  done
+  set +e
+  wait "$APP_PID"
+  APP_STATUS=$?
+  set -e
+  APP_PID=""
+}
+
+# A screenshot of a window as an 8-bit PPM.
+shot() { "$IMPORT" -window "$1" -depth 8 "ppm:$2"; }
+
+# Pixel questions about a screenshot; see pixels.py.
+pixels() { python3 "$E2E_LIB/pixels.py" "$@"; }
+
+# Takes screenshots of WIN until the shell test "$@" holds for the latest one,
+# which stays in $SHOT. Used as: wait_shot test "$(pixels "$SHOT" ...)" -gt 0
+SHOT="$E2E_TMP/shot.ppm"
+wait_shot() {
+  for _ in $(seq 60); do
+    shot "$WIN" "$SHOT"
+    if eval "$*"; then return 0; fi
+    sleep 0.05
+  done
+  fail "the window never showed what was waited for: $*"
+}
+
+# A German locale for the program: the system's, or one made here.
+use_german_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    mkdir -p "$E2E_TMP/locale"
+    localedef -i de_DE -f UTF-8 "$E2E_TMP/locale/de_DE.UTF-8" >/dev/null 2>&1 ||
+      fail "no German locale, and localedef could not make one"
+    export LOCPATH="$E2E_TMP/locale"
+  fi
+  export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8
+}
+
+# Seconds since the epoch with fractions, for the timing notes.
+now() { date +%s.%N; }
