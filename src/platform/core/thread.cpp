@@ -24,7 +24,8 @@ struct IThread::Control {
 
 namespace {
 
-thread_local bool startedByIThread = false;
+// The thread's own control, so it never waits on its own join lock.
+thread_local const IThread::Control* ownControl = nullptr;
 
 std::mutex registryLock;
 std::map<TID, std::shared_ptr<IThread::Control>>& registry() {
@@ -46,15 +47,14 @@ void forget(TID id) {
 
 // Joins the thread unless it is the caller itself; false in that case.
 bool join(IThread::Control& c) {
+  if (&c == ownControl) return false;
   std::lock_guard<std::mutex> g(c.joinLock);
-  if (!c.thread.joinable()) return true;
-  if (c.thread.get_id() == std::this_thread::get_id()) return false;
-  c.thread.join();
+  if (c.thread.joinable()) c.thread.join();
   return true;
 }
 
 void body(const std::shared_ptr<IThread::Control>& control, const IReference<IThreadFn>& fn) {
-  startedByIThread = true;
+  ownControl = control.get();
   try {
     fn->run();
   } catch (const IThreadExit&) {
@@ -71,14 +71,12 @@ long futex(const void* word, int op, std::int32_t value, const timespec* timeout
 
 IThread::~IThread() {
   if (!control_) return;
-  std::lock_guard<std::mutex> g(control_->joinLock);
-  if (control_->thread.joinable()) {
-    // A thread destroying its own IThread cannot wait for itself.
-    if (control_->thread.get_id() == std::this_thread::get_id()) {
-      control_->thread.detach();
-    } else {
-      control_->thread.join();
-    }
+  if (control_.get() == ownControl) {
+    // A thread destroying its own IThread cannot wait for itself: let it run out.
+    std::lock_guard<std::mutex> g(control_->joinLock);
+    if (control_->thread.joinable()) control_->thread.detach();
+  } else {
+    join(*control_);
   }
   forget(control_->id);
 }
@@ -130,13 +128,14 @@ unsigned long DosSetPriority(unsigned long scope, unsigned long priorityClass, l
 
   const std::shared_ptr<IThread::Control> c = find(id);
   if (!c) return ERROR_INVALID_THREADID;
-  std::lock_guard<std::mutex> g(c->joinLock);
+  if (c.get() == ownControl) return pthread_setschedparam(pthread_self(), policy, &param) == 0 ? NO_ERROR : ERROR_INVALID_PARAMETER;
+  std::lock_guard<std::mutex> g(c->joinLock);  // keeps the thread from being joined meanwhile
   if (!c->thread.joinable()) return ERROR_INVALID_THREADID;
   return pthread_setschedparam(c->thread.native_handle(), policy, &param) == 0 ? NO_ERROR : ERROR_INVALID_PARAMETER;
 }
 
 [[noreturn]] void DosExit(unsigned long action, unsigned long result) {
-  if (action == EXIT_THREAD && startedByIThread) throw IThreadExit{result};
+  if (action == EXIT_THREAD && ownControl) throw IThreadExit{result};
   std::exit(static_cast<int>(result));
 }
 

@@ -1,0 +1,185 @@
+// Threads and the control-program services the drawing thread and Quit use.
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "platform/dos.h"
+#include "platform/thread.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+class FnThread : public IThreadFn {
+ public:
+  explicit FnThread(std::function<void()> fn) : fn_(std::move(fn)) {}
+  void run() override { fn_(); }
+
+ private:
+  std::function<void()> fn_;
+};
+
+IReference<IThreadFn> fnOf(std::function<void()> fn) { return std::make_shared<FnThread>(std::move(fn)); }
+
+struct Flag {
+  std::atomic<bool> set{false};
+};
+
+struct SetsOnDestruction {
+  Flag& flag;
+  ~SetsOnDestruction() { flag.set = true; }
+};
+
+TEST(IThread, RunsTheFunctionOnAThreadOfItsOwn) {
+  std::atomic<bool> elsewhere{false};
+  const auto caller = std::this_thread::get_id();
+  IThread a;
+  IThread b;
+  EXPECT_FALSE(a.isStarted());
+  a.start(fnOf([&] { elsewhere = std::this_thread::get_id() != caller; }));
+  b.start(fnOf([] {}));
+  EXPECT_NE(a.id(), 0u);
+  EXPECT_NE(a.id(), b.id());
+  TID id = a.id();
+  EXPECT_EQ(DosWaitThread(&id, DCWW_WAIT), NO_ERROR);
+  EXPECT_TRUE(elsewhere);
+}
+
+struct Counter {
+  std::atomic<int> calls{0};
+  void bump() { ++calls; }
+};
+
+TEST(IThread, MemberFunctionObjectCallsTheMember) {
+  Counter counter;
+  {
+    IThread thread;
+    thread.start(std::make_shared<IThreadMemberFn<Counter>>(counter, &Counter::bump));
+  }
+  EXPECT_EQ(counter.calls, 1);
+}
+
+TEST(IThread, DestructorWaitsForARunningThread) {
+  Flag done;
+  {
+    IThread thread;
+    thread.start(fnOf([&] {
+      std::this_thread::sleep_for(30ms);
+      done.set = true;
+    }));
+  }
+  EXPECT_TRUE(done.set);
+}
+
+TEST(DosExit, UnwindsTheThreadAndEndsIt) {
+  Flag unwound;
+  Flag after;
+  IThread thread;
+  thread.start(fnOf([&] {
+    SetsOnDestruction guard{unwound};
+    DosExit(EXIT_THREAD, 0);
+    after.set = true;  // never reached
+  }));
+  TID id = thread.id();
+  EXPECT_EQ(DosWaitThread(&id, DCWW_WAIT), NO_ERROR);
+  EXPECT_TRUE(unwound.set);
+  EXPECT_FALSE(after.set);
+}
+
+TEST(DosWaitThread, WaitsOnceAndThenReturnsAtOnce) {
+  std::atomic<bool> release{false};
+  IThread thread;
+  thread.start(fnOf([&] {
+    while (!release) std::this_thread::sleep_for(1ms);
+  }));
+  TID id = thread.id();
+  EXPECT_EQ(DosWaitThread(&id, DCWW_NOWAIT), ERROR_THREAD_NOT_TERMINATED);
+  release = true;
+  EXPECT_EQ(DosWaitThread(&id, DCWW_WAIT), NO_ERROR);
+  EXPECT_EQ(DosWaitThread(&id, DCWW_WAIT), NO_ERROR);  // already waited for
+  TID never = 999999;
+  EXPECT_EQ(DosWaitThread(&never, DCWW_WAIT), NO_ERROR);
+  EXPECT_EQ(DosWaitThread(nullptr, DCWW_WAIT), ERROR_INVALID_THREADID);
+}
+
+TEST(DosWaitThread, AThreadCannotWaitForItself) {
+  std::atomic<unsigned long> rc{NO_ERROR};
+  std::atomic<TID> own{0};
+  std::atomic<bool> go{false};
+  IThread thread;
+  thread.start(fnOf([&] {
+    while (!go) std::this_thread::sleep_for(1ms);
+    TID id = own;
+    rc = DosWaitThread(&id, DCWW_WAIT);
+  }));
+  own = thread.id();
+  go = true;
+  TID id = thread.id();
+  EXPECT_EQ(DosWaitThread(&id, DCWW_WAIT), NO_ERROR);
+  EXPECT_EQ(rc, ERROR_INVALID_THREADID);
+}
+
+TEST(DosSetPriority, IdleTimeClassIsSchedIdleForTheCaller) {
+  std::atomic<unsigned long> rc{1};
+  std::atomic<int> policy{-1};
+  std::atomic<int> callerPolicy{-1};
+  IThread thread;
+  thread.start(fnOf([&] {
+    rc = DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, 0);
+    int p = -1;
+    sched_param param{};
+    pthread_getschedparam(pthread_self(), &p, &param);
+    policy = p;
+  }));
+  TID id = thread.id();
+  DosWaitThread(&id, DCWW_WAIT);
+  int p = -1;
+  sched_param param{};
+  pthread_getschedparam(pthread_self(), &p, &param);
+  callerPolicy = p;
+  EXPECT_EQ(rc, NO_ERROR);
+  EXPECT_EQ(policy, SCHED_IDLE);
+  EXPECT_NE(callerPolicy, SCHED_IDLE);  // only the calling thread changed
+}
+
+TEST(DosSetPriority, UnknownScopeOrClassIsRefused) {
+  EXPECT_EQ(DosSetPriority(PRTYS_PROCESS, PRTYC_IDLETIME, 0, 0), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosSetPriority(PRTYS_THREAD, 77, 0, 0), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, 999999), ERROR_INVALID_THREADID);
+}
+
+TEST(WaitForChange, ReturnsWhenTheWordChangesOrTheTimeRunsOut) {
+  std::atomic<std::int32_t> word{5};
+  EXPECT_TRUE(waitForChange(word, 4, 10s));   // already different
+  EXPECT_FALSE(waitForChange(word, 5, 5ms));  // nothing happened
+
+  const auto start = Clock::now();
+  std::thread waker([&] {
+    std::this_thread::sleep_for(20ms);
+    word = 6;
+    wakeWaiters(word);
+  });
+  while (word.load() == 5 && Clock::now() - start < 30s) waitForChange(word, 5, 60s);
+  waker.join();
+  EXPECT_EQ(word.load(), 6);
+  EXPECT_LT(Clock::now() - start, 10s);
+}
+
+TEST(AnchorBlock, EachThreadGetsOneAndGivesItBack) {
+  const HAB a = WinInitialize(0);
+  const HAB b = WinInitialize(0);
+  EXPECT_NE(a, 0u);
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(WinTerminate(a));
+  EXPECT_FALSE(WinTerminate(0));
+}
+
+}  // namespace
