@@ -163,6 +163,43 @@ TEST_F(PictureTest, SizeMayBeReadOnAnotherThreadWhileTheWindowIsResized) {
   EXPECT_EQ(client->size(), (ISize{490, 295}));
 }
 
+// The drawing thread keeps drawing while the first thread resizes the
+// window and copies the picture to the screen; the last picture shows.
+TEST_F(PictureTest, DrawingGoesOnWhileTheWindowIsResized) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> passes{0};
+  std::thread drawer([&] {
+    IPresSpaceHandle hps = frame->presSpace();
+    while (!stop.load()) {
+      const ISize s = client->size();
+      const POINTL lowerLeft{4, 4};
+      const POINTL upperRight{static_cast<std::int32_t>(s.w + 3), static_cast<std::int32_t>(s.h + 3)};
+      GpiSetColor(hps, passes.load() % 2 ? CLR_RED : CLR_GREEN);
+      GpiMove(hps, &lowerLeft);
+      GpiBox(hps, DRO_FILL, &upperRight, 0, 0);
+      passes.fetch_add(1);
+    }
+    GpiSetColor(hps, CLR_YELLOW);
+    const ISize s = client->size();
+    const POINTL lowerLeft{4, 4};
+    const POINTL upperRight{static_cast<std::int32_t>(s.w + 3), static_cast<std::int32_t>(s.h + 3)};
+    GpiMove(hps, &lowerLeft);
+    GpiBox(hps, DRO_FILL, &upperRight, 0, 0);
+    frame->releasePresSpace(hps);
+  });
+  for (int i = 0; i < 30; ++i) {
+    widgetOf(*frame)->resize(320 + 7 * i, 240 + 3 * i);
+    settle(2);
+  }
+  ASSERT_TRUE(waitUntil([&] { return passes.load() > 10; }));
+  stop.store(true);
+  drawer.join();
+  ASSERT_TRUE(waitUntil([&] {
+    const QImage img = onScreen();
+    return img.pixel(0, 0) == rgbOf(CLR_YELLOW) && img.pixel(img.width() - 1, img.height() - 1) == rgbOf(CLR_YELLOW);
+  }));
+}
+
 TEST_F(PictureTest, OnlyTheFrameHasAPicture) {
   EXPECT_TRUE(frame->presSpace());
   EXPECT_FALSE(client->presSpace());
