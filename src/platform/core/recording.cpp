@@ -3,16 +3,44 @@
 #include <string_view>
 
 std::string GpiCall::toString() const {
-  const auto point = [](POINTL p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; };
+  std::string out;
+  const auto point = [&] {
+    out += '(';
+    out += std::to_string(pt.x);
+    out += ", ";
+    out += std::to_string(pt.y);
+    out += ')';
+  };
   switch (kind) {
-    case Move: return "move " + point(pt);
-    case Line: return "line " + point(pt);
-    case Box: return "box " + std::to_string(value) + " " + point(pt);
-    case Color: return "color " + std::to_string(value);
-    case Text: return "text \"" + text + "\"";
-    case Note: return "note " + text;
+    case Move:
+      out = "move ";
+      point();
+      break;
+    case Line:
+      out = "line ";
+      point();
+      break;
+    case Box:
+      out = "box ";
+      out += std::to_string(value);
+      out += ' ';
+      point();
+      break;
+    case Color:
+      out = "color ";
+      out += std::to_string(value);
+      break;
+    case Text:
+      out = "text \"";
+      out += text;
+      out += '"';
+      break;
+    case Note:
+      out = "note ";
+      out += text;
+      break;
   }
-  return "?";
+  return out;
 }
 
 void RecordingPresSpace::add(GpiCall call) {
@@ -67,7 +95,10 @@ std::string RecordingPresSpace::dump() const { return dump(calls()); }
 std::string RecordingPresSpace::dump(const std::vector<GpiCall>& calls) {
   std::string out;
   for (std::size_t i = 0; i < calls.size(); ++i) {
-    out += std::to_string(i) + ": " + calls[i].toString() + "\n";
+    out += std::to_string(i);
+    out += ": ";
+    out += calls[i].toString();
+    out += '\n';
   }
   return out;
 }
