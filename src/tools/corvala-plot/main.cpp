@@ -10,6 +10,7 @@
 #include "datafiles.h"
 #include "options.h"
 #include "output.h"
+#include "platform/columnmerge.h"
 #include "platform/msgbox.h"
 #include "platform/pdf.h"
 #include "platform/png.h"
@@ -62,6 +63,14 @@ bool readFiles(PlotJob& job, const std::vector<std::string>& files) {
   return true;
 }
 
+// One pass into the surface. A dense series reaches it as a few lines per
+// pixel column: the same picture, much less work (and much smaller files).
+void drawInto(APlotRenderer& renderer, PresSpace& ps) {
+  ColumnMergePresSpace merge(ps);
+  renderer.drawPass(&merge);
+  merge.flush();
+}
+
 // Draws the pass and writes it into path; on failure errno says why.
 bool draw(APlotRenderer& renderer, const PlotOptions& o, const std::string& path) {
   renderer.setRetracePauses(false);
@@ -69,17 +78,17 @@ bool draw(APlotRenderer& renderer, const PlotOptions& o, const std::string& path
   switch (o.format) {
     case PlotFormat::png: {
       RasterPresSpace ps(o.width, o.height);
-      renderer.drawPass(&ps);
+      drawInto(renderer, ps);
       return writePng(ps, path);
     }
     case PlotFormat::svg: {
       SvgPresSpace ps(o.width, o.height);
-      renderer.drawPass(&ps);
+      drawInto(renderer, ps);
       return ps.save(path);
     }
     case PlotFormat::pdf: {
       PdfPresSpace ps(o.width, o.height);
-      renderer.drawPass(&ps);
+      drawInto(renderer, ps);
       return ps.save(path);
     }
   }
