@@ -4,10 +4,15 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
+#include "datafiles.h"
 #include "display_support.h"
 #include "platform/dos.h"
 #include "platform/raster.h"
@@ -198,6 +203,56 @@ TEST(SharedStore, FillingWhilePassesRun) {
     store.SetThreadMessage(TM_REDRAW);
     store.waitForPasses(before + 1);
   }
+  EXPECT_GE(store.passes(), 1u);
+}
+
+// What the main window does on Open and Import, on this thread, while the
+// drawing thread draws every request it gets.
+class Files : public ADataFiles {
+ public:
+  explicit Files(APlotStore& store) : store_(store) {}
+
+ protected:
+  APlotStore* dataStore() override { return &store_; }
+
+ private:
+  APlotStore& store_;
+};
+
+TEST(SharedStore, ReadingAndImportingFilesWhilePassesRun) {
+  const auto path = std::filesystem::temp_directory_path() / ("corvala-loop-" + std::to_string(::getpid()) + ".dat");
+  {
+    std::ofstream out(path);
+    for (int r = 0; r < 120; ++r) out << "\t" << r << "\t" << std::sin(r / 9.0) << "\t" << (r % 17) * 0.5 << "\n";
+  }
+  const IString before = filename;
+  filename = path.string();
+
+  APlotRenderer store;
+  store.setPlotSize({320, 200});
+  store.setRetracePauses(false);
+  store.initialize();
+  store.checkCol(1);
+  store.checkCol(5);  // the imported set's second series
+  RasterPresSpace surface(328, 208);
+  Files files(store);
+  {
+    DrawingThread thread(store, &surface);
+    for (int round = 0; round < 6; ++round) {
+      store.initialize();  // Open
+      ASSERT_TRUE(files.Reader());
+      store.SetThreadMessage(TM_REDRAW);
+      ASSERT_TRUE(files.Reader());  // Import
+      store.SetThreadMessage(TM_REDRAW);
+    }
+    const std::uint32_t seen = store.passes();
+    store.SetThreadMessage(TM_REDRAW);
+    store.waitForPasses(seen + 1);
+  }
+  filename = before;
+  std::filesystem::remove(path);
+  EXPECT_EQ(store.NumBuf, 2);
+  EXPECT_EQ(store.Buf[1].StartCol, 3);
   EXPECT_GE(store.passes(), 1u);
 }
 
