@@ -82,7 +82,9 @@ TEST_P(RandomDrawing, SamePixelsAsEveryLine) {
     const int what = pick(0, 99);
     POINTL pt{coord(kW), coord(kH)};
     if (what < 70) pt.x = pen.x;                    // same column
-    if (what >= 70 && what < 80) pt.x = pen.x + pick(-1, 1);  // the next one
+    if (what >= 70 && what < 80) {  // a neighbouring one
+      pt.x = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{pen.x} + pick(-1, 1), INT32_MIN, INT32_MAX));
+    }
     if (what < 88) {
       b.draw([&](PresSpace& ps) { ps.line(pt); });
       pen = pt;

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,17 +22,24 @@ struct Element {
 // The elements of an SVG document in order (our writer puts one per line).
 std::vector<Element> elements(const std::string& doc) {
   std::vector<Element> out;
-  static const std::regex el(R"(<(rect|polyline|text)\b([^>]*?)/?>(?:([^<]*)</text>)?)");
-  for (std::sregex_iterator it(doc.begin(), doc.end(), el), end; it != end; ++it) {
-    out.push_back({(*it)[1], (*it)[2], (*it)[3]});
+  for (std::size_t at = doc.find('<'); at != std::string::npos; at = doc.find('<', at + 1)) {
+    const std::size_t nameEnd = doc.find_first_of(" />", at + 1);
+    const std::string name = doc.substr(at + 1, nameEnd - at - 1);
+    if (name != "rect" && name != "polyline" && name != "text") continue;
+    const std::size_t close = doc.find('>', nameEnd);
+    Element e{name, doc.substr(nameEnd, close - nameEnd), ""};
+    if (name == "text") e.text = doc.substr(close + 1, doc.find("</text>", close) - close - 1);
+    out.push_back(e);
   }
   return out;
 }
 
 std::string attr(const Element& e, const std::string& name) {
-  const std::regex a("\\b" + name + "=\"([^\"]*)\"");
-  std::smatch m;
-  return std::regex_search(e.attrs, m, a) ? m[1].str() : "<none>";
+  const std::string key = " " + name + "=\"";
+  const std::size_t at = e.attrs.find(key);
+  if (at == std::string::npos) return "<none>";
+  const std::size_t from = at + key.size();
+  return e.attrs.substr(from, e.attrs.find('"', from) - from);
 }
 
 std::vector<Element> only(const std::vector<Element>& all, const std::string& name) {
