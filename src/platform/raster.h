@@ -17,9 +17,11 @@ class RasterPresSpace : public PresSpace {
   ~RasterPresSpace() override;
 
   void move(POINTL pt) override;
-  void line(POINTL pt) override;
-  void box(long control, POINTL corner) override;
+  void line(POINTL pt) override;                    // both end points drawn, clipped to the image
+  void box(long control, POINTL corner) override;   // both corners included
   void setColor(long colour) override;
+  // A built-in 5 x 7 font in 6-pixel cells, the baseline at the current
+  // position (descenders 2 rows below it); the pen ends after the text.
   void charString(long count, const char* text) override;
 
   // New size; the old picture is kept at the lower left, the rest is black.
