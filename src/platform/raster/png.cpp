@@ -5,9 +5,11 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QList>
+#include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
@@ -90,3 +92,5 @@ bool writePng(const RasterPresSpace& ps, const std::string& path) {
   }
   return writeAll(path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
+
+void pngWriterOnly() { QCoreApplication::setLibraryPaths(QStringList()); }
