@@ -11,6 +11,7 @@ class APlotWindow : public ICanvas, public IPaintHandler, public APlotRenderer {
  public:
   APlotWindow(unsigned long windowId, IWindow* parentWindow, const IRectangle& rect);
   // Stops and joins the drawing thread before anything of the window goes.
+  // A class derived from this one must stop it in its own destructor.
   ~APlotWindow() override;
 
   // A paint event only asks the drawing thread for a pass.

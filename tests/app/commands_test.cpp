@@ -89,11 +89,15 @@ class MainWindowTest : public ::testing::Test {
         [&] { return plot().passes() > before || plot().GetThreadMessage() == TM_REDRAW; }, 300ms);
   }
 
-  // Waits until the drawing thread has taken the last request and is
-  // still in its pass.
-  void waitForPassUnderWay(std::uint32_t before) {
-    ASSERT_TRUE(pumpUntil(
-        [&] { return plot().GetThreadMessage() == TM_IDLE && plot().passes() == before; }));
+  // Waits until the drawing thread has taken the last request and is in a
+  // pass that does not end (the long pass's data are loaded by then).
+  void waitForPassUnderWay() {
+    ASSERT_TRUE(pumpUntil([&] {
+      if (plot().GetThreadMessage() != TM_IDLE) return false;
+      const std::uint32_t p = plot().passes();
+      pumpFor(100ms);
+      return plot().GetThreadMessage() == TM_IDLE && plot().passes() == p;
+    }));
   }
 
   std::set<int> visibleColumns() {
@@ -579,9 +583,8 @@ TEST_F(MainWindowTest, QuitStopsTheDrawingThreadBeforeTheFrameCloses) {
 TEST_F(MainWindowTest, QuitDuringALongPassEndsIt) {
   writeFile("DORERE.DAT", longPass());
   start();
-  const std::uint32_t before = plot().passes();
   command(IDM_READ);
-  waitForPassUnderWay(before);
+  waitForPassUnderWay();
   const TID tid = win->thread.id();
   command(IDM_QUIT);
   EXPECT_TRUE(threadHasEnded(tid));
@@ -591,9 +594,8 @@ TEST_F(MainWindowTest, QuitDuringALongPassEndsIt) {
 TEST_F(MainWindowTest, ClosingTheFrameEndsTheLoopAndTheWindowThenStopsTheThread) {
   writeFile("DORERE.DAT", longPass());
   start();
-  const std::uint32_t before = plot().passes();
   command(IDM_READ);
-  waitForPassUnderWay(before);
+  waitForPassUnderWay();
   const TID tid = win->thread.id();
   // As the window system's close request does.
   WinPostMsg(win->handle(), WM_CLOSE, nullptr, nullptr);
@@ -605,9 +607,8 @@ TEST_F(MainWindowTest, ClosingTheFrameEndsTheLoopAndTheWindowThenStopsTheThread)
 TEST_F(MainWindowTest, DestroyingTheWindowDuringAPassStopsAndJoinsTheThread) {
   writeFile("DORERE.DAT", longPass());
   start();
-  const std::uint32_t before = plot().passes();
   command(IDM_READ);
-  waitForPassUnderWay(before);
+  waitForPassUnderWay();
   const TID tid = win->thread.id();
   win.reset();
   EXPECT_TRUE(threadHasEnded(tid));

@@ -12,6 +12,8 @@ namespace {
 
 using namespace apptest;
 
+// Shows the size the renderer is given. It starts no drawing thread: a
+// class derived further would have to stop it in its own destructor.
 class Probe : public APlotWindow {
  public:
   using APlotWindow::APlotWindow;
@@ -23,7 +25,7 @@ class PlotWindowTest : public ::testing::Test {
   void SetUp() override {
     installResources();
     frame = std::make_unique<IFrameWindow>(ID_MAINWINDOW);
-    plot = new Probe(ID_PLOTWINDOW, frame.get(), IRectangle());
+    plot = new APlotWindow(ID_PLOTWINDOW, frame.get(), IRectangle());
     frame->setClient(plot);
     frame->show();
   }
@@ -45,7 +47,7 @@ class PlotWindowTest : public ::testing::Test {
   }
 
   std::unique_ptr<IFrameWindow> frame;
-  Probe* plot = nullptr;
+  APlotWindow* plot = nullptr;
   IThread thread;
 };
 
@@ -65,8 +67,11 @@ TEST_F(PlotWindowTest, APaintEventOnlyAsksForAPass) {
 }
 
 TEST_F(PlotWindowTest, ThePlotIsAsLargeAsTheCanvas) {
-  ASSERT_TRUE(pumpUntil([&] { return plot->size().w > 0 && plot->size().h > 0; }));
-  EXPECT_EQ(plot->plotSize(), plot->size());
+  Probe probe(ID_PLOTWINDOW, frame.get(), IRectangle());
+  frame->setClient(&probe);
+  ASSERT_TRUE(pumpUntil([&] { return probe.size().w > 0 && probe.size().h > 0; }));
+  EXPECT_EQ(probe.plotSize(), probe.size());
+  frame->setClient(plot);
 }
 
 TEST_F(PlotWindowTest, TheDrawingThreadDrawsOnRequestAndStops) {
@@ -95,9 +100,14 @@ TEST_F(PlotWindowTest, DestroyingThePlotWindowDuringAPassJoinsItsThread) {
   plot->startDrawing(thread);
   ASSERT_TRUE(pumpUntil([&] { return plot->passes() >= 1; }));
   loadLongPass();
-  const std::uint32_t before = plot->passes();
   plot->SetThreadMessage(TM_REDRAW);
-  ASSERT_TRUE(pumpUntil([&] { return plot->GetThreadMessage() == TM_IDLE && plot->passes() == before; }));
+  // Taken up, and no pass has ended since: one of many seconds is under way.
+  ASSERT_TRUE(pumpUntil([&] {
+    if (plot->GetThreadMessage() != TM_IDLE) return false;
+    const std::uint32_t p = plot->passes();
+    pumpFor(100ms);
+    return plot->GetThreadMessage() == TM_IDLE && plot->passes() == p;
+  }));
 
   const TID tid = thread.id();
   frame->setClient(nullptr);
