@@ -1,0 +1,93 @@
+// The exporter's drawing: one pass of a dense series into the raster surface,
+// every line drawn versus the lines of each pixel column joined, and the PNG
+// and SVG files written from it. Points: up to 1,000,000 (as many rows of two
+// values as the pool holds).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/columnmerge.h"
+#include "platform/png.h"
+#include "platform/raster.h"
+#include "platform/svg.h"
+#include "plotrender.h"
+
+namespace {
+
+constexpr int kW = 800, kH = 600;
+
+APlotRenderer& dense() {
+  static APlotRenderer* r = [] {
+    auto* p = new APlotRenderer;
+    p->initialize();
+    p->newBuffer();
+    const auto n = static_cast<int>(std::min<std::int64_t>(1'000'000, APlotStore::kPool / 2));
+    float y = 0.0f;
+    for (int i = 0; i < n; ++i) {
+      y += static_cast<float>(std::sin(i * 0.37)) + 20.0f * static_cast<float>(std::sin(i / 20000.0)) * 0.001f;
+      p->appendPoint(i, 0, static_cast<float>(i));
+      p->appendPoint(i, 1, y);
+    }
+    p->checkCol(1);
+    p->setRetracePauses(false);
+    p->setPlotSize(ISize{kW - 8, kH - 8});
+    return p;
+  }();
+  return *r;
+}
+
+void BM_RasterPassEveryLine(benchmark::State& state) {
+  APlotRenderer& r = dense();
+  RasterPresSpace ps(kW, kH);
+  for (auto _ : state) r.drawPass(&ps);
+  state.SetItemsProcessed(state.iterations() * r.Buf[0].maxRow);
+}
+BENCHMARK(BM_RasterPassEveryLine)->Unit(benchmark::kMillisecond);
+
+void BM_RasterPassColumnsJoined(benchmark::State& state) {
+  APlotRenderer& r = dense();
+  RasterPresSpace ps(kW, kH);
+  for (auto _ : state) {
+    ColumnMergePresSpace merge(ps);
+    r.drawPass(&merge);
+  }
+  state.SetItemsProcessed(state.iterations() * r.Buf[0].maxRow);
+}
+BENCHMARK(BM_RasterPassColumnsJoined)->Unit(benchmark::kMillisecond);
+
+void BM_WritePng(benchmark::State& state) {
+  APlotRenderer& r = dense();
+  RasterPresSpace ps(kW, kH);
+  {
+    ColumnMergePresSpace merge(ps);
+    r.drawPass(&merge);
+  }
+  const std::string path = "/tmp/corvala_plot_bench.png";
+  pngWriterOnly();
+  for (auto _ : state) benchmark::DoNotOptimize(writePng(ps, path));
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond);
+
+void BM_SvgPassAndSave(benchmark::State& state) {
+  APlotRenderer& r = dense();
+  const std::string path = "/tmp/corvala_plot_bench.svg";
+  for (auto _ : state) {
+    SvgPresSpace ps(kW, kH);
+    {
+      ColumnMergePresSpace merge(ps);
+      r.drawPass(&merge);
+    }
+    benchmark::DoNotOptimize(ps.save(path));
+  }
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_SvgPassAndSave)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
