@@ -27,6 +27,8 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   // true when a name was confirmed with OK (it is then in name).
   bool openFile(IWindow* parent, IWindow* desktop, unsigned long t, IString& name);
   bool command(ICommandEvent& cmdevt) override;
+  // How often the commands have asked the drawing thread for a new pass.
+  unsigned long redrawsAsked() const { return redrawsAsked_; }
 
   APlotWindow* pPlotWindow = nullptr;
   IMenuBar* menuBar = nullptr;
@@ -43,6 +45,7 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   void quit();
 
   AHelpHandler* helpHandler = nullptr;
+  unsigned long redrawsAsked_ = 0;
 };
 
 // The product information box.

@@ -64,7 +64,10 @@ bool MyWindow::openFile(IWindow* parent, IWindow* desktop, unsigned long t, IStr
   return true;
 }
 
-void MyWindow::redraw() { pPlotWindow->SetThreadMessage(TM_REDRAW); }
+void MyWindow::redraw() {
+  ++redrawsAsked_;
+  pPlotWindow->SetThreadMessage(TM_REDRAW);
+}
 
 void MyWindow::showFileName() {
   const std::string& path = filename.str();

@@ -81,13 +81,18 @@ class MainWindowTest : public ::testing::Test {
     FAIL() << "the drawing thread never came to rest";
   }
 
-  bool redrawnSince(std::uint32_t before) {
-    return pumpUntil([&] { return plot().passes() > before; });
+  // What a command did about the picture, from the marks taken before it.
+  struct Marks {
+    std::uint32_t passes;
+    unsigned long asked;
+  };
+  Marks marks() { return {plot().passes(), win->redrawsAsked()}; }
+  // Asked once, and the drawing thread has drawn since.
+  bool redrawnSince(Marks before) {
+    return win->redrawsAsked() == before.asked + 1 &&
+           pumpUntil([&] { return plot().passes() > before.passes; });
   }
-  bool quietSince(std::uint32_t before) {
-    return !pumpUntil(
-        [&] { return plot().passes() > before || plot().GetThreadMessage() == TM_REDRAW; }, 300ms);
-  }
+  bool quietSince(Marks before) { return win->redrawsAsked() == before.asked; }
 
   // Waits until the drawing thread has taken the last request and is in a
   // pass that does not end (the long pass's data are loaded by then).
@@ -158,7 +163,7 @@ TEST_F(MainWindowTest, ReadLoadsTheCurrentFileIntoAnEmptiedStoreAndRedraws) {
   writeFile("DORERE.DAT", kSetB);
   start();
   for (int round = 0; round < 2; ++round) {
-    const std::uint32_t before = plot().passes();
+    const Marks before = marks();
     EXPECT_TRUE(command(IDM_READ));
     EXPECT_EQ(plot().NumBuf, 1) << "round " << round;
     EXPECT_EQ(plot().Buf[0].maxRow, 3);
@@ -177,7 +182,7 @@ TEST_F(MainWindowTest, ReadWithoutTheFileSaysSoEmptiesTheStoreAndRedraws) {
   settle();
   fs::remove("DORERE.DAT");
 
-  const std::uint32_t before = plot().passes();
+  const Marks before = marks();
   EXPECT_TRUE(command(IDM_READ));
   ASSERT_EQ(person.boxes.size(), 1u);
   EXPECT_EQ(person.boxes[0].first, "File Read");
@@ -196,7 +201,7 @@ TEST_F(MainWindowTest, OpenReplacesTheDataByTheChosenFile) {
   settle();
 
   person.fileAnswers = {"other.dat"};
-  const std::uint32_t before = plot().passes();
+  const Marks before = marks();
   EXPECT_TRUE(command(IDM_OPEN));
   ASSERT_EQ(person.fileDialogs.size(), 1u);
   EXPECT_EQ(person.fileDialogs[0].title, "Corvala Open File");
@@ -216,7 +221,7 @@ TEST_F(MainWindowTest, OpenOfAFileThatCannotBeReadLeavesAnEmptyPlot) {
   settle();
 
   person.fileAnswers = {"missing.dat"};
-  const std::uint32_t before = plot().passes();
+  const Marks before = marks();
   command(IDM_OPEN);
   ASSERT_EQ(person.boxes.size(), 1u);
   EXPECT_EQ(person.boxes[0].second, "File cannot be open for reading");
@@ -232,7 +237,7 @@ TEST_F(MainWindowTest, ImportAddsTheChosenFileAsAFurtherDataSet) {
   settle();
 
   person.fileAnswers = {"other.dat"};
-  const std::uint32_t before = plot().passes();
+  const Marks before = marks();
   EXPECT_TRUE(command(IDM_IMPORT));
   ASSERT_EQ(person.fileDialogs.size(), 1u);
   EXPECT_EQ(person.fileDialogs[0].title, "Corvala Import FIle");
@@ -255,7 +260,7 @@ TEST_P(CancelTest, KeepsDataFileNameAndPicture) {
   settle();
 
   person.fileAnswers = {std::nullopt};
-  const std::uint32_t before = plot().passes();
+  const Marks before = marks();
   EXPECT_TRUE(command(GetParam()));
   EXPECT_EQ(person.fileDialogs.size(), 1u);
   EXPECT_EQ(plot().NumBuf, 1);
@@ -365,7 +370,7 @@ TEST_P(ColumnsTest, TakesTheStatesOverOnlyWithOk) {
     if (c.end == ColumnsCase::close) seam::closeDialog(dlg);
   };
 
-  const std::uint32_t before = plot().passes();
+  const Marks before = marks();
   EXPECT_TRUE(command(IDM_COLUMNS));
   EXPECT_EQ(person.dialogTemplates, std::vector<unsigned long>{DLG_COLUMNS});
   std::vector<unsigned short> firstUse(15, 0);
@@ -521,7 +526,7 @@ TEST_F(MainWindowTest, NewEmptiesEveryDataSetAndKeepsTheFileName) {
   settle();
   ASSERT_EQ(plot().NumBuf, 2);
 
-  const std::uint32_t before = plot().passes();
+  const Marks before = marks();
   EXPECT_TRUE(command(IDM_NEW));
   EXPECT_EQ(plot().NumBuf, 0);
   EXPECT_EQ(plot().Buf[0].maxRow, 0);
@@ -539,7 +544,7 @@ TEST_P(InertCommandTest, ChangesNothing) {
   command(IDM_READ);
   settle();
   const auto [id, handled] = GetParam();
-  const std::uint32_t before = plot().passes();
+  const Marks before = marks();
   EXPECT_EQ(command(id), handled);
   EXPECT_EQ(plot().NumBuf, 1);
   EXPECT_EQ(plot().Buf[0].maxRow, 2);
