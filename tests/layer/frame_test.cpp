@@ -254,6 +254,18 @@ TEST_F(FrameTest, WithoutSizingBorderTheSizeIsFixed) {
   EXPECT_NE(widgetOf(sizable)->minimumSize(), widgetOf(sizable)->maximumSize());
 }
 
+TEST_F(FrameTest, FirstClientAreaIs640By480BelowTheMenuBar) {
+  IFrameWindow frame(FRAME_ID);
+  IMenuBar bar(FRAME_ID, &frame);
+  ICanvas client(201, &frame, &frame);
+  frame.setClient(&client);
+  frame.show();
+  ASSERT_TRUE(waitUntil([&] { return client.size() == ISize{640, 480}; })) << client.size().w << "x" << client.size().h;
+  EXPECT_GT(frame.size().h, 480);
+  EXPECT_EQ(widgetOf(client)->mapTo(widgetOf(frame), QPoint(0, 0)).y(),
+            mainWindowOf(frame)->menuBar()->height());
+}
+
 TEST_F(FrameTest, IconOnlyWithTheIconFlag) {
   IFrameWindow with(FRAME_ID, all | IFrameWindow::windowIcon);
   IFrameWindow without(FRAME_ID, all);
