@@ -94,6 +94,19 @@ TEST(Raster, BoxBeyondTheEdgesIsClipped) {
   EXPECT_EQ(at(image, 5, 3), rgb(CLR_YELLOW));
 }
 
+// A plot box wider than a tiny window lies wholly to one side of it.
+TEST(Raster, BoxWhollyOutsideDrawsNothing) {
+  const POINTL starts[] = {{4, 1}, {-9, 1}, {1, 4}, {1, -9}};
+  const POINTL corners[] = {{10, 2}, {-2, 2}, {2, 10}, {2, -2}};
+  for (int i = 0; i < 4; ++i) {
+    RasterPresSpace ps(3, 3);
+    ps.setColor(CLR_WHITE);
+    ps.move(starts[i]);
+    ps.box(DRO_FILL, corners[i]);
+    EXPECT_TRUE(lit(snapshot(ps)).empty()) << "case " << i;
+  }
+}
+
 TEST(Raster, OriginIsTheLowerLeftCorner) {
   RasterPresSpace ps(7, 4);
   drawLine(ps, {0, 0}, {0, 0}, CLR_BLUE);

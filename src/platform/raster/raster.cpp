@@ -37,6 +37,7 @@ class Pixels {
     y0 = std::max<std::int64_t>(y0, 0);
     x1 = std::min<std::int64_t>(x1, w_ - 1);
     y1 = std::min<std::int64_t>(y1, h_ - 1);
+    if (x0 > x1 || y0 > y1) return;  // wholly outside the picture
     for (std::int64_t y = y0; y <= y1; ++y) std::fill(row(y) + x0, row(y) + x1 + 1, c);
   }
 
