@@ -6,10 +6,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 
 #include "platform/gpi.h"
 #include "platform/pmtypes.h"
 #include "platform/relaxed.h"
+#include "plotsettings.h"
 #include "plotstore.h"
 
 constexpr long TM_STOP = 4097, TM_REDRAW = 4098, TM_IDLE = 4099;
@@ -39,6 +41,16 @@ class APlotRenderer : public APlotStore {
   // The plot size plotSize() gives unless a derived class knows better.
   void setPlotSize(ISize size);
 
+  // Title, labels, fixed ranges and ticks. May be set from any thread; a pass
+  // draws with the settings in force when it began.
+  void setPlotSettings(const APlotSettings& settings);
+  APlotSettings plotSettings() const;
+
+  // Takes over the data, column flags, plot size and settings of another
+  // renderer, for a pass that must not share its store (a printout). Call it
+  // on the thread that changes that store.
+  void copyFrom(const APlotRenderer& other);
+
   // Passes drawingLoop has finished or abandoned so far.
   std::uint32_t passes() const;
   // Blocks until passes() reaches n (no CPU while waiting).
@@ -58,6 +70,21 @@ class APlotRenderer : public APlotStore {
   std::atomic<std::int32_t> ThreadMsg;
 
  private:
+  struct View;
+  struct Layout;
+  View view() const;
+  void layout(const View& v, Layout& out) const;
+  void takeSettings();
+  void headings(IPresSpaceHandle hps, const View& v);
+  void ticks(IPresSpaceHandle hps, const View& v);
+  bool graph(IPresSpaceHandle hps);
+  bool clippedSeries(IPresSpaceHandle hps, const View& v, std::int64_t OffsetBuf, std::int64_t j,
+                     std::int64_t SizeCol, std::int32_t rows, std::int32_t colour);
+
+  mutable std::mutex settingsLock_;
+  APlotSettings settings_;  // guarded by settingsLock_
+  APlotSettings pass_;      // the running pass's copy; only the drawing thread touches it
+
   Relaxed<long> width_;
   Relaxed<long> height_;
   Relaxed<bool> pauses_{true};

@@ -1,0 +1,42 @@
+// What the user has set for the plot besides the columns: a title, axis
+// labels, fixed axis ranges and tick marks. Kept for the run; the defaults
+// leave the picture as it has always been.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// One axis: its range from the data, or a fixed one from lo to hi (lo < hi,
+// both finite).
+struct AAxisRange {
+  bool fixed = false;
+  double lo = 0.0;
+  double hi = 1.0;
+  bool operator==(const AAxisRange&) const = default;
+};
+
+struct APlotSettings {
+  std::string title;   // centred at the top of the plot; empty draws nothing
+  std::string xLabel;  // along the horizontal axis
+  std::string yLabel;  // along the vertical axis
+  AAxisRange x;
+  AAxisRange y;
+  bool ticks = false;  // tick marks with numbers along the bottom and left edges
+  bool operator==(const APlotSettings&) const = default;
+};
+
+// A number as the user types it in a dialog: a point is the decimal
+// separator whatever the locale, an exponent is allowed, blanks around it are
+// ignored. Nothing else may follow.
+std::optional<double> parseNumber(std::string_view text);
+
+// The text a dialog shows for a number: the shortest that reads back the
+// same, with a decimal point.
+std::string formatNumber(double v);
+
+// Why the two texts typed for a fixed range of the named axis ("horizontal",
+// "vertical") cannot be used, as one sentence for the user; empty when they
+// can, and then range holds them.
+std::string fixedRangeProblem(std::string_view axis, std::string_view loText, std::string_view hiText,
+                              AAxisRange& range);
