@@ -1,9 +1,11 @@
 // libFuzzer target for the data-file reader: number and row scanning, whole
-// lines from chunks, Reader on a real file, and Saver's text read back.
+// lines from chunks, Reader on real files (one set per part of the input, the
+// parts split at 0x1E bytes), and Saver's text read back.
 // Every check below is an invariant; a breach aborts with a message.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -119,14 +121,24 @@ void checkLineReader(std::string_view text, std::size_t chunk, std::size_t cap) 
   check(reader.next(got) == datafile::LineReader::end, "no line after the last");
 }
 
-void checkStore(const APlotStore& s) {
-  check(s.NumBuf == 1, "a read begins exactly one set");
+void checkStore(const APlotStore& s, int sets) {
+  check(s.NumBuf == sets, "one set per read begun");
   for (std::int64_t i = 0; i < APlotStore::kPool; ++i) check(std::isfinite(s.buffer[i]), "the pool holds finite values");
-  const APlotStore::BufInfo& b = s.Buf[0];
-  check(b.StartBuf == 0 && b.StartCol == 0, "the first set starts at the start");
-  check(b.maxRow >= 0 && b.maxCol >= 0 && (b.maxRow == 0) == (b.maxCol == 0), "rows and columns come together");
-  if (b.maxRow > 0)
-    check(std::int64_t{b.maxRow - 1} * b.maxCol < APlotStore::kPool, "every stored row starts inside the pool");
+  for (int k = 0; k < sets; ++k) {
+    const APlotStore::BufInfo& b = s.Buf[k];
+    check(b.maxRow >= 0 && b.maxCol >= 0 && (b.maxRow == 0) == (b.maxCol == 0), "rows and columns come together");
+    if (b.maxRow > 0)
+      check(std::int64_t{b.StartBuf} + std::int64_t{b.maxRow - 1} * b.maxCol < APlotStore::kPool,
+            "every stored row starts inside the pool");
+    if (k == 0) {
+      check(b.StartBuf == 0 && b.StartCol == 0, "the first set starts at the start");
+    } else {
+      const APlotStore::BufInfo& p = s.Buf[k - 1];
+      const std::int64_t end = std::int64_t{p.StartBuf} + std::int64_t{p.maxRow} * p.maxCol;
+      check(b.StartBuf == std::min<std::int64_t>(end, APlotStore::kPool), "a set starts after the whole table before it");
+      check(b.StartCol == p.StartCol + p.maxCol, "a set's columns follow the ones before");
+    }
+  }
 }
 
 Table tableOf(const APlotStore& s, int k) {
@@ -150,12 +162,18 @@ struct Range {
   }
 };
 
-// The stored table is what the lines say, complete or cut short by the pool;
-// the extents cover exactly the values stored.
-void checkAgainst(const APlotStore& s, const Table& stored, const Table& want, bool complete) {
+struct Ranges {
+  Range sureX, sureY, mayX, mayY;  // values surely stored, and those that may have been
+};
+
+// The stored table is what the lines say, complete or cut short by the pool.
+void checkAgainst(const Table& stored, const Table& want, bool complete, Ranges& ranges) {
   if (complete) check(stored.size() == want.size(), "every row is stored");
   check(stored.size() <= want.size(), "no row is made up");
-  Range sureX, sureY, mayX, mayY;
+  Range& sureX = ranges.sureX;
+  Range& sureY = ranges.sureY;
+  Range& mayX = ranges.mayX;
+  Range& mayY = ranges.mayY;
   for (std::size_t r = 0; r < stored.size(); ++r) {
     const std::vector<float>& w = want[r];
     const bool cutRow = !complete && r + 1 == stored.size();
@@ -179,6 +197,14 @@ void checkAgainst(const APlotStore& s, const Table& stored, const Table& want, b
       if (sure) (c == 0 ? sureX : sureY).add(v);
     }
   }
+}
+
+// The extents cover exactly the values stored.
+void checkExtents(const APlotStore& s, const Ranges& ranges) {
+  const Range& sureX = ranges.sureX;
+  const Range& sureY = ranges.sureY;
+  const Range& mayX = ranges.mayX;
+  const Range& mayY = ranges.mayY;
   if (!mayX.any) check(s.MinX == 0 && s.MaxX == 0, "no abscissa: x extent 0..0");
   if (!mayY.any) check(s.MinY == 0 && s.MaxY == 0, "no ordinate: y extent 0..0");
   check(!sureX.any || (s.MinX <= sureX.lo && s.MaxX >= sureX.hi), "x extent covers the abscissae");
@@ -195,7 +221,8 @@ void install(Files& f) {
   });
 }
 
-void checkReaderAndSaver(std::string_view text) {
+// Reads one file from memory as the next set; returns whether the read succeeded.
+bool readAsNextSet(Files& files, std::string_view text) {
   const int fd = ::memfd_create("corvala-fuzz", MFD_CLOEXEC);
   check(fd >= 0, "memfd");
   for (std::size_t at = 0; at < text.size();) {
@@ -203,9 +230,9 @@ void checkReaderAndSaver(std::string_view text) {
     check(n > 0, "memfd write");
     at += static_cast<std::size_t>(n);
   }
-  Files files;
-  install(files);
   filename = "/proc/self/fd/" + std::to_string(fd);
+  files.titles.clear();
+  files.texts.clear();
   const bool read = files.Reader();
   ::close(fd);
   if (read) {
@@ -214,38 +241,69 @@ void checkReaderAndSaver(std::string_view text) {
     check(files.titles.size() == 1 && files.titles[0] == "Reading Data" && files.texts[0] == "Out of Buffer Space",
           "only the pool can stop a read from memory");
   }
-  checkStore(files.store);
-  const Table stored = tableOf(files.store, 0);
-  checkAgainst(files.store, stored, expectedRows(split(text)), read);
+  return read;
+}
 
-  // What is saved reads back as the same table.
-  filename = workDir + "/saved.dat";
-  check(files.Saver(), "saving into a working directory succeeds");
-  {
-    FILE* f = std::fopen(filename.c_str(), "rb");
-    check(f != nullptr, "the saved file exists");
-    std::string saved;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) saved.append(buf, n);
-    std::fclose(f);
-    std::size_t lines = 0;
-    for (char c : saved) lines += c == '\n';
-    check(lines == stored.size(), "one line per row, each after a newline");
-    check(saved.empty() || (saved[0] == '\n' && saved[1] == '\t' && saved.back() != '\n'),
-          "leading newline and tab, no final newline");
+std::string slurp(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  check(f != nullptr, "the saved file exists");
+  std::string text;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+  std::fclose(f);
+  return text;
+}
+
+// Each part of the input is one file, imported as the next set; then all sets
+// are saved and the file read back into an emptied store.
+void checkReaderAndSaver(const std::vector<std::string_view>& parts) {
+  Files files;
+  install(files);
+  Ranges ranges;
+  int sets = 0;
+  for (std::string_view part : parts) {
+    const bool read = readAsNextSet(files, part);
+    ++sets;
+    checkStore(files.store, sets);
+    checkAgainst(tableOf(files.store, sets - 1), expectedRows(split(part)), read, ranges);
+    checkExtents(files.store, ranges);
+    if (!read) break;
   }
+
+  // The sets side by side: line r holds row r of every set, zero where a set has none.
+  const APlotStore& s = files.store;
+  int rows = 0, cols = 0;
+  for (int k = 0; k < sets; ++k) {
+    rows = std::max<int>(rows, s.Buf[k].maxRow);
+    cols = s.Buf[k].StartCol + s.Buf[k].maxCol;
+  }
+  Table joined(static_cast<std::size_t>(rows), std::vector<float>(static_cast<std::size_t>(cols), 0.0f));
+  for (int k = 0; k < sets; ++k)
+    for (int r = 0; r < s.Buf[k].maxRow; ++r)
+      for (int c = 0; c < s.Buf[k].maxCol; ++c)
+        joined[static_cast<std::size_t>(r)][static_cast<std::size_t>(s.Buf[k].StartCol + c)] = s.valueAt(k, r, c);
+
+  filename = workDir + "/saved.dat";
+  files.titles.clear();
+  check(files.Saver() && files.titles.empty(), "saving into a working directory succeeds");
+  const std::string saved = slurp(filename.str());
+  std::size_t lines = 0;
+  for (char c : saved) lines += c == '\n';
+  check(lines == joined.size(), "one line per row of the longest set, each after a newline");
+  check(saved.empty() || (saved.size() > 1 && saved[0] == '\n' && saved[1] == '\t' && saved.back() != '\n'),
+        "leading newline and tab, no final newline");
+
   Files again;
   install(again);
   const bool readBack = again.Reader();
-  const APlotStore::BufInfo& b = files.store.Buf[0];
-  const bool fits = std::int64_t{b.maxRow} * b.maxCol <= APlotStore::kPool;
-  check(readBack == fits, "a saved table that fits the pool reads back whole");
-  const Table back = tableOf(again.store, 0);
+  const bool fits = std::int64_t{rows} * cols <= APlotStore::kPool;
+  check(readBack == fits, "a saved store that fits the pool reads back whole");
   if (fits) {
-    check(back.size() == stored.size(), "same rows after a round trip");
+    const Table back = tableOf(again.store, 0);
+    check(back.size() == joined.size(), "same rows after a round trip");
     for (std::size_t r = 0; r < back.size(); ++r) {
-      check(back[r].size() == stored[r].size(), "same columns after a round trip");
-      for (std::size_t c = 0; c < back[r].size(); ++c) check(same(back[r][c], stored[r][c]), "same values after a round trip");
+      check(back[r].size() == joined[r].size(), "same columns after a round trip");
+      for (std::size_t c = 0; c < back[r].size(); ++c) check(same(back[r][c], joined[r][c]), "same values after a round trip");
     }
   }
   IMessageBox::setBackend(nullptr);
@@ -269,6 +327,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t chunk = size > 0 ? 1 + data[0] % 23 : 1;
   const std::size_t cap = size > 1 ? 1 + data[1] % 97 : 8;
   checkLineReader(text, chunk, cap);
-  checkReaderAndSaver(text);
+  // A record separator byte starts the next file (up to ten, one per set).
+  std::vector<std::string_view> parts;
+  std::size_t at = 0;
+  while (parts.size() < 9) {
+    const std::size_t sep = text.find('\x1e', at);
+    if (sep == std::string_view::npos) break;
+    parts.push_back(text.substr(at, sep - at));
+    at = sep + 1;
+  }
+  parts.push_back(text.substr(at));
+  checkReaderAndSaver(parts);
   return 0;
 }
