@@ -316,6 +316,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string pattern = std::string(shm) + "/corvala-fuzz-XXXXXX";
   if (!::mkdtemp(pattern.data())) fail("mkdtemp");
   workDir = pattern;
+  std::atexit([] {
+    std::remove((workDir + "/saved.dat").c_str());
+    ::rmdir(workDir.c_str());
+  });
   return 0;
 }
 
