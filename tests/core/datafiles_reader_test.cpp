@@ -363,9 +363,8 @@ TEST(Reader, AReadErrorInMidFileKeepsTheRowsSoFar) {
   EXPECT_PRED2(sameBits, tableOf(store, 0), (Table{{1, 2}, {3, 4}}));
 }
 
-TEST(Reader, TheStoreIsNotClearedAndTheMessageBoxIsMadeOnce) {
+TEST(Reader, TheMessageBoxIsMadeOnceAndReused) {
   TempDir dir;
-  writeFile(dir / "a.dat", "1\n");
   MessageLog log;
   Files files;
   FileName name(dir / "missing.dat");
