@@ -231,10 +231,14 @@ TEST(Reader, AFifoWithAWriterIsRefusedToo) {
 
 // ---------------------------------------------------------------- pool limit
 
+constexpr int kP = static_cast<int>(APlotStore::kPool);
+
 TEST(Reader, PoolOverflowInMidRowKeepsTheRowsSoFar) {
+  if (kP % 3 != 1) GTEST_SKIP() << "needs a pool of 3 * n + 1 values";
+  constexpr int kRows = (kP - 1) / 3;  // rows of three that leave one cell free
   TempDir dir;
   std::string text = "heading\n";
-  for (int r = 0; r < 1333; ++r)
+  for (int r = 0; r < kRows; ++r)
     text += std::to_string(r) + "\t" + std::to_string(r + 1) + "\t" + std::to_string(r + 2) + "\n";
   text += "-1\t-2\t-3\n";  // its first value takes the last cell, the second has none
   text += "5\t6\t7\n";
@@ -245,21 +249,22 @@ TEST(Reader, PoolOverflowInMidRowKeepsTheRowsSoFar) {
   EXPECT_FALSE(files.Reader());
   EXPECT_EQ(log.shown, (std::vector<Message>{{"Reading Data", "Out of Buffer Space"}}));
   const APlotStore& s = files.store;
-  EXPECT_EQ(s.Buf[0].maxRow, 1334);
+  EXPECT_EQ(s.Buf[0].maxRow, kRows + 1);
   EXPECT_EQ(s.Buf[0].maxCol, 3);
-  EXPECT_EQ(s.valueAt(0, 1333, 0), -1.0f);
-  EXPECT_EQ(s.valueAt(0, 1333, 1), 0.0f);
-  EXPECT_EQ(s.buffer[3999], -1.0f);
-  for (int r = 0; r < 1333; ++r) ASSERT_EQ(s.valueAt(0, r, 2), static_cast<float>(r + 2)) << r;
+  EXPECT_EQ(s.valueAt(0, kRows, 0), -1.0f);
+  EXPECT_EQ(s.valueAt(0, kRows, 1), 0.0f);
+  EXPECT_EQ(s.buffer[kP - 1], -1.0f);
+  for (int r = 0; r < kRows; ++r) ASSERT_EQ(s.valueAt(0, r, 2), static_cast<float>(r + 2)) << r;
   EXPECT_EQ(s.MinY, 1.0f);
-  EXPECT_EQ(s.MaxY, 1334.0f) << "the refused value must not widen the extents";
+  EXPECT_EQ(s.MaxY, static_cast<float>(kRows + 1)) << "the refused value must not widen the extents";
   EXPECT_EQ(s.MinX, -1.0f);
 }
 
 TEST(Reader, PoolOverflowInAnImportKeepsTheEarlierSet) {
+  if (kP % 2 != 0) GTEST_SKIP() << "needs an even pool size";
   TempDir dir;
   std::string first;
-  for (int r = 0; r < 1995; ++r) first += std::to_string(r) + "\t1\n";  // 3990 values
+  for (int r = 0; r < (kP - 10) / 2; ++r) first += std::to_string(r) + "\t1\n";  // all but 10 cells
   std::string second;
   for (int c = 0; c < 20; ++c) second += std::to_string(c) + (c < 19 ? "\t" : "\n");
   writeFile(dir / "a.dat", first);

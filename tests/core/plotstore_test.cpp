@@ -115,21 +115,28 @@ TEST_P(Addresses, AreFullWidthAndARefusedValueChangesNothing) {
   EXPECT_EQ(pool(store), before);
 }
 
+// Cases in terms of the pool size, so a build with a larger pool checks the same edges.
+constexpr int kP = static_cast<int>(APlotStore::kPool);
+// Past the pool, but a 16-bit address would wrap back to 5, inside it.
+constexpr int kWraps16 = (kP + 65535) / 65536 * 65536 + 5;
+static_assert(kP % 4 == 0, "the stride cases below assume a pool divisible by 4");
+
 INSTANTIATE_TEST_SUITE_P(
     Store, Addresses,
-    ::testing::Values(AddressCase{"LastCellOfRow0", 0, 0, 3999, true},
-                      AddressCase{"PastThePoolInRow0", 0, 0, 4000, false},
-                      AddressCase{"LastRow", 0, 3999, 0, true},
-                      AddressCase{"FirstRowPastThePool", 0, 4000, 0, false},
-                      AddressCase{"WouldWrapIn16Bits", 0, 65541, 0, false},
-                      AddressCase{"ColumnWouldWrapIn16Bits", 0, 0, 65541, false},
+    ::testing::Values(AddressCase{"LastCellOfRow0", 0, 0, kP - 1, true},
+                      AddressCase{"PastThePoolInRow0", 0, 0, kP, false},
+                      AddressCase{"LastRow", 0, kP - 1, 0, true},
+                      AddressCase{"FirstRowPastThePool", 0, kP, 0, false},
+                      AddressCase{"WouldWrapIn16Bits", 0, kWraps16, 0, false},
+                      AddressCase{"ColumnWouldWrapIn16Bits", 0, 0, kWraps16, false},
                       AddressCase{"LargestRow", 0, INT_MAX, 0, false},
                       AddressCase{"LargestColumn", 0, 0, INT_MAX, false},
                       AddressCase{"LargestBoth", 0, INT_MAX, INT_MAX, false},
                       AddressCase{"NegativeRow", 0, -1, 0, false},
                       AddressCase{"NegativeColumn", 0, 0, -1, false},
-                      AddressCase{"StrideTimesRowPastThePool", 1000, 999, 4, false},
-                      AddressCase{"StrideTimesRowInThePool", 1000, 999, 3, true}),
+                      // kP/4 one-column rows widened to 5 columns no longer fit; to 4 they just do.
+                      AddressCase{"StrideTimesRowPastThePool", kP / 4, kP / 4 - 1, 4, false},
+                      AddressCase{"StrideTimesRowInThePool", kP / 4, kP / 4 - 1, 3, true}),
     CaseName());
 
 TEST(Store, AppendBeforeAnySetIsRefused) {
@@ -148,9 +155,9 @@ TEST(Store, SecondSetBeginsAfterTheFirstAndRefusesPastThePool) {
   ASSERT_TRUE(store.newBuffer());
   EXPECT_EQ(store.Buf[1].StartBuf, 6);
   EXPECT_EQ(store.Buf[1].StartCol, 3);
-  EXPECT_TRUE(store.appendPoint(0, 3993, 1.0f));  // pool index 3999
-  EXPECT_FALSE(store.appendPoint(0, 3994, 1.0f));
-  EXPECT_EQ(store.Buf[1].maxCol, 3994);
+  EXPECT_TRUE(store.appendPoint(0, kP - 7, 1.0f));  // the pool's last cell
+  EXPECT_FALSE(store.appendPoint(0, kP - 6, 1.0f));
+  EXPECT_EQ(store.Buf[1].maxCol, kP - 6);
 }
 
 // -------------------------------------------------------------- ragged rows
@@ -177,7 +184,7 @@ TEST(Store, NoValueOfAnEarlierFileReadsBackInANewSet) {
   APlotStore store;
   store.initialize();
   ASSERT_TRUE(store.newBuffer());
-  for (int i = 0; i < 4000; ++i) ASSERT_TRUE(store.appendPoint(i, 0, 9.0f));
+  for (int i = 0; i < kP; ++i) ASSERT_TRUE(store.appendPoint(i, 0, 9.0f));
   store.initialize();
   ASSERT_TRUE(store.newBuffer());
   ASSERT_TRUE(store.appendPoint(0, 0, 1));
@@ -192,12 +199,12 @@ TEST(Store, AWideningThatWouldNotFitIsRefusedAndKeepsTheSet) {
   APlotStore store;
   store.initialize();
   ASSERT_TRUE(store.newBuffer());
-  for (int r = 0; r < 2001; ++r) ASSERT_TRUE(store.appendPoint(r, 0, static_cast<float>(r)));
+  for (int r = 0; r < kP / 2 + 1; ++r) ASSERT_TRUE(store.appendPoint(r, 0, static_cast<float>(r)));
   const std::vector<float> before = pool(store);
-  // Two columns would need 2000 * 2 + 1 cells for the rows already stored.
+  // Two columns would need one cell more than the pool for the rows already stored.
   EXPECT_FALSE(store.appendPoint(0, 1, -1.0f));
   EXPECT_EQ(store.Buf[0].maxCol, 1);
-  EXPECT_EQ(store.Buf[0].maxRow, 2001);
+  EXPECT_EQ(store.Buf[0].maxRow, kP / 2 + 1);
   EXPECT_EQ(pool(store), before);
   EXPECT_EQ(store.MaxY, 0.0f);
 }
