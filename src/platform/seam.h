@@ -8,6 +8,8 @@
 
 #include "platform/pmtypes.h"
 
+class IFormDialog;
+
 namespace seam {
 
 class Responder {
@@ -32,6 +34,13 @@ class Responder {
   // text, or for a missing library or panel an empty heading and the sentence.
   virtual void helpPage(unsigned long /*panel*/, const std::string& /*heading*/,
                         const std::string& /*text*/) {}
+  // The print dialog is shown; nullopt is Cancel, else the PDF file the page
+  // is to be printed into.
+  virtual std::optional<std::string> printDialog(const std::string& /*title*/) { return std::nullopt; }
+  // A form is shown: change its values as a person would (setText, setChecked,
+  // choose) and return true for OK or false for Cancel. When the form refused
+  // an OK, it asks again with the sentence it showed in refusal.
+  virtual bool formShown(IFormDialog& /*form*/, const std::string& /*refusal*/) { return false; }
 };
 
 void install(Responder* responder);  // null removes it

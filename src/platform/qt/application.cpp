@@ -30,14 +30,15 @@ class Mailbox {
     unsigned long msg;
     MPARAM mp1;
     MPARAM mp2;
+    std::function<void()> task;  // run instead of delivering a message
   };
 
   Mailbox() : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
-  void put(const Posted& p) {
+  void put(Posted p) {
     {
       std::lock_guard<std::mutex> g(lock_);
-      queue_.push_back(p);
+      queue_.push_back(std::move(p));
     }
     const std::uint64_t one = 1;
     while (write(fd_, &one, sizeof one) < 0 && errno == EINTR) {
@@ -47,7 +48,7 @@ class Mailbox {
   bool take(Posted& p) {
     std::lock_guard<std::mutex> g(lock_);
     if (queue_.empty()) return false;
-    p = queue_.front();
+    p = std::move(queue_.front());
     queue_.pop_front();
     return true;
   }
@@ -66,6 +67,12 @@ class Mailbox {
     // One at a time: delivering may run a nested loop that drains as well.
     Posted p{};
     while (take(p)) {
+      if (p.task) {
+        const std::function<void()> task = std::move(p.task);
+        p.task = nullptr;
+        task();
+        continue;
+      }
       if (IWindow* w = layer::lookup(p.hwnd)) {
         if (IWindow::Impl* impl = w->impl()) impl->posted(p.msg, p.mp1, p.mp2);
       } else {
@@ -147,8 +154,12 @@ QString mnemonicText(const char* text) {
 
 bool post(HWND hwnd, unsigned long msg, MPARAM mp1, MPARAM mp2) {
   if (!isRegistered(hwnd)) return false;
-  mailbox().put({hwnd, msg, mp1, mp2});
+  mailbox().put({hwnd, msg, mp1, mp2, {}});
   return true;
+}
+
+void runOnFirstThread(std::function<void()> task) {
+  if (task) mailbox().put({0, 0, nullptr, nullptr, std::move(task)});
 }
 
 FrameImpl* mainFrame() { return theMainFrame; }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,10 @@ IWindow* lookup(HWND hwnd);  // null for a dialog or an unknown handle
 // Posts a message to a window or a dialog from any thread; it is delivered
 // on the first thread in the order posted. False for an unknown handle.
 bool post(HWND hwnd, unsigned long msg, MPARAM mp1, MPARAM mp2);
+// Runs task on the first thread, after what is already waiting in the
+// mailbox. Callable from any thread; the hand over is one the thread checker
+// can see (Qt's own queued calls are not).
+void runOnFirstThread(std::function<void()> task);
 // Internal message: the frame's picture has changed; copy it to the screen.
 constexpr unsigned long WM_PICTURECHANGED = 0x0F01;
 

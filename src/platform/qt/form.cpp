@@ -1,0 +1,292 @@
+// The form dialog: built from its fields as Qt widgets, or answered by a
+// test's responder through the seam.
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "platform/form.h"
+#include "platform/qt/layer.h"
+#include "platform/seam.h"
+
+namespace {
+
+// A label without its mnemonic mark.
+std::string plain(const std::string& label) {
+  std::string out;
+  for (const char c : label)
+    if (c != '~') out += c;
+  return out;
+}
+
+// A responder that keeps pressing a refused OK is not a person: after this
+// many rounds the form counts as cancelled.
+constexpr int kMostRounds = 50;
+
+}  // namespace
+
+IFormDialog::IFormDialog(IWindow* owner, const IString& title) : owner_(owner), title_(title) {}
+
+const IFormDialog::Field* IFormDialog::at(int field) const {
+  return field >= 0 && field < count() ? &fields_[static_cast<std::size_t>(field)] : nullptr;
+}
+
+IFormDialog::Field* IFormDialog::at(int field) {
+  return field >= 0 && field < count() ? &fields_[static_cast<std::size_t>(field)] : nullptr;
+}
+
+int IFormDialog::addHeading(const IString& line) {
+  Field f;
+  f.kind = Kind::heading;
+  f.label = line.str();
+  fields_.push_back(std::move(f));
+  return count() - 1;
+}
+
+int IFormDialog::addText(const IString& label, const IString& value) {
+  Field f;
+  f.kind = Kind::text;
+  f.label = label.str();
+  f.text = value.str();
+  fields_.push_back(std::move(f));
+  return count() - 1;
+}
+
+int IFormDialog::addCheck(const IString& label, bool checked) {
+  Field f;
+  f.kind = Kind::check;
+  f.label = label.str();
+  f.checked = checked;
+  fields_.push_back(std::move(f));
+  return count() - 1;
+}
+
+int IFormDialog::addChoice(const IString& label, const std::vector<IString>& options, int chosen) {
+  Field f;
+  f.kind = Kind::choice;
+  f.label = label.str();
+  for (const IString& o : options) f.options.push_back(o.str());
+  f.chosen = std::clamp(chosen, 0, std::max(0, static_cast<int>(f.options.size()) - 1));
+  fields_.push_back(std::move(f));
+  return count() - 1;
+}
+
+IFormDialog& IFormDialog::enableWhen(int field, int choiceField, int option) {
+  const Field* c = at(choiceField);
+  if (Field* f = at(field); f && c && c->kind == Kind::choice) {
+    f->enabledBy = choiceField;
+    f->enabledOption = option;
+  }
+  return *this;
+}
+
+IFormDialog& IFormDialog::setValidator(Validator validator) {
+  validator_ = std::move(validator);
+  return *this;
+}
+
+IFormDialog::Kind IFormDialog::kind(int field) const {
+  const Field* f = at(field);
+  return f ? f->kind : Kind::heading;
+}
+
+IString IFormDialog::label(int field) const {
+  const Field* f = at(field);
+  return f ? IString(f->label) : IString();
+}
+
+IString IFormDialog::text(int field) const {
+  const Field* f = at(field);
+  return f ? IString(f->text) : IString();
+}
+
+bool IFormDialog::isChecked(int field) const {
+  const Field* f = at(field);
+  return f && f->checked;
+}
+
+int IFormDialog::chosen(int field) const {
+  const Field* f = at(field);
+  return f ? f->chosen : -1;
+}
+
+std::vector<IString> IFormDialog::options(int field) const {
+  std::vector<IString> out;
+  if (const Field* f = at(field))
+    for (const std::string& o : f->options) out.emplace_back(o);
+  return out;
+}
+
+bool IFormDialog::isEnabled(int field) const {
+  const Field* f = at(field);
+  if (!f) return false;
+  const Field* by = at(f->enabledBy);
+  return !by || by->chosen == f->enabledOption;
+}
+
+int IFormDialog::find(const IString& label) const {
+  for (int i = 0; i < count(); ++i)
+    if (plain(fields_[static_cast<std::size_t>(i)].label) == plain(label.str())) return i;
+  return -1;
+}
+
+IFormDialog& IFormDialog::setText(int field, const IString& value) {
+  if (Field* f = at(field); f && f->kind == Kind::text) f->text = value.str();
+  return *this;
+}
+
+IFormDialog& IFormDialog::setChecked(int field, bool checked) {
+  if (Field* f = at(field); f && f->kind == Kind::check) f->checked = checked;
+  return *this;
+}
+
+IFormDialog& IFormDialog::choose(int field, int option) {
+  if (Field* f = at(field); f && f->kind == Kind::choice && option >= 0 && option < static_cast<int>(f->options.size()))
+    f->chosen = option;
+  return *this;
+}
+
+bool IFormDialog::acceptable(std::string& refusal) const {
+  refusal = validator_ ? validator_(*this) : std::string();
+  return refusal.empty();
+}
+
+bool IFormDialog::show() {
+  layer::ensureApplication();
+  const std::vector<Field> before = fields_;
+  const bool ok = seam::responder() ? showToResponder() : showWidgets();
+  if (!ok) fields_ = before;
+  return ok;
+}
+
+bool IFormDialog::showToResponder() {
+  seam::Responder* r = seam::responder();
+  std::string refusal;
+  for (int round = 0; round < kMostRounds; ++round) {
+    if (!r->formShown(*this, refusal)) return false;
+    if (acceptable(refusal)) return true;
+  }
+  return false;
+}
+
+bool IFormDialog::showWidgets() {
+  QWidget* parent = owner_ && owner_->impl() ? owner_->impl()->widget.data() : nullptr;
+  QDialog dlg(parent);
+  dlg.setWindowTitle(layer::qs(title_.str()));
+  auto* outer = new QVBoxLayout(&dlg);
+  QFormLayout* rows = nullptr;
+  const auto group = [&] {
+    if (!rows) {
+      rows = new QFormLayout;
+      outer->addLayout(rows);
+    }
+    return rows;
+  };
+
+  // What reads each field back from its widgets.
+  std::vector<std::function<void()>> readBack;
+  std::vector<QWidget*> inputs(fields_.size(), nullptr);
+  std::vector<QButtonGroup*> choices(fields_.size(), nullptr);
+
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    Field& f = fields_[i];
+    const QString label = layer::mnemonicText(f.label.c_str());
+    switch (f.kind) {
+      case Kind::heading: {
+        auto* l = new QLabel(layer::qs(f.label), &dlg);
+        QFont bold = l->font();
+        bold.setBold(true);
+        l->setFont(bold);
+        outer->addWidget(l);
+        rows = nullptr;  // the fields below it form a group of their own
+        break;
+      }
+      case Kind::text: {
+        auto* edit = new QLineEdit(layer::qs(f.text), &dlg);
+        auto* l = new QLabel(label, &dlg);
+        l->setBuddy(edit);
+        group()->addRow(l, edit);
+        inputs[i] = edit;
+        readBack.emplace_back([&f, edit] { f.text = layer::utf8(edit->text()); });
+        break;
+      }
+      case Kind::check: {
+        auto* box = new QCheckBox(label, &dlg);
+        box->setChecked(f.checked);
+        group()->addRow(box);
+        inputs[i] = box;
+        readBack.emplace_back([&f, box] { f.checked = box->isChecked(); });
+        break;
+      }
+      case Kind::choice: {
+        auto* line = new QWidget(&dlg);
+        auto* h = new QHBoxLayout(line);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* buttons = new QButtonGroup(line);
+        for (std::size_t o = 0; o < f.options.size(); ++o) {
+          auto* b = new QRadioButton(layer::mnemonicText(f.options[o].c_str()), line);
+          b->setChecked(static_cast<int>(o) == f.chosen);
+          buttons->addButton(b, static_cast<int>(o));
+          h->addWidget(b);
+        }
+        h->addStretch();
+        if (f.label.empty())
+          group()->addRow(line);
+        else
+          group()->addRow(new QLabel(label, &dlg), line);
+        inputs[i] = line;
+        choices[i] = buttons;
+        readBack.emplace_back([&f, buttons] { f.chosen = std::max(0, buttons->checkedId()); });
+        break;
+      }
+    }
+  }
+
+  // Fields that depend on a choice follow it.
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const Field& f = fields_[i];
+    if (f.enabledBy < 0 || !inputs[i]) continue;
+    QButtonGroup* by = choices[static_cast<std::size_t>(f.enabledBy)];
+    if (!by) continue;
+    QWidget* input = inputs[i];
+    const int option = f.enabledOption;
+    input->setEnabled(by->checkedId() == option);
+    QObject::connect(by, &QButtonGroup::idToggled, input,
+                     [input, by, option](int, bool) { input->setEnabled(by->checkedId() == option); });
+  }
+
+  auto* refusal = new QLabel(&dlg);
+  refusal->setObjectName(QStringLiteral("refusal"));
+  refusal->setWordWrap(true);
+  refusal->setTextFormat(Qt::PlainText);
+  refusal->setForegroundRole(QPalette::Highlight);
+  refusal->hide();
+  outer->addWidget(refusal);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+  outer->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&] {
+    for (const auto& read : readBack) read();
+    std::string why;
+    if (acceptable(why)) {
+      dlg.accept();
+      return;
+    }
+    refusal->setText(layer::qs(why));
+    refusal->show();
+  });
+
+  QTimer::singleShot(0, &dlg, [&dlg] { dlg.activateWindow(); });  // keys reach it without a window manager
+  return dlg.exec() == QDialog::Accepted;
+}
