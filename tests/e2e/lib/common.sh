@@ -14,8 +14,27 @@ E2E_TMP="$(mktemp -d "${TMPDIR:-/tmp}/corvala-e2e.XXXXXX")"
 mkdir -m 700 "$E2E_TMP/xdg"
 export XDG_RUNTIME_DIR="$E2E_TMP/xdg"
 export QT_QPA_PLATFORM=xcb
+# The plot is a plain image: no OpenGL probing (quicker, and no GL drivers).
+export QT_XCB_GL_INTEGRATION=none
 mkdir "$E2E_TMP/work"
 cd "$E2E_TMP/work"
+
+# A program built with a sanitizer also finds things inside the X11, D-Bus
+# and font libraries: add their suppressions (and the project's) to whatever
+# the run already uses.
+merge_suppressions() {  # VAR OWN-FILE [MORE-FILES...]
+  local var="$1" own="$2"; shift 2
+  local merged="$E2E_TMP/${var,,}.supp" opts="${!var:-}"
+  cat "$own" "$@" >"$merged" 2>/dev/null || cp "$own" "$merged"
+  if [[ "$opts" =~ suppressions=([^:]+) ]]; then
+    cat "${BASH_REMATCH[1]}" >>"$merged" 2>/dev/null || true
+    opts="${opts//suppressions=${BASH_REMATCH[1]}/}"
+    opts="${opts//::/:}"; opts="${opts#:}"; opts="${opts%:}"
+  fi
+  export "$var=${opts:+$opts:}suppressions=$merged"
+}
+merge_suppressions TSAN_OPTIONS "$E2E_LIB/tsan-x11.supp" "$CORVALA_SOURCE_DIR/tests/tsan.supp"
+merge_suppressions LSAN_OPTIONS "$E2E_LIB/lsan-x11.supp"
 
 XVFB_PID=""
 APP_PID=""
@@ -77,6 +96,7 @@ find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 
 wait_window() {
   local w=""
   for _ in $(seq 100); do
+    app_alive
     w="$(find_window "$1")"
     [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.05
@@ -105,7 +125,22 @@ wait_exit() {
 }
 
 # A screenshot of a window as an 8-bit PPM.
-shot() { "$IMPORT" -window "$1" -depth 8 "ppm:$2"; }
+shot() {
+  app_alive
+  timeout 10 "$IMPORT" -window "$1" -depth 8 "ppm:$2" || fail "no screenshot of window $1"
+}
+
+# True while the program runs; once it has ended, its status is kept for wait_exit.
+app_alive_or_gone() { [ -z "$APP_PID" ] || kill -0 "$APP_PID" 2>/dev/null || true; }
+
+# Fails at once when the program has ended unasked.
+app_alive() {
+  if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
+    set +e; wait "$APP_PID"; local st=$?; set -e
+    APP_PID=""
+    fail "the program ended by itself (status $st)"
+  fi
+}
 
 # Pixel questions about a screenshot; see pixels.py.
 pixels() { python3 "$E2E_LIB/pixels.py" "$@"; }
