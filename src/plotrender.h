@@ -40,6 +40,8 @@ class APlotRenderer : public APlotStore {
   void setRetracePauses(bool on);
   // The plot size plotSize() gives unless a derived class knows better.
   void setPlotSize(ISize size);
+  // The size a pass would draw at now.
+  ISize currentPlotSize() const { return plotSize(); }
 
   // Title, labels, fixed ranges and ticks. May be set from any thread; a pass
   // draws with the settings in force when it began.

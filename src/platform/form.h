@@ -45,7 +45,8 @@ class IFormDialog {
   int chosen(int field) const;
   std::vector<IString> options(int field) const;
   bool isEnabled(int field) const;
-  // The field whose label (without its '~') is label, or -1.
+  // The first field whose label is label, else the first whose label reads
+  // the same without the '~'; -1 when there is none.
   int find(const IString& label) const;
 
   // What a person does in the form; used by the layer and by tests that

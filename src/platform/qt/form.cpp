@@ -135,6 +135,9 @@ bool IFormDialog::isEnabled(int field) const {
 }
 
 int IFormDialog::find(const IString& label) const {
+  // Two fields may read the same and differ in their mnemonic only.
+  for (int i = 0; i < count(); ++i)
+    if (fields_[static_cast<std::size_t>(i)].label == label.str()) return i;
   for (int i = 0; i < count(); ++i)
     if (plain(fields_[static_cast<std::size_t>(i)].label) == plain(label.str())) return i;
   return -1;

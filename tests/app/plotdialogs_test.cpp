@@ -1,0 +1,227 @@
+// The Headings and Axis dialogs, answered by a stand-in person: what OK
+// takes over, what Cancel leaves, and the bad ranges the Axis dialog refuses.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app_support.h"
+#include "platform/form.h"
+#include "platform/window.h"
+#include "plotdialogs.h"
+
+namespace {
+
+using namespace apptest;
+
+// Fills the form's fields by label, then presses OK or Cancel; a refused OK
+// is answered by the next round, if any, else by Cancel.
+struct FormPerson : Person {
+  struct Round {
+    std::map<std::string, std::string> texts;
+    std::map<std::string, int> choices;  // by the label of a choice's first option
+    std::map<std::string, bool> checks;
+    bool ok = true;
+  };
+  std::vector<Round> rounds;
+  std::vector<std::string> titles, refusals;
+  // What the form showed in its first round, by label.
+  std::map<std::string, std::string> shownTexts;
+  std::map<std::string, bool> shownEnabled;
+
+  bool formShown(IFormDialog& form, const std::string& refusal) override {
+    titles.push_back(form.title().str());
+    refusals.push_back(refusal);
+    const std::size_t n = refusals.size() - 1;
+    if (n == 0) {
+      for (int i = 0; i < form.count(); ++i)
+        if (form.kind(i) == IFormDialog::Kind::text) {
+          shownTexts[form.label(i).str()] = form.text(i).str();
+          shownEnabled[form.label(i).str()] = form.isEnabled(i);
+        }
+    }
+    if (n >= rounds.size()) return false;
+    const Round& r = rounds[n];
+    for (const auto& [label, text] : r.texts) {
+      const int i = form.find(label);
+      EXPECT_GE(i, 0) << "no field " << label;
+      form.setText(i, text);
+    }
+    for (const auto& [first, option] : r.choices) {
+      bool found = false;
+      for (int i = 0; i < form.count(); ++i) {
+        if (form.kind(i) != IFormDialog::Kind::choice || form.options(i).empty()) continue;
+        if (form.options(i).front().str() != first) continue;
+        form.choose(i, option);
+        found = true;
+      }
+      EXPECT_TRUE(found) << "no choice starting with " << first;
+    }
+    for (const auto& [label, on] : r.checks) form.setChecked(form.find(label), on);
+    return r.ok;
+  }
+};
+
+class PlotDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    IApplication::current();
+    seam::install(&person);
+  }
+  void TearDown() override { seam::install(nullptr); }
+  FormPerson person;
+};
+
+const char* const kHorizontalAuto = "~Automatic, from the data";
+const char* const kVerticalAuto = "A~utomatic, from the data";
+
+// ---- Headings
+
+TEST_F(PlotDialogs, HeadingsOkTakesTheThreeTexts) {
+  APlotSettings s;
+  s.title = "old";
+  person.rounds = {{{{"~Title", "Sales"}, {"~Horizontal axis label", "Time"}, {"~Vertical axis label", "Volts"}}, {}, {}}};
+  ASSERT_TRUE(headingsDialog(nullptr, s));
+  EXPECT_EQ(person.titles, std::vector<std::string>{kHeadingsTitle});
+  EXPECT_EQ(person.shownTexts["~Title"], "old");
+  EXPECT_EQ(s.title, "Sales");
+  EXPECT_EQ(s.xLabel, "Time");
+  EXPECT_EQ(s.yLabel, "Volts");
+}
+
+TEST_F(PlotDialogs, HeadingsCanBeEmptiedAgain) {
+  APlotSettings s;
+  s.title = "a";
+  s.xLabel = "b";
+  s.yLabel = "c";
+  person.rounds = {{{{"~Title", ""}, {"~Horizontal axis label", ""}, {"~Vertical axis label", ""}}, {}, {}}};
+  ASSERT_TRUE(headingsDialog(nullptr, s));
+  EXPECT_EQ(s, APlotSettings{});
+}
+
+TEST_F(PlotDialogs, HeadingsCancelChangesNothing) {
+  APlotSettings s;
+  s.title = "kept";
+  person.rounds = {{{{"~Title", "typed"}}, {}, {}, false}};
+  EXPECT_FALSE(headingsDialog(nullptr, s));
+  EXPECT_EQ(s.title, "kept");
+}
+
+// ---- Axis
+
+TEST_F(PlotDialogs, AxisOkTakesAFixedRangeAndTicks) {
+  APlotSettings s;
+  person.rounds = {{{{"Fro~m", "-2.5"}, {"~To", "1e3"}}, {{kHorizontalAuto, 1}}, {{"Tick marks with ~numbers", true}}}};
+  ASSERT_TRUE(axisDialog(nullptr, s, AAxisRange{false, 0, 4}, AAxisRange{false, -1, 1}));
+  EXPECT_EQ(person.titles, std::vector<std::string>{kAxisTitle});
+  EXPECT_EQ(s.x, (AAxisRange{true, -2.5, 1000}));
+  EXPECT_FALSE(s.y.fixed);
+  EXPECT_TRUE(s.ticks);
+}
+
+TEST_F(PlotDialogs, AxisShowsTheDataRangeForAnAutomaticAxisAndTheFixedOneOtherwise) {
+  APlotSettings s;
+  s.y = {true, -7, 0.125};
+  person.rounds = {{{}, {}, {}, false}};
+  EXPECT_FALSE(axisDialog(nullptr, s, AAxisRange{false, 1.5, 9}, AAxisRange{false, 2, 3}));
+  EXPECT_EQ(person.shownTexts["Fro~m"], "1.5");
+  EXPECT_EQ(person.shownTexts["~To"], "9");
+  EXPECT_FALSE(person.shownEnabled["Fro~m"]) << "an automatic axis takes no numbers";
+  EXPECT_EQ(person.shownTexts["Fr~om"], "-7");
+  EXPECT_EQ(person.shownTexts["T~o"], "0.125");
+  EXPECT_TRUE(person.shownEnabled["T~o"]);
+}
+
+TEST_F(PlotDialogs, AxisMadeAutomaticKeepsItsLastFixedRange) {
+  APlotSettings s;
+  s.x = {true, 1, 2};
+  person.rounds = {{{}, {{kHorizontalAuto, 0}}, {}}};
+  ASSERT_TRUE(axisDialog(nullptr, s, std::nullopt, std::nullopt));
+  EXPECT_EQ(s.x, (AAxisRange{false, 1, 2}));
+  // With no data the next dialog offers that range again.
+  person.rounds = {{{}, {}, {}, false}};
+  person.shownTexts.clear();
+  person.refusals.clear();
+  axisDialog(nullptr, s, std::nullopt, std::nullopt);
+  EXPECT_EQ(person.shownTexts["Fro~m"], "1");
+  EXPECT_EQ(person.shownTexts["~To"], "2");
+}
+
+TEST_F(PlotDialogs, AxisNumbersOfAnAutomaticAxisAreNotChecked) {
+  APlotSettings s;
+  person.rounds = {{{{"Fro~m", "rubbish"}}, {}, {}}};
+  ASSERT_TRUE(axisDialog(nullptr, s, std::nullopt, std::nullopt));
+  EXPECT_EQ(s, APlotSettings{});
+}
+
+struct BadRange {
+  const char* name;
+  const char* choice;  // the axis' first option
+  const char* from;    // its fields' labels
+  const char* to;
+  const char* fromText;
+  const char* toText;
+  std::string sentence;
+};
+
+void PrintTo(const BadRange& b, std::ostream* os) { *os << b.name; }
+
+class AxisRefuses : public PlotDialogs, public ::testing::WithParamInterface<BadRange> {};
+
+// The sentence is shown in the dialog, which stays open; giving up then
+// with Cancel leaves every setting as it was.
+TEST_P(AxisRefuses, BadRangeWithASentenceAndNothingChanges) {
+  const BadRange& b = GetParam();
+  APlotSettings s;
+  s.title = "T";
+  s.y = {true, 3, 4};
+  const APlotSettings before = s;
+  person.rounds = {{{{b.from, b.fromText}, {b.to, b.toText}}, {{b.choice, 1}}, {{"Tick marks with ~numbers", true}}},
+                   {{}, {}, {}, false}};
+  EXPECT_FALSE(axisDialog(nullptr, s, AAxisRange{false, 0, 1}, AAxisRange{false, 0, 1}));
+  ASSERT_EQ(person.refusals.size(), 2u);
+  EXPECT_EQ(person.refusals[1], b.sentence);
+  EXPECT_EQ(s, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlotDialogs, AxisRefuses,
+    ::testing::Values(
+        BadRange{"NotANumber", kHorizontalAuto, "Fro~m", "~To", "ten", "20",
+                 "The lower end of the horizontal axis is not a number."},
+        BadRange{"DecimalComma", kVerticalAuto, "Fr~om", "T~o", "0", "2,5",
+                 "The upper end of the vertical axis is not a number (use a point, not a comma, before the "
+                 "decimals)."},
+        BadRange{"NotFinite", kVerticalAuto, "Fr~om", "T~o", "-inf", "0",
+                 "The lower end of the vertical axis must be a finite number."},
+        BadRange{"LowerNotBelowUpper", kHorizontalAuto, "Fro~m", "~To", "5", "5",
+                 "The lower end of the horizontal axis must be below its upper end."},
+        BadRange{"Empty", kHorizontalAuto, "Fro~m", "~To", "1", " ",
+                 "Type a number for the upper end of the horizontal axis."}),
+    [](const ::testing::TestParamInfo<BadRange>& row) { return std::string(row.param.name); });
+
+TEST_F(PlotDialogs, AxisAcceptsACorrectionAfterARefusal) {
+  APlotSettings s;
+  person.rounds = {{{{"Fro~m", "9"}, {"~To", "1"}}, {{kHorizontalAuto, 1}}, {}}, {{{"~To", "10"}}, {}, {}}};
+  ASSERT_TRUE(axisDialog(nullptr, s, std::nullopt, std::nullopt));
+  EXPECT_EQ(person.refusals[1], "The lower end of the horizontal axis must be below its upper end.");
+  EXPECT_EQ(s.x, (AAxisRange{true, 9, 10}));
+}
+
+TEST_F(PlotDialogs, AxisNumbersTakeAPointUnderAGermanLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  APlotSettings s;
+  person.rounds = {{{{"Fr~om", "0.5"}, {"T~o", "2.25"}}, {{kVerticalAuto, 1}}, {}}};
+  const bool ok = axisDialog(nullptr, s, AAxisRange{false, 0.75, 1.5}, std::nullopt);
+  const std::string shown = person.shownTexts["Fro~m"];
+  std::setlocale(LC_ALL, before.c_str());
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(s.y, (AAxisRange{true, 0.5, 2.25}));
+  EXPECT_EQ(shown, "0.75");
+}
+
+}  // namespace
