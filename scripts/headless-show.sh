@@ -25,7 +25,7 @@ xdotool windowfocus --sync "$win" 2>/dev/null || true
 sleep 0.3
 xdotool key --window "$win" alt+f; sleep 0.3; xdotool key r
 sleep 1.5
-import -window root -depth 8 "$shot"
+import -window "$win" -depth 8 "$shot"
 echo "Screenshot of the window with the sample data: $shot"
-xdotool key --window "$win" F3 || true
+xdotool key F3 2>/dev/null || true
 wait "$ppid" 2>/dev/null || true
