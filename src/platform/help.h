@@ -11,6 +11,7 @@ class IHelpWindow {
   IHelpWindow(unsigned long helpTableId, IFrameWindow* frame);
   ~IHelpWindow();
   IHelpWindow& addLibraries(const IString& names);  // file names, space separated
+  IHelpWindow& addLibrary(const IString& path);      // one file, its name taken whole
   IHelpWindow& setTitle(unsigned long stringId);
   IHelpWindow& setTitle(const IString& title);
   IHelpWindow& show(HelpType type);

@@ -23,6 +23,12 @@ struct MenuRes {
 constexpr int VK_F1 = 0x20;
 constexpr int VK_F2 = 0x21;
 constexpr int VK_F3 = 0x22;
+// Keys the desktop chooses: each stands for the desktop's own key sequences
+// for that action (Ctrl+O for Open on most), however many it has.
+constexpr int VK_STD_OPEN = 0x1000;
+constexpr int VK_STD_SAVEAS = 0x1001;
+constexpr int VK_STD_QUIT = 0x1002;
+constexpr int VK_STD_REFRESH = 0x1003;
 
 struct AccelRes {
   int key = 0;                 // a VK_ value when virtualKey, else a character

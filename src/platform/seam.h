@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/pmtypes.h"
 
@@ -50,6 +51,10 @@ Responder* responder();
 void click(HWND dlg, unsigned long checkBoxId);  // toggles a check box, then BN_CLICKED
 void press(HWND dlg, unsigned long buttonId);    // a push button's command
 void closeDialog(HWND dlg);                      // the window system's close request (or Escape)
+
+// Files dragged from the desktop and let go over a window, with Ctrl held
+// when withModifier; true when the window took them.
+bool dropFiles(HWND window, const std::vector<std::string>& paths, bool withModifier = false);
 
 // The result a dialog was dismissed with; nullopt while it is up (or unknown).
 std::optional<unsigned long> dialogResult(HWND dlg);

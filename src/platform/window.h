@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/gpi.h"
 #include "platform/pmtypes.h"
@@ -112,6 +113,31 @@ class IPaintHandler : public IHandler {
   IPaintHandler& handleEventsFor(IWindow* window);
   IPaintHandler& stopHandlingEventsFor(IWindow* window);
   virtual bool paintWindow(IPaintEvent& event) = 0;
+};
+
+// Files let go over a window, dragged there from the desktop.
+class IDropEvent : public IEvent {
+ public:
+  IDropEvent(IWindow* window, std::vector<IString> files, bool withModifier)
+      : IEvent(window, 0x0F02), files_(std::move(files)), modifier_(withModifier) {}
+  // Local file names, in the order the desktop gave them.
+  const std::vector<IString>& files() const { return files_; }
+  // Ctrl or Shift was held as they were let go.
+  bool withModifier() const { return modifier_; }
+
+ private:
+  std::vector<IString> files_;
+  bool modifier_;
+};
+
+// Receives files dropped on the windows it handles; a window takes drops of
+// local files only while it has such a handler.
+class IDropHandler : public IHandler {
+ public:
+  IDropHandler& handleEventsFor(IWindow* window);
+  IDropHandler& stopHandlingEventsFor(IWindow* window);
+  // Called on the first thread; true takes the files, false passes them on.
+  virtual bool filesDropped(IDropEvent& event) = 0;
 };
 
 class IFrameWindow : public IWindow {

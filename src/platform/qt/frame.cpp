@@ -1,6 +1,12 @@
 // The frame window: a QMainWindow with a client, a menu bar, accelerator
 // keys, an icon, and the picture the drawing thread draws into.
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QIcon>
 #include <QImage>
 #include <QKeySequence>
@@ -12,6 +18,7 @@
 #include "platform/qt/layer.h"
 #include "platform/raster.h"
 #include "platform/resource.h"
+#include "platform/seam.h"
 
 namespace {
 
@@ -31,11 +38,15 @@ Qt::WindowFlags windowFlagsOf(IWindow::Style style) {
   return f;
 }
 
-QKeySequence keyOf(const AccelRes& key) {
-  if (!key.virtualKey) return QKeySequence(QChar(key.key));
-  constexpr int lastF = VK_F1 + 23;  // F1 to F24 follow each other
-  if (key.key >= VK_F1 && key.key <= lastF) return QKeySequence(Qt::Key_F1 + (key.key - VK_F1));
-  return {};
+// The local files a drag carries; none when it carries anything else too.
+std::vector<IString> localFiles(const QMimeData* data) {
+  std::vector<IString> files;
+  if (!data || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return {};
+    files.emplace_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  return files;
 }
 
 QIcon iconOf(const IconRes& res) {
@@ -56,6 +67,24 @@ QIcon iconOf(const IconRes& res) {
 
 namespace layer {
 
+QList<QKeySequence> keysOf(const AccelRes& key) {
+  if (!key.virtualKey) return {QKeySequence(QChar(key.key))};
+  constexpr int lastF = VK_F1 + 23;  // F1 to F24 follow each other
+  if (key.key >= VK_F1 && key.key <= lastF) return {QKeySequence(Qt::Key_F1 + (key.key - VK_F1))};
+  switch (key.key) {
+    case VK_STD_OPEN:
+      return QKeySequence::keyBindings(QKeySequence::Open);
+    case VK_STD_SAVEAS:
+      return QKeySequence::keyBindings(QKeySequence::SaveAs);
+    case VK_STD_QUIT:
+      return QKeySequence::keyBindings(QKeySequence::Quit);
+    case VK_STD_REFRESH:
+      return QKeySequence::keyBindings(QKeySequence::Refresh);
+    default:
+      return {};
+  }
+}
+
 class FrameWidget : public QMainWindow {
  public:
   FrameWidget(FrameImpl* impl, Qt::WindowFlags flags) : QMainWindow(nullptr, flags), impl_(impl) {}
@@ -73,6 +102,24 @@ class FrameWidget : public QMainWindow {
   void resizeEvent(QResizeEvent* e) override {
     QMainWindow::resizeEvent(e);
     if (impl_) impl_->setSize(width(), height());
+  }
+  void dragEnterEvent(QDragEnterEvent* e) override {
+    if (impl_ && !impl_->dropHandlers.empty() && !localFiles(e->mimeData()).empty())
+      e->acceptProposedAction();
+    else
+      e->ignore();
+  }
+  void dragMoveEvent(QDragMoveEvent* e) override { dragEnterEvent(static_cast<QDragEnterEvent*>(e)); }
+  void dropEvent(QDropEvent* e) override {
+    const std::vector<IString> files = localFiles(e->mimeData());
+    const bool modifier = (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0;
+    // Copy, not move: the file stays where the person dragged it from.
+    if (impl_ && impl_->dispatchDrop(files, modifier)) {
+      e->setDropAction(Qt::CopyAction);
+      e->accept();
+    } else {
+      e->ignore();
+    }
   }
 
  private:
@@ -118,13 +165,14 @@ void FrameImpl::init() {
   if (style & IFrameWindow::accelerator) {
     if (const AccelTableRes* table = bundle->acceleratorTable(id)) {
       for (const AccelRes& key : table->keys) {
-        const QKeySequence seq = keyOf(key);
-        if (seq.isEmpty()) continue;
-        auto* sc = new QShortcut(seq, frame);
-        sc->setContext(Qt::WindowShortcut);
-        const unsigned long command = key.command;
-        QObject::connect(sc, &QShortcut::activated, frame,
-                         [this, command] { dispatchCommand(command, CMDSRC_ACCELERATOR); });
+        for (const QKeySequence& seq : keysOf(key)) {
+          if (seq.isEmpty()) continue;
+          auto* sc = new QShortcut(seq, frame);
+          sc->setContext(Qt::WindowShortcut);
+          const unsigned long command = key.command;
+          QObject::connect(sc, &QShortcut::activated, frame,
+                           [this, command] { dispatchCommand(command, CMDSRC_ACCELERATOR); });
+        }
       }
     }
   }
@@ -218,6 +266,28 @@ IFrameWindow& IFrameWindow::setTitle(const IString& title) {
   if (QWidget* w = impl()->widget) w->setWindowTitle(layer::qs(title.str()));
   return *this;
 }
+
+namespace seam {
+
+bool dropFiles(HWND window, const std::vector<std::string>& paths, bool withModifier) {
+  IWindow* w = layer::lookup(window);
+  QWidget* widget = w && w->impl() ? w->impl()->widget.data() : nullptr;
+  if (!widget) return false;
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const std::string& p : paths) urls.push_back(QUrl::fromLocalFile(QFile::decodeName(p.c_str())));
+  data.setUrls(urls);
+  const Qt::KeyboardModifiers mods = withModifier ? Qt::ControlModifier : Qt::NoModifier;
+  const QPoint centre = widget->rect().center();
+  QDragEnterEvent enter(centre, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, mods);
+  QApplication::sendEvent(widget, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(centre), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, mods);
+  QApplication::sendEvent(widget, &drop);
+  return drop.isAccepted();
+}
+
+}  // namespace seam
 
 IString IFrameWindow::title() const {
   QWidget* w = impl()->widget;

@@ -70,6 +70,8 @@ QString linkHtml(unsigned long target, const std::string& text) {
 
 }  // namespace
 
+// No fonts or colours of its own: the window and its text follow the
+// desktop's, and change with them.
 void IHelpWindow::Impl::ensureWindow() {
   if (window) return;
   auto* w = new QWidget(nullptr, Qt::Window);
@@ -228,17 +230,22 @@ IHelpWindow::~IHelpWindow() {
 IHelpWindow& IHelpWindow::addLibraries(const IString& names) {
   std::istringstream words(names.str());
   std::string name;
-  while (words >> name) {
-    impl_->libraries.push_back(name);
-    std::ifstream in(name, std::ios::binary);
-    if (!in) {
-      impl_->missing.push_back(name);
-      continue;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    impl_->library.merge(layer::parseHelpLibrary(text.str()));
+  while (words >> name) addLibrary(name);
+  return *this;
+}
+
+IHelpWindow& IHelpWindow::addLibrary(const IString& path) {
+  const std::string& name = path.str();
+  if (name.empty()) return *this;
+  impl_->libraries.push_back(name);
+  std::ifstream in(name, std::ios::binary);
+  if (!in) {
+    impl_->missing.push_back(name);
+    return *this;
   }
+  std::ostringstream text;
+  text << in.rdbuf();
+  impl_->library.merge(layer::parseHelpLibrary(text.str()));
   return *this;
 }
 

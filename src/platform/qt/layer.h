@@ -2,6 +2,7 @@
 // window share. Program code never includes this; layer tests may.
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -19,6 +20,8 @@
 #include "platform/window.h"
 
 class QAction;
+class QKeySequence;
+struct AccelRes;
 class QDialog;
 class QMainWindow;
 class RasterPresSpace;
@@ -45,6 +48,10 @@ IWindow* lookup(HWND hwnd);  // null for a dialog or an unknown handle
 // Posts a message to a window or a dialog from any thread; it is delivered
 // on the first thread in the order posted. False for an unknown handle.
 bool post(HWND hwnd, unsigned long msg, MPARAM mp1, MPARAM mp2);
+// The key sequences of an accelerator: one, several for a key the desktop
+// chooses, or none (a key unknown here, or one this desktop does not bind).
+QList<QKeySequence> keysOf(const AccelRes& key);
+
 // Runs task on the first thread, after what is already waiting in the
 // mailbox. Callable from any thread; the hand over is one the thread checker
 // can see (Qt's own queued calls are not).
@@ -79,12 +86,15 @@ struct IWindow::Impl {
   std::vector<ICommandHandler*> commandHandlers;
   std::vector<IPaintHandler*> paintHandlers;
   std::vector<IHelpHandler*> helpHandlers;
+  std::vector<IDropHandler*> dropHandlers;
 
   void setSize(int w, int h);
   ISize size() const;
 
   // Commands, last attached handler first; true when one handled it.
   bool dispatchCommand(unsigned long commandId, unsigned short source);
+  // Dropped files, last attached handler first; true when one took them.
+  bool dispatchDrop(const std::vector<IString>& files, bool withModifier);
   // A real paint event: coalesced, then delivered to the paint handlers.
   void schedulePaint();
   void dispatchPaint();

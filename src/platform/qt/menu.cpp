@@ -1,5 +1,6 @@
 // The frame's menu bar, built from a menu template.
 #include <QAction>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,10 +12,30 @@ namespace layer {
 
 namespace {
 
+// The keys of the frame's accelerator table that give command, so the menu
+// can show them beside the item.
+QList<QKeySequence> keysFor(const FrameImpl* f, unsigned long command) {
+  QList<QKeySequence> out;
+  if (!(f->style & IFrameWindow::accelerator)) return out;
+  const ResourceBundle* bundle = ResourceBundle::current();
+  const AccelTableRes* table = bundle ? bundle->acceleratorTable(f->id) : nullptr;
+  if (!table) return out;
+  for (const AccelRes& key : table->keys)
+    if (key.command == command) out += keysOf(key);
+  return out;
+}
+
 // A checkable action flips itself when chosen; the check mark belongs to
 // the program, so put back what it set before the command is delivered.
 void addCommand(FrameImpl* f, QMenu* menu, QMenuBar* bar, const MenuItemRes& item) {
-  QAction* a = menu ? menu->addAction(mnemonicText(item.text)) : bar->addAction(mnemonicText(item.text));
+  // The keys are shown after a tab, in the menu's shortcut column; the frame's
+  // own shortcuts do the work (an action with them too would make each key
+  // ambiguous while the menu bar has the focus).
+  QString text = mnemonicText(item.text);
+  QStringList keys;
+  for (const QKeySequence& k : keysFor(f, item.id)) keys << k.toString(QKeySequence::NativeText);
+  if (!keys.isEmpty()) text += u'\t' + keys.join(QStringLiteral(", "));
+  QAction* a = menu ? menu->addAction(text) : bar->addAction(text);
   a->setEnabled(!item.disabled);
   a->setData(false);
   const unsigned long command = item.id;

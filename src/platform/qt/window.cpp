@@ -94,6 +94,7 @@ IWindow::Impl::~Impl() {
   for (ICommandHandler* h : commandHandlers) static_cast<IHandler*>(h)->window_ = nullptr;
   for (IPaintHandler* h : paintHandlers) static_cast<IHandler*>(h)->window_ = nullptr;
   for (IHelpHandler* h : helpHandlers) static_cast<IHandler*>(h)->window_ = nullptr;
+  for (IDropHandler* h : dropHandlers) static_cast<IHandler*>(h)->window_ = nullptr;
   delete widget.data();
 }
 
@@ -116,6 +117,17 @@ bool IWindow::Impl::dispatchCommand(unsigned long commandId, unsigned short sour
   for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
     if (!stillAttached(commandHandlers, *it)) continue;
     if ((*it)->command(event)) return true;
+  }
+  return false;
+}
+
+bool IWindow::Impl::dispatchDrop(const std::vector<IString>& files, bool withModifier) {
+  if (!self || files.empty()) return false;
+  IDropEvent event(self, files, withModifier);
+  const std::vector<IDropHandler*> handlers = dropHandlers;
+  for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
+    if (!stillAttached(dropHandlers, *it)) continue;
+    if ((*it)->filesDropped(event)) return true;
   }
   return false;
 }
@@ -143,6 +155,8 @@ void IWindow::Impl::removeHandler(IHandler* handler) {
   eraseHandler(commandHandlers, handler);
   eraseHandler(paintHandlers, handler);
   eraseHandler(helpHandlers, handler);
+  eraseHandler(dropHandlers, handler);
+  if (widget && dropHandlers.empty()) widget->setAcceptDrops(false);
 }
 
 void IWindow::Impl::posted(unsigned long msg, MPARAM mp1, MPARAM) {
@@ -257,3 +271,17 @@ IHelpHandler& IHelpHandler::stopHandlingEventsFor(IWindow* window) {
 }
 
 bool IHelpHandler::keysHelpId(IEvent&) { return false; }
+
+IDropHandler& IDropHandler::handleEventsFor(IWindow* window) {
+  attach(window);
+  if (window && window->impl()) {
+    addHandler(window->impl()->dropHandlers, this);
+    if (window->impl()->widget) window->impl()->widget->setAcceptDrops(true);
+  }
+  return *this;
+}
+
+IDropHandler& IDropHandler::stopHandlingEventsFor(IWindow* window) {
+  detach(window);
+  return *this;
+}
