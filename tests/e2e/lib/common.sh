@@ -127,7 +127,7 @@ wait_exit() {
 # A screenshot of a window as an 8-bit PPM.
 shot() {
   app_alive
-  timeout 10 "$IMPORT" -window "$1" -depth 8 "ppm:$2" || fail "no screenshot of window $1"
+  timeout -k 2 10 "$IMPORT" -window "$1" -depth 8 "ppm:$2" || fail "no screenshot of window $1"
 }
 
 # True while the program runs; once it has ended, its status is kept for wait_exit.
