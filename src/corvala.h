@@ -2,6 +2,10 @@
 // window as its client, the drawing thread, and the menu commands.
 #pragma once
 
+#include <filesystem>
+#include <memory>
+#include <vector>
+
 #include "datafiles.h"
 #include "graph.h"
 #include "platform/help.h"
@@ -12,6 +16,20 @@ class AHelpHandler : public IHelpHandler {
  public:
   // Keys help is panel 1000.
   bool keysHelpId(IEvent& evt) override;
+};
+
+class MyWindow;
+class APrintout;
+
+// Files dropped on the main window from the desktop: opened as Open would,
+// or with Ctrl or Shift held imported as Import would.
+class AFileDropHandler : public IDropHandler {
+ public:
+  explicit AFileDropHandler(MyWindow& window) : window_(window) {}
+  bool filesDropped(IDropEvent& evt) override;
+
+ private:
+  MyWindow& window_;
 };
 
 class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles {
@@ -27,8 +45,13 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   // true when a name was confirmed with OK (it is then in name).
   bool openFile(IWindow* parent, IWindow* desktop, unsigned long t, IString& name);
   bool command(ICommandEvent& cmdevt) override;
+  // Dropped files: the first replaces the data as Open does (unless import
+  // is asked for), every further one is imported after it.
+  void openDropped(const std::vector<IString>& files, bool import);
   // How often the commands have asked the drawing thread for a new pass.
   unsigned long redrawsAsked() const { return redrawsAsked_; }
+  // Whether the page of the last Print is still on its way.
+  bool isPrinting() const;
 
   APlotWindow* pPlotWindow = nullptr;
   IMenuBar* menuBar = nullptr;
@@ -43,10 +66,20 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   void redraw();
   void showFileName();
   void quit();
+  void headings();
+  void axis();
+  void print();
+  void openNamed(const IString& name, bool import);
 
   AHelpHandler* helpHandler = nullptr;
+  AFileDropHandler* dropHandler = nullptr;
+  std::unique_ptr<APrintout> printout;  // the last print job, until the next
   unsigned long redrawsAsked_ = 0;
 };
+
+// Where the installed help library lies for a program at exe (its bin folder's
+// sibling share/corvala/examples); empty when that cannot be worked out.
+std::filesystem::path installedHelpLibrary(const std::filesystem::path& exe);
 
 // The product information box.
 inline constexpr const char* kProductTitle = "Corvala";

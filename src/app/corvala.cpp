@@ -2,12 +2,31 @@
 #include "corvala.h"
 
 #include <string>
+#include <system_error>
 
 #include "dialog.h"
 #include "platform/dos.h"
 #include "platform/filedlg.h"
 #include "platform/pmwin.h"
+#include "plotdialogs.h"
+#include "printout.h"
 #include "resources.h"
+
+namespace {
+constexpr const char* kHelpLibrary = "DORERE.HLP";
+}
+
+std::filesystem::path installedHelpLibrary(const std::filesystem::path& exe) {
+  if (exe.empty() || !exe.has_parent_path()) return {};
+  const std::filesystem::path bin = exe.parent_path();
+  if (!bin.has_parent_path()) return {};
+  return bin.parent_path() / "share" / "corvala" / "examples" / kHelpLibrary;
+}
+
+bool AFileDropHandler::filesDropped(IDropEvent& evt) {
+  window_.openDropped(evt.files(), evt.withModifier());
+  return true;
+}
 
 bool AHelpHandler::keysHelpId(IEvent& evt) {
   evt.setResult(PANEL_KEYS);
@@ -21,6 +40,8 @@ MyWindow::MyWindow(unsigned long windowId) : IFrameWindow(windowId, frameStyle),
   menuBar = new IMenuBar(ID_MAINWINDOW, this);
   pPlotWindow = new APlotWindow(ID_PLOTWINDOW, this, IRectangle());
   setClient(pPlotWindow);
+  dropHandler = new AFileDropHandler(*this);
+  dropHandler->handleEventsFor(this);
   showFileName();
   setFocus();
   show();
@@ -28,6 +49,8 @@ MyWindow::MyWindow(unsigned long windowId) : IFrameWindow(windowId, frameStyle),
 }
 
 MyWindow::~MyWindow() {
+  // A page still being printed is finished first; it draws on a copy of its own.
+  printout.reset();
   // The drawing thread draws into this frame: it ends before anything goes.
   if (pPlotWindow) pPlotWindow->stopDrawing();
   TID tid = thread.id();
@@ -37,6 +60,8 @@ MyWindow::~MyWindow() {
   setColumnHelp(nullptr);
   if (helpHandler) helpHandler->stopHandlingEventsFor(this);
   delete helpHandler;
+  if (dropHandler) dropHandler->stopHandlingEventsFor(this);
+  delete dropHandler;
   delete help;
   delete menuBar;
   setClient(nullptr);
@@ -45,7 +70,14 @@ MyWindow::~MyWindow() {
 
 bool MyWindow::setupHelp() {
   help = new IHelpWindow(ID_HELPTABLE, this);
-  help->addLibraries("DORERE.HLP");
+  // The current folder first; a program started from the desktop menu finds
+  // the copy installed beside it instead.
+  std::error_code ec;
+  const std::filesystem::path installed = installedHelpLibrary(std::filesystem::read_symlink("/proc/self/exe", ec));
+  if (!std::filesystem::exists(kHelpLibrary, ec) && !installed.empty() && std::filesystem::exists(installed, ec))
+    help->addLibrary(installed.string());
+  else
+    help->addLibraries(kHelpLibrary);
   help->setTitle(STR_HELPTITLE);
   setColumnHelp(help);
   helpHandler = new AHelpHandler;
@@ -82,6 +114,53 @@ void MyWindow::quit() {
   TID tid = thread.id();
   DosWaitThread(&tid, DCWW_WAIT);
   WinPostMsg(handle(), WM_CLOSE, nullptr, nullptr);
+}
+
+void MyWindow::headings() {
+  APlotSettings s = pPlotWindow->plotSettings();
+  if (!headingsDialog(this, s)) return;
+  pPlotWindow->setPlotSettings(s);
+  redraw();
+}
+
+void MyWindow::axis() {
+  // An axis still automatic offers the data's own range to start from.
+  std::optional<AAxisRange> dataX, dataY;
+  if (pPlotWindow->hasAbscissa()) dataX = AAxisRange{false, pPlotWindow->MinX, pPlotWindow->MaxX};
+  if (pPlotWindow->hasOrdinate()) dataY = AAxisRange{false, pPlotWindow->MinY, pPlotWindow->MaxY};
+  APlotSettings s = pPlotWindow->plotSettings();
+  if (!axisDialog(this, s, dataX, dataY)) return;
+  pPlotWindow->setPlotSettings(s);
+  redraw();
+}
+
+void MyWindow::print() {
+  // One page at a time: the job before must be done with its printer.
+  if (printout && printout->isPrinting()) {
+    diagnostic(kPrintTitle, kPrintBusy);
+    return;
+  }
+  printout.reset();
+  auto next = std::make_unique<APrintout>(this, *pPlotWindow);
+  if (!next->chosen()) return;
+  printout = std::move(next);
+  printout->start([this](bool printed) {
+    if (!printed) diagnostic(kPrintTitle, kPrintFailed);
+  });
+}
+
+bool MyWindow::isPrinting() const { return printout && printout->isPrinting(); }
+
+void MyWindow::openNamed(const IString& name, bool import) {
+  filename = name;
+  showFileName();
+  if (!import) pPlotWindow->initialize();
+  Reader();
+  redraw();
+}
+
+void MyWindow::openDropped(const std::vector<IString>& files, bool import) {
+  for (std::size_t i = 0; i < files.size(); ++i) openNamed(files[i], import || i > 0);
 }
 
 bool MyWindow::command(ICommandEvent& cmdevt) {
@@ -143,8 +222,13 @@ bool MyWindow::command(ICommandEvent& cmdevt) {
       redraw();
       return true;
     case IDM_HEADINGS:
+      headings();
+      return true;
     case IDM_AXIS:
+      axis();
+      return true;
     case IDM_PRINT:
+      print();
       return true;
     default:
       return false;

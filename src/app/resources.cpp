@@ -53,7 +53,10 @@ AccelTableRes mainKeys() {
   AccelTableRes keys;
   keys.id = ID_MAINWINDOW;
   keys.codePage = 437;
-  keys.keys = {{VK_F1, true, IDM_INSTRUCTIONS}, {VK_F3, true, IDM_QUIT}};
+  // F1 and F3 as ever, then the desktop's own keys for four of the commands.
+  keys.keys = {{VK_F1, true, IDM_INSTRUCTIONS},   {VK_F3, true, IDM_QUIT},
+               {VK_STD_OPEN, true, IDM_OPEN},     {VK_STD_SAVEAS, true, IDM_SAVEAS},
+               {VK_STD_QUIT, true, IDM_QUIT},     {VK_STD_REFRESH, true, IDM_READ}};
   return keys;
 }
 

@@ -53,7 +53,8 @@ void press(HWND dlg, unsigned long buttonId);    // a push button's command
 void closeDialog(HWND dlg);                      // the window system's close request (or Escape)
 
 // Files dragged from the desktop and let go over a window, with Ctrl held
-// when withModifier; true when the window took them.
+// when withModifier; true when the window took them. Its drop handlers are
+// told once the first thread's events run again, as after a real drop.
 bool dropFiles(HWND window, const std::vector<std::string>& paths, bool withModifier = false);
 
 // The result a dialog was dismissed with; nullopt while it is up (or unknown).

@@ -136,7 +136,8 @@ class IDropHandler : public IHandler {
  public:
   IDropHandler& handleEventsFor(IWindow* window);
   IDropHandler& stopHandlingEventsFor(IWindow* window);
-  // Called on the first thread; true takes the files, false passes them on.
+  // Called on the first thread soon after the drop has ended; true takes the
+  // files, false passes them on.
   virtual bool filesDropped(IDropEvent& event) = 0;
 };
 

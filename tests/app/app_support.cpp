@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/form.h"
 #include "platform/pmwin.h"
 #include "platform/window.h"
 
@@ -55,6 +56,17 @@ void Person::helpPage(unsigned long panel, const std::string& heading, const std
   if (help.empty() || help.back().panel != panel) help.push_back({panel, {}, {}, {}});
   help.back().heading = heading;
   help.back().text = text;
+}
+
+bool Person::formShown(IFormDialog& form, const std::string& refusal) {
+  formTitles.push_back(form.title().str());
+  refusals.push_back(refusal);
+  return inForm ? inForm(form, refusal) : false;
+}
+
+std::optional<std::string> Person::printDialog(const std::string& title) {
+  printDialogs.push_back(title);
+  return printTo;
 }
 
 bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

@@ -14,6 +14,8 @@
 #include "platform/pmtypes.h"
 #include "platform/seam.h"
 
+class IFormDialog;
+
 namespace apptest {
 
 using namespace std::chrono_literals;
@@ -45,6 +47,14 @@ class Person : public seam::Responder {
   std::function<void(HWND dlg, unsigned long templateId)> inDialog;
   std::vector<unsigned long> dialogTemplates;
   std::vector<HelpSeen> help;
+  // What the person does in a form: changes it and presses OK (true) or
+  // Cancel (false); told the sentence of a refused OK. Unset: Cancel.
+  std::function<bool(IFormDialog& form, const std::string& refusal)> inForm;
+  std::vector<std::string> formTitles;
+  std::vector<std::string> refusals;  // one per form round; empty before the first OK
+  // The PDF file to print into when the print dialog comes; nullopt: Cancel.
+  std::optional<std::string> printTo;
+  std::vector<std::string> printDialogs;
 
   void messageBox(const std::string& title, const std::string& text) override;
   std::optional<std::string> fileDialog(const std::string& title, const std::string& initialName,
@@ -53,6 +63,8 @@ class Person : public seam::Responder {
   void dialogShown(HWND dlg, unsigned long templateId) override;
   void helpShown(unsigned long panel, const std::string& title) override;
   void helpPage(unsigned long panel, const std::string& heading, const std::string& text) override;
+  bool formShown(IFormDialog& form, const std::string& refusal) override;
+  std::optional<std::string> printDialog(const std::string& title) override;
 };
 
 // Runs the first thread's events until done() holds or the time is up.

@@ -11,8 +11,12 @@
 #include "app_support.h"
 #include "corvala.h"
 #include "dialog.h"
+#include "pdf_pages.h"
 #include "platform/dos.h"
+#include "platform/form.h"
 #include "platform/pmwin.h"
+#include "plotdialogs.h"
+#include "printout.h"
 #include "resources.h"
 
 namespace {
@@ -557,13 +561,238 @@ TEST_P(InertCommandTest, ChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, InertCommandTest,
-    ::testing::Values(std::pair{IDM_UNUSED, true}, std::pair{IDM_HEADINGS, true},
-                      std::pair{IDM_AXIS, true}, std::pair{IDM_PRINT, true},
-                      std::pair{IDM_SUBMENU, false}, std::pair{IDM_FILES, false},
+    ::testing::Values(std::pair{IDM_UNUSED, true}, std::pair{IDM_SUBMENU, false}, std::pair{IDM_FILES, false},
                       std::pair{260ul, false}, std::pair{0ul, false}, std::pair{65535ul, false}),
     [](const ::testing::TestParamInfo<std::pair<unsigned long, bool>>& p) {
       return std::to_string(p.param.first);
     });
+
+// ---- Headings, Axis and Print
+
+// The form's field with that label; fails the test when there is none.
+int field(IFormDialog& form, const char* label) {
+  const int i = form.find(label);
+  EXPECT_GE(i, 0) << "no field " << label << " in " << form.title().str();
+  return i;
+}
+
+TEST_F(MainWindowTest, HeadingsSetsTheTitleAndLabelsForTheRunAndRedraws) {
+  start();
+  person.inForm = [](IFormDialog& f, const std::string&) {
+    f.setText(field(f, "~Title"), "Sales").setText(field(f, "~Horizontal axis label"), "Time");
+    f.setText(field(f, "~Vertical axis label"), "Volts");
+    return true;
+  };
+  const Marks before = marks();
+  EXPECT_TRUE(command(IDM_HEADINGS));
+  EXPECT_EQ(person.formTitles, std::vector<std::string>{kHeadingsTitle});
+  const APlotSettings s = plot().plotSettings();
+  EXPECT_EQ(s.title, "Sales");
+  EXPECT_EQ(s.xLabel, "Time");
+  EXPECT_EQ(s.yLabel, "Volts");
+  EXPECT_TRUE(redrawnSince(before));
+
+  // Kept: the next use shows them, and Read or New leaves them.
+  command(IDM_NEW);
+  std::string shown;
+  person.inForm = [&](IFormDialog& f, const std::string&) {
+    shown = f.text(field(f, "~Title")).str();
+    return false;
+  };
+  command(IDM_HEADINGS);
+  EXPECT_EQ(shown, "Sales");
+  EXPECT_EQ(plot().plotSettings().title, "Sales");
+}
+
+TEST_F(MainWindowTest, AxisTakesAFixedRangeAndOffersTheDataRangeFirst) {
+  writeFile("DORERE.DAT", kSetB);
+  start();
+  command(IDM_READ);
+  settle();
+  std::string from, to;
+  person.inForm = [&](IFormDialog& f, const std::string&) {
+    from = f.text(field(f, "Fro~m")).str();
+    to = f.text(field(f, "~To")).str();
+    for (int i = 0; i < f.count(); ++i)
+      if (f.kind(i) == IFormDialog::Kind::choice) {
+        f.choose(i, 1);  // the horizontal axis: fixed
+        break;
+      }
+    f.setText(field(f, "Fro~m"), "10.5").setText(field(f, "~To"), "11.5");
+    f.setChecked(field(f, "Tick marks with ~numbers"), true);
+    return true;
+  };
+  const Marks before = marks();
+  EXPECT_TRUE(command(IDM_AXIS));
+  EXPECT_EQ(from, "10");
+  EXPECT_EQ(to, "12");
+  const APlotSettings s = plot().plotSettings();
+  EXPECT_EQ(s.x, (AAxisRange{true, 10.5, 11.5}));
+  EXPECT_FALSE(s.y.fixed);
+  EXPECT_TRUE(s.ticks);
+  EXPECT_TRUE(redrawnSince(before));
+}
+
+TEST_F(MainWindowTest, AxisRefusesABadRangeInTheDialogAndNothingChanges) {
+  start();
+  person.inForm = [](IFormDialog& f, const std::string& refusal) {
+    if (!refusal.empty()) return false;  // gives up after the refusal
+    for (int i = 0; i < f.count(); ++i)
+      if (f.kind(i) == IFormDialog::Kind::choice) f.choose(i, 1);
+    f.setText(field(f, "Fr~om"), "3").setText(field(f, "T~o"), "1,5");
+    return true;
+  };
+  const Marks before = marks();
+  EXPECT_TRUE(command(IDM_AXIS));
+  ASSERT_EQ(person.refusals.size(), 2u);
+  EXPECT_EQ(person.refusals[1],
+            "The upper end of the vertical axis is not a number (use a point, not a comma, before the decimals).");
+  EXPECT_EQ(plot().plotSettings(), APlotSettings{});
+  EXPECT_TRUE(quietSince(before));
+  EXPECT_TRUE(person.boxes.empty()) << "the refusal belongs in the dialog";
+}
+
+class CancelledDialogTest : public MainWindowTest, public ::testing::WithParamInterface<unsigned long> {};
+
+// Cancel in the Headings, Axis or print dialog leaves data, settings and
+// picture as they were.
+TEST_P(CancelledDialogTest, ChangesNothing) {
+  writeFile("DORERE.DAT", kSetA);
+  start();
+  command(IDM_READ);
+  settle();
+  APlotSettings before;
+  before.title = "kept";
+  before.y = {true, 0, 2};
+  plot().setPlotSettings(before);
+  person.inForm = [](IFormDialog& f, const std::string&) {
+    for (int i = 0; i < f.count(); ++i)
+      if (f.kind(i) == IFormDialog::Kind::text) f.setText(i, "7");
+    return false;
+  };
+  person.printTo = std::nullopt;
+  const Marks marked = marks();
+  EXPECT_TRUE(command(GetParam()));
+  EXPECT_EQ(person.formTitles.size() + person.printDialogs.size(), 1u) << "no dialog was shown";
+  EXPECT_EQ(plot().plotSettings(), before);
+  EXPECT_EQ(plot().NumBuf, 1);
+  EXPECT_TRUE(quietSince(marked));
+  EXPECT_TRUE(person.boxes.empty());
+  EXPECT_FALSE(win->isPrinting());
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(folder.path())) files.push_back(e.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"DORERE.DAT"}) << "something was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CancelledDialogTest, ::testing::Values(IDM_HEADINGS, IDM_AXIS, IDM_PRINT),
+                         [](const ::testing::TestParamInfo<unsigned long>& p) { return std::to_string(p.param); });
+
+// The page shows the plot as it was at Print, though the store is emptied
+// and the screen redrawn right after.
+TEST_F(MainWindowTest, PrintPutsThePlotOnAPdfPage) {
+  writeFile("DORERE.DAT", "0\t0\n1\t5\n2\t10\n");
+  start();
+  command(IDM_READ);
+  settle();
+  const fs::path pdf = folder.path() / "printed.pdf";
+  person.printTo = pdf.string();
+  EXPECT_TRUE(command(IDM_PRINT));
+  EXPECT_EQ(person.printDialogs, std::vector<std::string>{kPrintTitle});
+  command(IDM_NEW);
+  ASSERT_TRUE(pumpUntil([&] { return !win->isPrinting(); }, 30s));
+  pumpFor(50ms);
+  EXPECT_TRUE(person.boxes.empty());
+
+  int pages = 0;
+  const QImage page = renderPage(pdf, &pages);
+  ASSERT_FALSE(page.isNull());
+  EXPECT_EQ(pages, 1);
+  const ISize picture = APrintout::pictureOf(plot().size());
+  const QRect pic = pictureOnPage(page, picture.w, picture.h);
+  const QRect middle = pic.adjusted(pic.width() / 8, pic.height() / 8, -pic.width() / 8, -pic.height() / 8);
+  EXPECT_GT(countPixels(page, middle, isBlack), middle.width() * middle.height() / 2) << "no black plot box";
+  // Column 1 rises from the lower left to the upper right, in blue.
+  const QRect lowerLeft(pic.left(), pic.center().y(), pic.width() / 3, pic.height() / 2);
+  const QRect upperRight(pic.right() - pic.width() / 3, pic.top(), pic.width() / 3, pic.height() / 2);
+  EXPECT_GT(countPixels(page, lowerLeft, isBlue), 5);
+  EXPECT_GT(countPixels(page, upperRight, isBlue), 5);
+}
+
+TEST_F(MainWindowTest, PrintThatFailsSaysSo) {
+  start();
+  person.printTo = (folder.path() / "no such folder" / "x.pdf").string();
+  command(IDM_PRINT);
+  ASSERT_TRUE(pumpUntil([&] { return !person.boxes.empty(); }, 30s));
+  EXPECT_EQ(person.boxes[0], (std::pair<std::string, std::string>{kPrintTitle, kPrintFailed}));
+}
+
+// ---- Files dropped on the window
+
+TEST_F(MainWindowTest, DroppedFileIsOpenedAsOpenWould) {
+  writeFile("DORERE.DAT", kSetA);
+  writeFile("other.dat", kSetB);
+  start();
+  command(IDM_READ);
+  settle();
+  const std::string other = (folder.path() / "other.dat").string();
+  const Marks before = marks();
+  ASSERT_TRUE(seam::dropFiles(win->handle(), {other}));
+  ASSERT_TRUE(pumpUntil([&] { return filename.str() == other; }));
+  EXPECT_EQ(plot().NumBuf, 1);
+  EXPECT_EQ(plot().valueAt(0, 0, 2), 30.0f);
+  EXPECT_EQ(title(), "Corvala - other.dat");
+  EXPECT_TRUE(redrawnSince(before));
+}
+
+TEST_F(MainWindowTest, DroppedFileWithTheModifierIsImported) {
+  writeFile("DORERE.DAT", kSetA);
+  writeFile("other.dat", kSetB);
+  start();
+  command(IDM_READ);
+  settle();
+  const std::string other = (folder.path() / "other.dat").string();
+  ASSERT_TRUE(seam::dropFiles(win->handle(), {other}, true));
+  ASSERT_TRUE(pumpUntil([&] { return plot().NumBuf == 2; }));
+  EXPECT_EQ(plot().valueAt(0, 0, 1), 2.0f);
+  EXPECT_EQ(plot().valueAt(1, 0, 2), 30.0f);
+  EXPECT_EQ(filename.str(), other);
+}
+
+TEST_F(MainWindowTest, SeveralDroppedFilesOpenTheFirstAndImportTheRest) {
+  writeFile("DORERE.DAT", kSetA);
+  writeFile("b.dat", kSetB);
+  writeFile("c.dat", "5\t6\n");
+  start();
+  command(IDM_READ);
+  settle();
+  const std::string b = (folder.path() / "b.dat").string(), c = (folder.path() / "c.dat").string();
+  ASSERT_TRUE(seam::dropFiles(win->handle(), {b, c}));
+  ASSERT_TRUE(pumpUntil([&] { return filename.str() == c; }));
+  ASSERT_EQ(plot().NumBuf, 2);
+  EXPECT_EQ(plot().valueAt(0, 0, 0), 10.0f);
+  EXPECT_EQ(plot().valueAt(1, 0, 1), 6.0f);
+}
+
+TEST_F(MainWindowTest, DroppedFileThatCannotBeReadSaysSoAndLeavesAnEmptyPlot) {
+  writeFile("DORERE.DAT", kSetA);
+  start();
+  command(IDM_READ);
+  settle();
+  ASSERT_TRUE(seam::dropFiles(win->handle(), {(folder.path() / "missing.dat").string()}));
+  ASSERT_TRUE(pumpUntil([&] { return !person.boxes.empty(); }));
+  EXPECT_EQ(person.boxes[0].second, "File cannot be open for reading");
+  EXPECT_EQ(plot().NumBuf, 0);
+}
+
+// ---- The help library of an installed program
+
+TEST(InstalledHelp, LiesInTheExamplesBesideTheBinFolder) {
+  EXPECT_EQ(installedHelpLibrary("/opt/corvala/bin/corvala"),
+            fs::path("/opt/corvala/share/corvala/examples/DORERE.HLP"));
+  EXPECT_EQ(installedHelpLibrary("/usr/bin/corvala"), fs::path("/usr/share/corvala/examples/DORERE.HLP"));
+  EXPECT_TRUE(installedHelpLibrary("").empty());
+  EXPECT_TRUE(installedHelpLibrary("corvala").empty());
+}
 
 // ---- ways out
 

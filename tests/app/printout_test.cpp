@@ -3,15 +3,13 @@
 // does meanwhile. The page is read back as pixels.
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QProcess>
-
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app_support.h"
+#include "pdf_pages.h"
 #include "platform/window.h"
 #include "printout.h"
 
@@ -19,44 +17,6 @@ namespace {
 
 using namespace apptest;
 namespace fs = std::filesystem;
-
-struct PrintPerson : Person {
-  std::optional<std::string> printTo;
-  std::vector<std::string> asked;
-  std::optional<std::string> printDialog(const std::string& title) override {
-    asked.push_back(title);
-    return printTo;
-  }
-};
-
-// The page at 40 dots per inch; null when it could not be rendered.
-QImage renderPage(const fs::path& pdf, int* pages) {
-  QProcess info;
-  info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf.string())});
-  if (!info.waitForFinished(20000) || info.exitCode() != 0) return {};
-  for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
-    if (line.startsWith("Pages:")) *pages = line.mid(6).trimmed().toInt();
-  const fs::path prefix = pdf.parent_path() / "page";
-  if (QProcess::execute(QStringLiteral("pdftoppm"),
-                        {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                         QString::fromStdString(pdf.string()), QString::fromStdString(prefix.string())}) != 0)
-    return {};
-  return QImage(QString::fromStdString(prefix.string() + ".png"));
-}
-
-// Pixels of a colour inside a rectangle of the page.
-int count(const QImage& img, QRect r, bool (*is)(QRgb)) {
-  int n = 0;
-  r = r.intersected(img.rect());
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x) n += is(img.pixel(x, y));
-  return n;
-}
-
-bool blue(QRgb c) { return qBlue(c) > 160 && qRed(c) < 100 && qGreen(c) < 100; }
-bool red(QRgb c) { return qRed(c) > 160 && qBlue(c) < 100 && qGreen(c) < 100; }
-bool black(QRgb c) { return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40; }
-bool white(QRgb c) { return qRed(c) > 230 && qGreen(c) > 230 && qBlue(c) > 230; }
 
 class PrintoutTest : public ::testing::Test {
  protected:
@@ -91,16 +51,10 @@ class PrintoutTest : public ::testing::Test {
     return page;
   }
 
-  // Where the picture lies on the page: the width between 15 mm margins, the
-  // height in the picture's proportions, from the top margin down.
-  static QRect pictureOn(const QImage& page, ISize picture) {
-    const int margin = static_cast<int>(15 * 40 / 25.4);
-    const int w = page.width() - 2 * margin;
-    return {margin, margin, w, static_cast<int>(w * picture.h / picture.w)};
-  }
+  static QRect pictureOn(const QImage& page, ISize picture) { return pictureOnPage(page, picture.w, picture.h); }
 
   TempFolder folder;
-  PrintPerson person;
+  Person person;
   APlotRenderer plot;
 };
 
@@ -109,23 +63,23 @@ TEST_F(PrintoutTest, PageShowsTheBoxTheSeriesAndTheHeading) {
   person.printTo = (folder.path() / "plot.pdf").string();
   APrintout out(nullptr, plot);
   ASSERT_TRUE(out.chosen());
-  EXPECT_EQ(person.asked, std::vector<std::string>{kPrintTitle});
+  EXPECT_EQ(person.printDialogs, std::vector<std::string>{kPrintTitle});
   const QImage page = printAndRender(out);
   ASSERT_FALSE(page.isNull());
   const QRect pic = pictureOn(page, APrintout::pictureOf({300, 200}));
   EXPECT_GT(page.width(), page.height()) << "a wide plot is printed in landscape";
   const QRect inner = pic.adjusted(pic.width() / 10, pic.height() / 10, -pic.width() / 10, -pic.height() / 10);
-  EXPECT_GT(count(page, inner, black), inner.width() * inner.height() / 2) << "no black plot box";
+  EXPECT_GT(countPixels(page, inner, isBlack), inner.width() * inner.height() / 2) << "no black plot box";
   // The series rises across the box in blue: some in its lower left and upper right quarters.
   const QRect lowerLeft(pic.left(), pic.center().y(), pic.width() / 2, pic.height() / 2);
   const QRect upperRight(pic.center().x(), pic.top(), pic.width() / 2, pic.height() / 2);
-  EXPECT_GT(count(page, lowerLeft, blue), 5);
-  EXPECT_GT(count(page, upperRight, blue), 5);
-  EXPECT_EQ(count(page, pic, red), 0);
+  EXPECT_GT(countPixels(page, lowerLeft, isBlue), 5);
+  EXPECT_GT(countPixels(page, upperRight, isBlue), 5);
+  EXPECT_EQ(countPixels(page, pic, isRed), 0);
   // The white heading sits in the box's upper left corner.
   const QRect headingCorner(pic.left(), pic.top(), pic.width() / 3, pic.height() / 10);
-  EXPECT_GT(count(page, headingCorner, white), 3) << "no heading";
-  EXPECT_EQ(count(page, QRect(0, pic.bottom() + 10, page.width(), 50), blue), 0) << "drawn below the picture";
+  EXPECT_GT(countPixels(page, headingCorner, isWhite), 3) << "no heading";
+  EXPECT_EQ(countPixels(page, QRect(0, pic.bottom() + 10, page.width(), 50), isBlue), 0) << "drawn below the picture";
 }
 
 TEST_F(PrintoutTest, PrintsThePlotAsItWasWhenChosen) {
@@ -144,9 +98,9 @@ TEST_F(PrintoutTest, PrintsThePlotAsItWasWhenChosen) {
   const QImage page = printAndRender(out);
   ASSERT_FALSE(page.isNull());
   const QRect pic = pictureOn(page, APrintout::pictureOf({300, 200}));
-  EXPECT_GT(count(page, pic, blue), 20) << "the series went with the store";
+  EXPECT_GT(countPixels(page, pic, isBlue), 20) << "the series went with the store";
   const QRect titleBand(pic.left() + pic.width() / 3, pic.top(), pic.width() / 3, pic.height() / 8);
-  EXPECT_GT(count(page, titleBand, white), 3) << "the title went with the settings";
+  EXPECT_GT(countPixels(page, titleBand, isWhite), 3) << "the title went with the settings";
 }
 
 TEST_F(PrintoutTest, CancelledDialogPrintsNothing) {

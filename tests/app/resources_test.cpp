@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -57,13 +58,27 @@ TEST(Resources, MenuTemplateHasEverySubmenuAndItemInOrder) {
 TEST(Resources, AcceleratorsAreF1ForInstructionsAndF3ForQuit) {
   const AccelTableRes* keys = corvalaResources().acceleratorTable(ID_MAINWINDOW);
   ASSERT_NE(keys, nullptr);
-  ASSERT_EQ(keys->keys.size(), 2u);
+  ASSERT_GE(keys->keys.size(), 2u);
   EXPECT_EQ(keys->keys[0].key, VK_F1);
   EXPECT_TRUE(keys->keys[0].virtualKey);
   EXPECT_EQ(keys->keys[0].command, 262u);
   EXPECT_EQ(keys->keys[1].key, VK_F3);
   EXPECT_TRUE(keys->keys[1].virtualKey);
   EXPECT_EQ(keys->keys[1].command, 258u);
+}
+
+// Beside them, the desktop's own keys for Open, Save As, Quit and Read.
+TEST(Resources, AcceleratorsAlsoHoldTheDesktopsKeys) {
+  const AccelTableRes* keys = corvalaResources().acceleratorTable(ID_MAINWINDOW);
+  ASSERT_NE(keys, nullptr);
+  std::vector<std::pair<int, unsigned long>> rest;
+  for (std::size_t i = 2; i < keys->keys.size(); ++i) {
+    EXPECT_TRUE(keys->keys[i].virtualKey);
+    rest.emplace_back(keys->keys[i].key, keys->keys[i].command);
+  }
+  const std::vector<std::pair<int, unsigned long>> expected{
+      {VK_STD_OPEN, 269}, {VK_STD_SAVEAS, 270}, {VK_STD_QUIT, 258}, {VK_STD_REFRESH, 264}};
+  EXPECT_EQ(rest, expected);
 }
 
 struct DlgRow {

@@ -170,8 +170,9 @@ TEST_F(DesktopTest, DroppedFilesReachTheHandlerWithTheModifier) {
   EXPECT_TRUE(widgetOf(frame)->acceptDrops());
   const std::vector<std::string> files{"/tmp/a data file.dat", "/tmp/b.dat"};
   EXPECT_TRUE(seam::dropFiles(frame.handle(), files, false));
+  EXPECT_TRUE(drops.seen.empty()) << "the handler ran inside the drop";
   EXPECT_TRUE(seam::dropFiles(frame.handle(), {"/tmp/c.dat"}, true));
-  ASSERT_EQ(drops.seen.size(), 2u);
+  ASSERT_TRUE(waitUntil([&] { return drops.seen.size() == 2; }));
   EXPECT_EQ(drops.seen[0].files, files);
   EXPECT_FALSE(drops.seen[0].modifier);
   EXPECT_EQ(drops.seen[0].window, &frame);
@@ -191,7 +192,9 @@ TEST_F(DesktopTest, ShiftCountsAsTheModifierToo) {
   ASSERT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::ShiftModifier);
   QApplication::sendEvent(w, &drop);
-  ASSERT_EQ(drops.seen.size(), 1u);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+  ASSERT_TRUE(waitUntil([&] { return drops.seen.size() == 1; }));
   EXPECT_TRUE(drops.seen[0].modifier);
 }
 
@@ -204,6 +207,7 @@ TEST_F(DesktopTest, WindowWithoutAHandlerTakesNoDrops) {
   drops.stopHandlingEventsFor(&frame);
   EXPECT_FALSE(widgetOf(frame)->acceptDrops());
   EXPECT_FALSE(seam::dropFiles(frame.handle(), {"/tmp/a.dat"}));
+  settle();
   EXPECT_TRUE(drops.seen.empty());
 }
 
@@ -213,8 +217,8 @@ TEST_F(DesktopTest, HandlerThatDeclinesPassesTheFilesOn) {
   first.handleEventsFor(&frame);
   last.handleEventsFor(&frame);
   EXPECT_TRUE(seam::dropFiles(frame.handle(), {"/tmp/a.dat"}));
+  ASSERT_TRUE(waitUntil([&] { return first.seen.size() == 1; }));
   EXPECT_EQ(last.seen.size(), 1u);
-  EXPECT_EQ(first.seen.size(), 1u);
 }
 
 TEST_F(DesktopTest, DragOfSomethingElseThanLocalFilesIsRefused) {
@@ -231,6 +235,7 @@ TEST_F(DesktopTest, DragOfSomethingElseThanLocalFilesIsRefused) {
   QDragEnterEvent enterText(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(widgetOf(frame), &enterText);
   EXPECT_FALSE(enterText.isAccepted());
+  settle();
   EXPECT_TRUE(drops.seen.empty());
 }
 

@@ -112,14 +112,21 @@ class FrameWidget : public QMainWindow {
   void dragMoveEvent(QDragMoveEvent* e) override { dragEnterEvent(static_cast<QDragEnterEvent*>(e)); }
   void dropEvent(QDropEvent* e) override {
     const std::vector<IString> files = localFiles(e->mimeData());
-    const bool modifier = (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0;
-    // Copy, not move: the file stays where the person dragged it from.
-    if (impl_ && impl_->dispatchDrop(files, modifier)) {
-      e->setDropAction(Qt::CopyAction);
-      e->accept();
-    } else {
+    if (!impl_ || impl_->dropHandlers.empty() || files.empty()) {
       e->ignore();
+      return;
     }
+    // Copy, not move: the file stays where the person dragged it from.
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    // The handlers run once the drop is over: what they do may take a while
+    // or ask the person something, and the desktop waits for the drop's end.
+    const bool modifier = (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0;
+    QMetaObject::invokeMethod(
+        this, [this, files, modifier] {
+          if (impl_) impl_->dispatchDrop(files, modifier);
+        },
+        Qt::QueuedConnection);
   }
 
  private:
