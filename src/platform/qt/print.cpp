@@ -111,7 +111,7 @@ IPrintJob::IPrintJob(IWindow* owner, const IString& title, ISize size) : d_(std:
   dlg.setNameFilter(QStringLiteral("PDF files (*.pdf)"));
   dlg.setDefaultSuffix(QStringLiteral("pdf"));
   dlg.setDirectory(QDir::currentPath());
-  dlg.selectFile(QStringLiteral("plot.pdf"));
+  dlg.selectFile(QStringLiteral("Corvala plot.pdf"));  // as the print dialog would name it
   QTimer::singleShot(0, &dlg, [&dlg] { dlg.activateWindow(); });
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
   d_->destination = QFile::encodeName(dlg.selectedFiles().first()).toStdString();

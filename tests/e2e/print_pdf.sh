@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Files, Print with no printer installed: the page goes into a PDF file (the
+# print dialog's "Print to File (PDF)", or the file dialog that stands in for
+# it), and that page shows the plot: the black box and column 1 in blue.
+# The window answers meanwhile. Both dialogs name the file "Corvala plot.pdf"
+# by themselves; Return takes it.
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+export HOME="$E2E_TMP/home"
+mkdir -p "$HOME"
+for i in $(seq 0 199); do printf '%d\t%d\n' "$i" "$i"; done >DORERE.DAT
+start_display
+start_corvala
+keys alt+f r
+wait_shot '[ "$(pixels "$SHOT" count blue all)" -ge 100 ]'
+
+keys alt+f p
+dlg="$(wait_window '^Print$')"
+focus "$dlg"
+keys Return
+pdf=""
+for _ in $(seq 200); do
+  for f in "Corvala plot.pdf" "$HOME/Corvala plot.pdf"; do
+    if [ -s "$f" ] && pdfinfo "$f" >/dev/null 2>&1; then pdf="$f"; break 2; fi
+  done
+  app_alive_or_gone
+  sleep 0.05
+done
+[ -n "$pdf" ] || fail "no PDF was printed"
+pages="$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')"
+[ "$pages" = "1" ] || fail "the PDF has $pages pages"
+pdftoppm -r 150 -singlefile "$pdf" "$E2E_TMP/page"
+page="$E2E_TMP/page.ppm"
+# From the box's top edge down, most of the page is the black box.
+read -r _ _ pw ph < <(pixels "$page" client)
+black="$(pixels "$page" count black all)"
+[ "$black" -ge $((pw * ph / 2)) ] || fail "the plot box is not on the page ($black black of ${pw}x${ph})"
+[ "$(pixels "$page" count blue all)" -ge 200 ] || fail "column 1 is not on the page"
+[ "$(pixels "$page" count red all)" -eq 0 ] || fail "a second series is on the page"
+note "printed into $pages page of $pdf"
+
+focus "$WIN"
+keys F3
+wait_exit 5
+[ "$APP_STATUS" -eq 0 ] || fail "exit status $APP_STATUS"
