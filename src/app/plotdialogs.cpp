@@ -52,7 +52,7 @@ bool axisDialog(IWindow* owner, APlotSettings& settings, std::optional<AAxisRang
   IFormDialog form(owner, kAxisTitle);
   AxisFields x{"horizontal"}, y{"vertical"};
   x.add(form, "Horizontal axis", "~Automatic, from the data", "~Fixed range", "Fro~m", "~To", settings.x, dataX);
-  y.add(form, "Vertical axis", "A~utomatic, from the data", "F~ixed range", "Fr~om", "T~o", settings.y, dataY);
+  y.add(form, "Vertical axis", "A~utomatic, from the data", "F~ixed range", "F~rom", "T~o", settings.y, dataY);
   const int ticks = form.addCheck("Tick marks with ~numbers", settings.ticks);
   form.setValidator([&](const IFormDialog& f) {
     AAxisRange unused;

@@ -639,7 +639,7 @@ TEST_F(MainWindowTest, AxisRefusesABadRangeInTheDialogAndNothingChanges) {
     if (!refusal.empty()) return false;  // gives up after the refusal
     for (int i = 0; i < f.count(); ++i)
       if (f.kind(i) == IFormDialog::Kind::choice) f.choose(i, 1);
-    f.setText(field(f, "Fr~om"), "3").setText(field(f, "T~o"), "1,5");
+    f.setText(field(f, "F~rom"), "3").setText(field(f, "T~o"), "1,5");
     return true;
   };
   const Marks before = marks();

@@ -130,7 +130,7 @@ TEST_F(PlotDialogs, AxisShowsTheDataRangeForAnAutomaticAxisAndTheFixedOneOtherwi
   EXPECT_EQ(person.shownTexts["Fro~m"], "1.5");
   EXPECT_EQ(person.shownTexts["~To"], "9");
   EXPECT_FALSE(person.shownEnabled["Fro~m"]) << "an automatic axis takes no numbers";
-  EXPECT_EQ(person.shownTexts["Fr~om"], "-7");
+  EXPECT_EQ(person.shownTexts["F~rom"], "-7");
   EXPECT_EQ(person.shownTexts["T~o"], "0.125");
   EXPECT_TRUE(person.shownEnabled["T~o"]);
 }
@@ -192,10 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadRange{"NotANumber", kHorizontalAuto, "Fro~m", "~To", "ten", "20",
                  "The lower end of the horizontal axis is not a number."},
-        BadRange{"DecimalComma", kVerticalAuto, "Fr~om", "T~o", "0", "2,5",
+        BadRange{"DecimalComma", kVerticalAuto, "F~rom", "T~o", "0", "2,5",
                  "The upper end of the vertical axis is not a number (use a point, not a comma, before the "
                  "decimals)."},
-        BadRange{"NotFinite", kVerticalAuto, "Fr~om", "T~o", "-inf", "0",
+        BadRange{"NotFinite", kVerticalAuto, "F~rom", "T~o", "-inf", "0",
                  "The lower end of the vertical axis must be a finite number."},
         BadRange{"LowerNotBelowUpper", kHorizontalAuto, "Fro~m", "~To", "5", "5",
                  "The lower end of the horizontal axis must be below its upper end."},
@@ -215,7 +215,7 @@ TEST_F(PlotDialogs, AxisNumbersTakeAPointUnderAGermanLocale) {
   const std::string before = std::setlocale(LC_ALL, nullptr);
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
   APlotSettings s;
-  person.rounds = {{{{"Fr~om", "0.5"}, {"T~o", "2.25"}}, {{kVerticalAuto, 1}}, {}}};
+  person.rounds = {{{{"F~rom", "0.5"}, {"T~o", "2.25"}}, {{kVerticalAuto, 1}}, {}}};
   const bool ok = axisDialog(nullptr, s, AAxisRange{false, 0.75, 1.5}, std::nullopt);
   const std::string shown = person.shownTexts["Fro~m"];
   std::setlocale(LC_ALL, before.c_str());
