@@ -51,7 +51,7 @@ class Axis {
   double hi() const { return hi_; }
   // Pixels from the first to the last pixel of the box.
   double span() const { return last_; }
-  std::int32_t lastPixel() const { return toDevice(last_ + kMargin); }
+  std::int32_t lastPixel() const { return clampToDevice(static_cast<long>(last_) + kMargin); }
   bool holds(double v) const { return flat_ || (v >= lo_ && v <= hi_); }
 
  private:
@@ -188,6 +188,9 @@ TickRun ticksFor(const Axis& axis, bool across) {
       const double first = std::ceil(axis.lo() / step.size - 1e-9);
       const double last = std::floor(axis.hi() / step.size + 1e-9);
       if (!(last - first < kMostTicks)) continue;
+      // Numbers so large against the range that k and k + 1 are one number:
+      // no steps to mark.
+      if (!(first + 1 > first)) return run;
       run.step = step;
       run.first = first;
       run.last = last;
@@ -402,7 +405,8 @@ void APlotRenderer::ticks(IPresSpaceHandle hps, const View& v) {
   // inside the box and clear of the number before.
   std::int32_t freeFrom = kMargin;
   bool numbersAcross = false;
-  for (double k = across.first; k <= across.last; ++k) {
+  for (int n = 0; n <= across.last - across.first; ++n) {
+    const double k = across.first + n;
     const std::int32_t px = v.x.inBox(k * across.step.size);
     const POINTL from{px, kMargin}, to{px, kMargin + kTickLength - 1};
     GpiMove(hps, &from);
@@ -423,7 +427,8 @@ void APlotRenderer::ticks(IPresSpaceHandle hps, const View& v) {
   if (numbersAcross) lowest = at.tickNumberBase + kAscent + 3;
   if (!pass_.xLabel.empty()) lowest = at.xLabelAt.y + kAscent + 3;
   const std::int32_t highest = at.topInk - 3;
-  for (double k = up.first; k <= up.last; ++k) {
+  for (int n = 0; n <= up.last - up.first; ++n) {
+    const double k = up.first + n;
     const std::int32_t py = v.y.inBox(k * up.step.size);
     const POINTL from{kMargin, py}, to{kMargin + kTickLength - 1, py};
     GpiMove(hps, &from);

@@ -382,6 +382,9 @@ INSTANTIATE_TEST_SUITE_P(
                  kNone,
                  {{4, "0"}, {84, "2e+08"}, {164, "4e+08"}},
                  {}},
+        // Numbers so large against their range that no step can be told
+        // from the next: no ticks, and the pass still ends.
+        TickCase{"TooLargeForTheirRange", {true, 1e17, 1e17 + 1000}, kNone, {}, {}},
         TickCase{"NegativeRangeUp",
                  kNone,
                  {true, -700, -200},
