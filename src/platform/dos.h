@@ -24,6 +24,9 @@ unsigned long DosSleep(unsigned long milliseconds);
 // back into SCHED_OTHER; id 0 is the calling thread, else a thread IThread started.
 // The level change is not used on Linux.
 unsigned long DosSetPriority(unsigned long scope, unsigned long priorityClass, long delta, unsigned long id);
+// Off: the idle-time class leaves threads at normal priority. Test programs
+// turn it off, since beside other busy tests an idle-class thread barely runs.
+void DosEnableIdleClass(bool enabled);
 // Ends the calling thread started by IThread, unwinding its stack. On any other
 // thread, and with EXIT_PROCESS, ends the process with result as its status.
 [[noreturn]] void DosExit(unsigned long action, unsigned long result);

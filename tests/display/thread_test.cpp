@@ -128,6 +128,10 @@ TEST(DosWaitThread, AThreadCannotWaitForItself) {
 }
 
 TEST(DosSetPriority, IdleTimeClassIsSchedIdleForTheCaller) {
+  DosEnableIdleClass(true);  // test programs run with it off
+  struct Restore {
+    ~Restore() { DosEnableIdleClass(false); }
+  } restore;
   std::atomic<unsigned long> rc{1};
   std::atomic<int> policy{-1};
   std::atomic<int> callerPolicy{-1};
@@ -148,6 +152,22 @@ TEST(DosSetPriority, IdleTimeClassIsSchedIdleForTheCaller) {
   EXPECT_EQ(rc, NO_ERROR);
   EXPECT_EQ(policy, SCHED_IDLE);
   EXPECT_NE(callerPolicy, SCHED_IDLE);  // only the calling thread changed
+}
+
+TEST(DosSetPriority, DisabledIdleClassKeepsTheThreadAtNormalPriority) {
+  DosEnableIdleClass(false);
+  std::atomic<int> policy{-1};
+  IThread thread;
+  thread.start(fnOf([&] {
+    EXPECT_EQ(DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, 0), NO_ERROR);
+    int p = -1;
+    sched_param param{};
+    pthread_getschedparam(pthread_self(), &p, &param);
+    policy = p;
+  }));
+  TID id = thread.id();
+  DosWaitThread(&id, DCWW_WAIT);
+  EXPECT_EQ(policy, SCHED_OTHER);
 }
 
 TEST(DosSetPriority, UnknownScopeOrClassIsRefused) {

@@ -111,6 +111,12 @@ unsigned long DosWaitThread(TID* tid, unsigned long option) {
   return NO_ERROR;
 }
 
+namespace {
+std::atomic<bool> idleClassEnabled{true};
+}  // namespace
+
+void DosEnableIdleClass(bool enabled) { idleClassEnabled = enabled; }
+
 unsigned long DosSetPriority(unsigned long scope, unsigned long priorityClass, long /*delta*/, unsigned long id) {
   if (scope != PRTYS_THREAD) return ERROR_INVALID_PARAMETER;
   if (priorityClass == PRTYC_NOCHANGE) return NO_ERROR;
@@ -122,6 +128,7 @@ unsigned long DosSetPriority(unsigned long scope, unsigned long priorityClass, l
   } else {
     return ERROR_INVALID_PARAMETER;
   }
+  if (policy == SCHED_IDLE && !idleClassEnabled) policy = SCHED_OTHER;
   sched_param param{};
   param.sched_priority = 0;
   if (id == 0) return pthread_setschedparam(pthread_self(), policy, &param) == 0 ? NO_ERROR : ERROR_INVALID_PARAMETER;
