@@ -53,3 +53,7 @@ class VectorPresSpace : public PresSpace {
   std::uint32_t rgb_;
   bool inRun_ = false;
 };
+
+// Numbers in a vector file's text, the same in every locale.
+void appendNumber(std::string& out, double v);
+void appendInt(std::string& out, long long v);

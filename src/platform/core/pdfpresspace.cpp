@@ -5,18 +5,6 @@
 
 namespace {
 
-void appendNumber(std::string& out, double v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
-}
-
-void appendInt(std::string& out, long long v) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
-}
-
 // "r g b" with each part in 0..1, as the colour operators take them.
 void appendRgb(std::string& out, std::uint32_t rgb) {
   for (int shift : {16, 8, 0}) {

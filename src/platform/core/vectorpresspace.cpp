@@ -1,6 +1,7 @@
 #include "platform/vector.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -65,4 +66,16 @@ bool VectorPresSpace::writeFile(const std::string& path,
   if (std::fflush(f) != 0) ok = false;
   if (std::fclose(f) != 0) ok = false;
   return ok;
+}
+
+void appendNumber(std::string& out, double v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+void appendInt(std::string& out, long long v) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
 }
