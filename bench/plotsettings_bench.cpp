@@ -6,23 +6,14 @@
 #include <cmath>
 
 #include "platform/raster.h"
+#include "bench_support.h"
 #include "plotrender.h"
 
 namespace {
 
-constexpr long kWidth = 640;
-constexpr long kHeight = 400;
-
-void fillStore(APlotRenderer& store, int cols) {
-  store.initialize();
-  store.newBuffer();
-  const int rows = static_cast<int>(APlotStore::kPool / cols);
-  for (int r = 0; r < rows; ++r) {
-    store.appendPoint(r, 0, static_cast<float>(r));
-    for (int c = 1; c < cols; ++c) store.appendPoint(r, c, static_cast<float>(std::sin(r * 0.01 * c) * c));
-  }
-  for (int c = 1; c < cols && c < APlotStore::kFlags; ++c) store.checkCol(static_cast<unsigned long>(c));
-}
+using bench::fillStore;
+using bench::kHeight;
+using bench::kWidth;
 
 enum Kind { plain, texts, clipped };
 
