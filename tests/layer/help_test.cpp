@@ -2,6 +2,8 @@
 #include <QPushButton>
 #include <QTextBrowser>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -195,6 +197,61 @@ TEST_F(HelpWindowTest, MissingLibraryIsASentenceNotACrash) {
   EXPECT_EQ(last().heading, "");
   EXPECT_NE(last().text.find("\"NOSUCH.HLP\" could not be read"), std::string::npos) << last().text;
   EXPECT_TRUE(browserOf()->toPlainText().contains("NOSUCH.HLP"));
+}
+
+// A help library that is no plain file of bounded size is refused at once
+// (no wait on a pipe, no endless read of a device) and said so in the window.
+struct Unreadable {
+  const char* name;
+  void (*make)(const char* path);
+};
+
+class UnreadableLibrary : public HelpWindowTest, public ::testing::WithParamInterface<Unreadable> {};
+
+TEST_P(UnreadableLibrary, IsTheSentence) {
+  GetParam().make("ODD.HLP");
+  help->addLibraries("ODD.HLP");
+  help->show(30UL);
+  EXPECT_EQ(last().heading, "");
+  EXPECT_NE(last().text.find("\"ODD.HLP\" could not be read"), std::string::npos) << last().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnreadableLibrary,
+    ::testing::Values(
+        Unreadable{"fifoWithoutWriter", [](const char* p) { ASSERT_EQ(::mkfifo(p, 0600), 0); }},
+        Unreadable{"linkToDevZero", [](const char* p) { fs::create_symlink("/dev/zero", p); }},
+        Unreadable{"folder", [](const char* p) { fs::create_directory(p); }},
+        Unreadable{"oneByteTooLarge",
+                   [](const char* p) {
+                     std::ofstream(p) << "@panel 30 Big\n";
+                     fs::resize_file(p, layer::kHelpLibraryLimit + 1);
+                   }}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST_F(HelpWindowTest, LibraryOfExactlyTheLimitIsRead) {
+  // Filled up with comment lines, its last panel at the very end.
+  const std::string last = "@panel 31 Last\nThe end.\n";
+  std::string text = "@panel 30 Full\n";
+  text.append(layer::kHelpLibraryLimit - text.size() - last.size(), '#');
+  for (std::size_t i = 15; i + 1 < text.size(); i += 64) text.replace(i, 3, "\n@#");
+  text.back() = '\n';
+  text += last;
+  ASSERT_EQ(text.size(), layer::kHelpLibraryLimit);
+  std::ofstream("FULL.HLP", std::ios::binary) << text;
+  help->addLibraries("FULL.HLP");
+  help->show(31UL);
+  EXPECT_EQ(recorder.help.back().heading, "Last");
+  EXPECT_EQ(recorder.help.back().text, "The end.");
+}
+
+TEST(HelpLibraryFile, ReadsNoMoreThanTheLimitOfAGrowingFile) {
+  // /proc files report size 0 yet have text: the read itself must stop.
+  std::string text = "untouched";
+  EXPECT_FALSE(layer::readHelpLibrary("/proc/self/maps", text, 16));
+  EXPECT_EQ(text, "untouched");
+  EXPECT_TRUE(layer::readHelpLibrary("/proc/self/maps", text, std::size_t{1} << 24));
+  EXPECT_GT(text.size(), 16u);
 }
 
 TEST_F(HelpWindowTest, MissingPanelIsASentence) {

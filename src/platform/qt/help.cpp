@@ -9,7 +9,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 #include "platform/help.h"
@@ -238,14 +237,12 @@ IHelpWindow& IHelpWindow::addLibrary(const IString& path) {
   const std::string& name = path.str();
   if (name.empty()) return *this;
   impl_->libraries.push_back(name);
-  std::ifstream in(name, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!layer::readHelpLibrary(name, text)) {
     impl_->missing.push_back(name);
     return *this;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  impl_->library.merge(layer::parseHelpLibrary(text.str()));
+  impl_->library.merge(layer::parseHelpLibrary(text));
   return *this;
 }
 

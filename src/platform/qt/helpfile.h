@@ -2,6 +2,7 @@
 // is described in HELPFORMAT.md beside this file). No Qt here.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -29,6 +30,15 @@ struct HelpLibrary {
 };
 
 HelpLibrary parseHelpLibrary(std::string_view text);
+
+// Far more than any help library written by hand needs.
+inline constexpr std::size_t kHelpLibraryLimit = std::size_t{4} << 20;
+
+// The text of the help library at path; false unless it is a regular file of
+// at most limit bytes. Never waits on a pipe or a device, and never reads
+// more than limit bytes.
+bool readHelpLibrary(const std::string& path, std::string& text,
+                     std::size_t limit = kHelpLibraryLimit);
 
 // The panel as plain text: paragraphs and verbatim blocks separated by a
 // blank line, links as "-> text".
