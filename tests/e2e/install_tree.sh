@@ -32,23 +32,6 @@ note "installed: bin/$program, ${found#"$prefix/"}, share/applications/corvala.d
 
 # Started in an empty folder, as from the desktop: F1 shows the installed
 # help, which has far more to show than the sentence about a missing library.
-help_ink() {
-  python3 - "$1" <<'PY'
-import sys
-data = open(sys.argv[1], "rb").read()
-fields, pos = [], 0
-while len(fields) < 4:
-    while data[pos:pos + 1].isspace():
-        pos += 1
-    start = pos
-    while not data[pos:pos + 1].isspace():
-        pos += 1
-    fields.append(data[start:pos])
-w, h = int(fields[1]), int(fields[2])
-px = data[pos + 1:pos + 1 + 3 * w * h]
-print(sum(1 for i in range(0, len(px), 3) if px[i] + px[i + 1] + px[i + 2] < 200))
-PY
-}
 start_display
 shown_help() {
   CORVALA="$prefix/bin/$program"
@@ -58,7 +41,7 @@ shown_help() {
   hw="$(wait_window '^Help Window$')"
   sleep 0.3
   shot "$hw" "$E2E_TMP/help.ppm"
-  help_ink "$E2E_TMP/help.ppm"
+  ink "$E2E_TMP/help.ppm"
   focus "$WIN"
   keys F3
   wait_exit 5

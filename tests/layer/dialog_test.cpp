@@ -6,10 +6,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 
 #include <thread>
 
 #include "layer_fixture.h"
+
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text = QString(), bool autorep = false, ushort count = 1);
 
 namespace layertest {
 namespace {
@@ -222,6 +226,24 @@ TEST_F(DialogTest, ProgramDecidesOnCloseAndCanKeepTheDialogOpen) {
   WinDismissDlg(dlg, 1);
   EXPECT_EQ(seam::dialogResult(dlg), 1u);
   EXPECT_FALSE(WinGetDlgMsg(dlg, &m));
+}
+
+TEST_F(DialogTest, F1AsksForHelpAndTheDialogStays) {
+  ASSERT_NE(load(), 0u);
+  QDialog* d = layer::dialogWidget(dlg);
+  ASSERT_TRUE(waitUntil([d] { return QApplication::activeWindow() == d; }));
+  qt_handleKeyEvent(d->windowHandle(), QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  qt_handleKeyEvent(d->windowHandle(), QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+  QTimer::singleShot(30, [dd = dlg] { seam::press(dd, ID_CANCEL); });
+  QMSG m;
+  ASSERT_TRUE(WinGetDlgMsg(dlg, &m));
+  EXPECT_EQ(m.msg, WM_HELP);
+  WinDefDlgProc(dlg, m.msg, m.mp1, m.mp2);  // help is no way out of the dialog
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_FALSE(seam::dialogResult(dlg).has_value());
+  const std::vector<QMSG> rest = runDialog(dlg);
+  ASSERT_EQ(rest.size(), 1u);
+  EXPECT_EQ(rest[0].msg, WM_COMMAND);
 }
 
 TEST_F(DialogTest, WaitsForAPersonWithoutSpinning) {

@@ -6,8 +6,10 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <deque>
 #include <map>
@@ -189,6 +191,13 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP /*proc*/, HMODULE /*module*/, uns
     control->setVisible((item.style & DS_VISIBLE) != 0);
     st->items[itemId] = control;
   }
+
+  // F1 asks the dialog for its help, as on every dialog of the platform.
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dlg);
+  f1->setContext(Qt::WindowShortcut);
+  QObject::connect(f1, &QShortcut::activated, dlg, [hwnd] {
+    if (auto s = find(hwnd)) s->enqueue(WM_HELP, nullptr, nullptr);
+  });
 
   dialogs()[hwnd] = st;
   layer::registerWindow(hwnd, nullptr);

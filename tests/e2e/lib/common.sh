@@ -145,6 +145,25 @@ app_alive() {
 # Pixel questions about a screenshot; see pixels.py.
 pixels() { python3 "$E2E_LIB/pixels.py" "$@"; }
 
+# How many dark pixels a screenshot of any window has: text shown in it.
+ink() {
+  python3 - "$1" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+fields, pos = [], 0
+while len(fields) < 4:
+    while data[pos:pos + 1].isspace():
+        pos += 1
+    start = pos
+    while not data[pos:pos + 1].isspace():
+        pos += 1
+    fields.append(data[start:pos])
+w, h = int(fields[1]), int(fields[2])
+px = data[pos + 1:pos + 1 + 3 * w * h]
+print(sum(1 for i in range(0, len(px), 3) if px[i] + px[i + 1] + px[i + 2] < 200))
+PY
+}
+
 # Takes screenshots of WIN until the shell test "$@" holds for the latest one,
 # which stays in $SHOT. Used as: wait_shot test "$(pixels "$SHOT" ...)" -gt 0
 SHOT="$E2E_TMP/shot.ppm"
