@@ -24,7 +24,8 @@ constexpr int VK_F1 = 0x20;
 constexpr int VK_F2 = 0x21;
 constexpr int VK_F3 = 0x22;
 // Keys the desktop chooses: each stands for the desktop's own key sequences
-// for that action (Ctrl+O for Open on most), however many it has.
+// for that action (Ctrl+O for Open on most), however many it has; with none,
+// the usual one: Ctrl+O, Ctrl+Shift+S, Ctrl+Q and F5.
 constexpr int VK_STD_OPEN = 0x1000;
 constexpr int VK_STD_SAVEAS = 0x1001;
 constexpr int VK_STD_QUIT = 0x1002;

@@ -1,29 +1,45 @@
 #!/usr/bin/env bash
-# The desktop's own keys work beside F1 and F3: Read on the desktop's
-# Refresh key draws the file, Open's key brings the open dialog, and Quit's
-# key ends the program with status 0. Which keys those are depends on the
-# desktop; on a bare X display Qt gives F5, Ctrl+O and Ctrl+Q.
+# The keys the menu shows work on any desktop, and with none at all: Read on
+# the desktop's Refresh key draws the file, Open's and Save As's keys bring
+# their dialogs, and Quit's key ends the program with status 0. Where the
+# desktop has no key of its own for one of them (Save As with no desktop or
+# under KDE), the usual one serves: Ctrl+O, Ctrl+Shift+S, Ctrl+Q, F5.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 printf '0\t0\n1\t1\n2\t4\n' >DORERE.DAT
 start_display
-start_corvala
-wait_shot '[ "$(pixels "$SHOT" blackshare)" -ge 97 ]'
-[ "$(pixels "$SHOT" count blue all)" -eq 0 ] || fail "a series before anything was read"
 
-keys F5
-wait_shot '[ "$(pixels "$SHOT" count blue all)" -ge 100 ]'
-note "F5 read the file"
+# Escape closes the dialog titled $1, brought by the keys $2.
+dialog_by_key() {
+  focus "$WIN"
+  keys "$2"
+  local dlg
+  dlg="$(wait_window "^$1\$")"
+  focus "$dlg"
+  keys Escape
+  for _ in $(seq 100); do [ -z "$(find_window "^$1\$")" ] && break; sleep 0.05; done
+  [ -z "$(find_window "^$1\$")" ] || fail "$desktop: the dialog '$1' stayed after Escape"
+}
 
-keys ctrl+o
-dlg="$(wait_window '^Corvala Open File$')"
-focus "$dlg"
-keys Escape
-for _ in $(seq 100); do [ -z "$(find_window '^Corvala Open File$')" ] && break; sleep 0.05; done
-[ -z "$(find_window '^Corvala Open File$')" ] || fail "the open dialog stayed after Escape"
-note "Ctrl+O showed the open dialog"
+for desktop in none KDE GNOME; do
+  unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION \
+    KDE_SESSION_VERSION GNOME_DESKTOP_SESSION_ID
+  case "$desktop" in
+    KDE) export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 ;;
+    GNOME) export XDG_CURRENT_DESKTOP=GNOME ;;
+  esac
+  start_corvala
+  wait_shot '[ "$(pixels "$SHOT" blackshare)" -ge 97 ]'
+  [ "$(pixels "$SHOT" count blue all)" -eq 0 ] || fail "$desktop: a series before anything was read"
 
-focus "$WIN"
-keys ctrl+q
-wait_exit 5
-[ "$APP_STATUS" -eq 0 ] || fail "exit status $APP_STATUS"
-note "Ctrl+Q ended the program"
+  keys F5
+  wait_shot '[ "$(pixels "$SHOT" count blue all)" -ge 100 ]'
+  dialog_by_key 'Corvala Open File' ctrl+o
+  dialog_by_key 'Corvala Save File' ctrl+shift+s
+  [ ! -e saved.dat ] || fail "$desktop: a file was saved"
+
+  focus "$WIN"
+  keys ctrl+q
+  wait_exit 20
+  [ "$APP_STATUS" -eq 0 ] || fail "$desktop: exit status $APP_STATUS"
+  note "$desktop: F5 read the file, Ctrl+O and Ctrl+Shift+S showed their dialogs, Ctrl+Q ended the program"
+done

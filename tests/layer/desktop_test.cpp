@@ -93,19 +93,48 @@ QString named(QList<QKeySequence> keys) {
   return out.join(QStringLiteral(", "));
 }
 
+// Each command with a desktop key: the desktop's keys where it has any, else
+// the key most desktops use.
+struct DesktopKey {
+  QKeySequence::StandardKey standard;
+  QKeySequence usual;
+  unsigned long command;
+};
+const std::vector<DesktopKey>& desktopKeys() {
+  static const std::vector<DesktopKey> keys = {
+      {QKeySequence::Open, QKeySequence(QStringLiteral("Ctrl+O")), D_OPEN},
+      {QKeySequence::SaveAs, QKeySequence(QStringLiteral("Ctrl+Shift+S")), D_SAVEAS},
+      {QKeySequence::Quit, QKeySequence(QStringLiteral("Ctrl+Q")), D_QUIT},
+      {QKeySequence::Refresh, QKeySequence(QStringLiteral("F5")), D_READ}};
+  return keys;
+}
+QList<QKeySequence> keysWanted(const DesktopKey& k) {
+  const QList<QKeySequence> desktop = QKeySequence::keyBindings(k.standard);
+  return desktop.isEmpty() ? QList<QKeySequence>{k.usual} : desktop;
+}
+
 TEST_F(DesktopTest, MenuShowsTheKeysOfEachCommand) {
   IFrameWindow frame(DESK_FRAME, IFrameWindow::defaultStyle | IFrameWindow::accelerator);
   IMenuBar bar(DESK_FRAME, &frame);
-  EXPECT_EQ(keysShown(frame, D_OPEN), named(QKeySequence::keyBindings(QKeySequence::Open)));
-  EXPECT_EQ(keysShown(frame, D_SAVEAS), named(QKeySequence::keyBindings(QKeySequence::SaveAs)));
-  EXPECT_EQ(keysShown(frame, D_QUIT),
-            named(QList<QKeySequence>{QKeySequence(Qt::Key_F3)} + QKeySequence::keyBindings(QKeySequence::Quit)));
-  EXPECT_EQ(keysShown(frame, D_READ), named(QKeySequence::keyBindings(QKeySequence::Refresh)));
+  for (const DesktopKey& k : desktopKeys()) {
+    SCOPED_TRACE(named({k.usual}).toStdString());
+    QList<QKeySequence> shown = keysWanted(k);
+    if (k.command == D_QUIT) shown.prepend(QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(keysShown(frame, k.command), named(shown));
+  }
   EXPECT_EQ(keysShown(frame, D_HELP), QStringLiteral("F1"));
   EXPECT_EQ(actionFor(frame, D_PLAIN)->text(), QStringLiteral("&Plain"));
-  // On every desktop Open has a key of its own.
-  EXPECT_FALSE(keysShown(frame, D_OPEN).isEmpty());
   EXPECT_TRUE(actionFor(frame, D_OPEN)->text().startsWith(QStringLiteral("&Open...\t")));
+}
+
+// The platform these tests run on has no desktop key for Save As: the usual
+// one is shown and works.
+TEST_F(DesktopTest, SaveAsHasItsUsualKeyWhereTheDesktopHasNone) {
+  if (!QKeySequence::keyBindings(QKeySequence::SaveAs).isEmpty())
+    GTEST_SKIP() << "this platform has a desktop key for Save As";
+  IFrameWindow frame(DESK_FRAME, IFrameWindow::defaultStyle | IFrameWindow::accelerator);
+  IMenuBar bar(DESK_FRAME, &frame);
+  EXPECT_EQ(keysShown(frame, D_SAVEAS), QKeySequence(QStringLiteral("Ctrl+Shift+S")).toString(QKeySequence::NativeText));
 }
 
 TEST_F(DesktopTest, FrameWithoutItsAcceleratorsShowsNoKeys) {
@@ -115,7 +144,7 @@ TEST_F(DesktopTest, FrameWithoutItsAcceleratorsShowsNoKeys) {
   EXPECT_EQ(actionFor(frame, D_QUIT)->text(), QStringLiteral("&Quit"));
 }
 
-// Each of the desktop's keys for an action gives its command, once.
+// Each of the keys for an action gives its command, once.
 TEST_F(DesktopTest, DesktopKeysGiveTheirCommands) {
   IFrameWindow frame(DESK_FRAME, IFrameWindow::defaultStyle | IFrameWindow::accelerator);
   IMenuBar bar(DESK_FRAME, &frame);
@@ -125,16 +154,13 @@ TEST_F(DesktopTest, DesktopKeysGiveTheirCommands) {
   frame.show();
   QWidget* w = widgetOf(frame);
   ASSERT_TRUE(waitUntil([w] { return QApplication::activeWindow() == w; }));
-  const std::vector<std::pair<QKeySequence::StandardKey, unsigned long>> keys = {
-      {QKeySequence::Open, D_OPEN}, {QKeySequence::SaveAs, D_SAVEAS}, {QKeySequence::Quit, D_QUIT},
-      {QKeySequence::Refresh, D_READ}};
   std::vector<unsigned long> expected;
-  for (const auto& [standard, command] : keys) {
-    for (const QKeySequence& seq : QKeySequence::keyBindings(standard)) {
-      const QKeyCombination k = seq[0];
-      qt_handleKeyEvent(w->windowHandle(), QEvent::KeyPress, k.key(), k.keyboardModifiers());
-      qt_handleKeyEvent(w->windowHandle(), QEvent::KeyRelease, k.key(), k.keyboardModifiers());
-      expected.push_back(command);
+  for (const DesktopKey& k : desktopKeys()) {
+    for (const QKeySequence& seq : keysWanted(k)) {
+      const QKeyCombination c = seq[0];
+      qt_handleKeyEvent(w->windowHandle(), QEvent::KeyPress, c.key(), c.keyboardModifiers());
+      qt_handleKeyEvent(w->windowHandle(), QEvent::KeyRelease, c.key(), c.keyboardModifiers());
+      expected.push_back(k.command);
     }
   }
   settle(20);

@@ -71,15 +71,23 @@ QList<QKeySequence> keysOf(const AccelRes& key) {
   if (!key.virtualKey) return {QKeySequence(QChar(key.key))};
   constexpr int lastF = VK_F1 + 23;  // F1 to F24 follow each other
   if (key.key >= VK_F1 && key.key <= lastF) return {QKeySequence(Qt::Key_F1 + (key.key - VK_F1))};
+  // The desktop's own keys; where it has none (no desktop at all, or one
+  // without a key for this), the key most desktops use, so that what the
+  // menu shows always works.
+  const auto desktopOr = [](QKeySequence::StandardKey standard, QKeyCombination fallback) {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
+    keys.removeIf([](const QKeySequence& k) { return k.isEmpty(); });
+    return keys.isEmpty() ? QList<QKeySequence>{QKeySequence(fallback)} : keys;
+  };
   switch (key.key) {
     case VK_STD_OPEN:
-      return QKeySequence::keyBindings(QKeySequence::Open);
+      return desktopOr(QKeySequence::Open, Qt::CTRL | Qt::Key_O);
     case VK_STD_SAVEAS:
-      return QKeySequence::keyBindings(QKeySequence::SaveAs);
+      return desktopOr(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
     case VK_STD_QUIT:
-      return QKeySequence::keyBindings(QKeySequence::Quit);
+      return desktopOr(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q);
     case VK_STD_REFRESH:
-      return QKeySequence::keyBindings(QKeySequence::Refresh);
+      return desktopOr(QKeySequence::Refresh, QKeyCombination(Qt::Key_F5));
     default:
       return {};
   }
