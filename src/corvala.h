@@ -84,5 +84,5 @@ std::filesystem::path installedHelpLibrary(const std::filesystem::path& exe);
 // The product information box.
 inline constexpr const char* kProductTitle = "Corvala";
 inline constexpr const char* kProductText =
-    "An OS/2 PM Corvala  program. Questions, bug reports and the ways to reach "
-    "its makers are in the README that comes with Corvala.";
+    "An OS/2 PM Corvala  program. For questions and bug reports, see \"Reporting "
+    "problems\" in the README that comes with Corvala.";

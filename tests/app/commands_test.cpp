@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <thread>
@@ -516,6 +517,18 @@ TEST_F(MainWindowTest, ProductInformationNamesTheProgramAndPointsToTheReadme) {
   EXPECT_EQ(person.boxes[0].first, "Corvala");
   EXPECT_EQ(person.boxes[0].second.rfind("An OS/2 PM Corvala  program. ", 0), 0u) << person.boxes[0].second;
   EXPECT_NE(person.boxes[0].second.find("README"), std::string::npos);
+  // The part of the README it names is there.
+  const std::string& text = person.boxes[0].second;
+  const std::size_t open = text.find('"');
+  ASSERT_NE(open, std::string::npos) << text;
+  const std::size_t close = text.find('"', open + 1);
+  ASSERT_NE(close, std::string::npos) << text;
+  const std::string section = text.substr(open + 1, close - open - 1);
+  std::ifstream readme(std::string(CORVALA_TEST_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(readme) << "no README.md in the source folder";
+  bool found = false;
+  for (std::string line; std::getline(readme, line);) found = found || line == "## " + section;
+  EXPECT_TRUE(found) << "the README has no section \"" << section << "\"";
 }
 
 // ---- New and the commands that do nothing yet
