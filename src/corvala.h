@@ -69,7 +69,9 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   void headings();
   void axis();
   void print();
-  void openNamed(const IString& name, bool import);
+  // Reads name as Open (or Import) does; false when it could not be opened,
+  // and then nothing has changed.
+  bool openNamed(const IString& name, bool import);
 
   AHelpHandler* helpHandler = nullptr;
   AFileDropHandler* dropHandler = nullptr;

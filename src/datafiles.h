@@ -15,6 +15,27 @@
 
 class IWindow;
 
+namespace datafile {
+
+// A data file opened for reading; closed when it goes.
+class InputFile {
+ public:
+  InputFile() = default;
+  explicit InputFile(int fd) : fd_(fd) {}
+  InputFile(InputFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  InputFile& operator=(InputFile&& other) noexcept;
+  ~InputFile() { close(); }
+
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  void close();
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace datafile
+
 // The current data file, read by Reader and written by Saver.
 extern IString filename;
 
@@ -24,6 +45,13 @@ class ADataFiles {
 
   bool Reader();     // reads filename into a new data set
   bool Saver();      // writes every set into filename
+  // Opens name for Reader; when it is not a file that can be read, tells the
+  // user and returns a closed file. Nothing loaded need be given up for it.
+  datafile::InputFile openReadable(const std::string& name);
+  // Reads an opened file into a new data set, as Reader() reads filename.
+  bool Reader(datafile::InputFile file);
+  // Writes every set into name; filename is left alone.
+  bool Saver(const std::string& name);
   bool setupMbox();  // mbox = new IMessageBox(messageOwner())
   void diagnostic(const char* title, const char* text);  // modal information box
 

@@ -151,16 +151,25 @@ void MyWindow::print() {
 
 bool MyWindow::isPrinting() const { return printout && printout->isPrinting(); }
 
-void MyWindow::openNamed(const IString& name, bool import) {
+bool MyWindow::openNamed(const IString& name, bool import) {
+  // A file that cannot be read at all costs nothing: the data, the current
+  // name and the title stay as they were.
+  datafile::InputFile file = openReadable(name.str());
+  if (!file.isOpen()) return false;
   filename = name;
   showFileName();
   if (!import) pPlotWindow->initialize();
-  Reader();
+  Reader(std::move(file));
   redraw();
+  return true;
 }
 
 void MyWindow::openDropped(const std::vector<IString>& files, bool import) {
-  for (std::size_t i = 0; i < files.size(); ++i) openNamed(files[i], import || i > 0);
+  // The first file that can be read replaces the data; the rest are added.
+  bool replace = !import;
+  for (const IString& name : files) {
+    if (openNamed(name, !replace)) replace = false;
+  }
 }
 
 bool MyWindow::command(ICommandEvent& cmdevt) {
@@ -178,9 +187,7 @@ bool MyWindow::command(ICommandEvent& cmdevt) {
       diagnostic(kProductTitle, kProductText);
       return true;
     case IDM_READ:
-      pPlotWindow->initialize();
-      Reader();
-      redraw();
+      openNamed(filename, false);
       return true;
     case IDM_COLUMNS: {
       unsigned short* buttons = nullptr;
@@ -196,27 +203,23 @@ bool MyWindow::command(ICommandEvent& cmdevt) {
       return true;
     }
     case IDM_OPEN:
-      // Nothing is thrown away until a file has been chosen.
-      if (openFile(this, IWindow::desktopWindow(), STR_OPENTITLE, filename)) {
+    case IDM_IMPORT: {
+      // Nothing is thrown away until a file has been chosen and opened.
+      const bool import = cmdevt.commandId() == IDM_IMPORT;
+      IString chosen = filename;
+      if (openFile(this, IWindow::desktopWindow(), import ? STR_IMPORTTITLE : STR_OPENTITLE, chosen))
+        openNamed(chosen, import);
+      return true;
+    }
+    case IDM_SAVEAS: {
+      // The saved file becomes the current one only once it is there.
+      IString chosen = filename;
+      if (openFile(this, IWindow::desktopWindow(), STR_SAVETITLE, chosen) && Saver(chosen.str())) {
+        filename = chosen;
         showFileName();
-        pPlotWindow->initialize();
-        Reader();
-        redraw();
       }
       return true;
-    case IDM_SAVEAS:
-      if (openFile(this, IWindow::desktopWindow(), STR_SAVETITLE, filename)) {
-        showFileName();
-        Saver();
-      }
-      return true;
-    case IDM_IMPORT:
-      if (openFile(this, IWindow::desktopWindow(), STR_IMPORTTITLE, filename)) {
-        showFileName();
-        Reader();
-        redraw();
-      }
-      return true;
+    }
     case IDM_NEW:
       pPlotWindow->initialize();
       redraw();

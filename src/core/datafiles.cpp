@@ -6,13 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <system_error>
+#include <utility>
+
+#include "replacefile.h"
 
 IString filename = "DORERE.DAT";
 
@@ -58,21 +59,6 @@ bool belowOne(std::string_view num) {
   }
   return lead + exp < 0;
 }
-
-class FileCloser {
- public:
-  explicit FileCloser(int fd) : fd_(fd) {}
-  ~FileCloser() { close(); }
-  FileCloser(const FileCloser&) = delete;
-  FileCloser& operator=(const FileCloser&) = delete;
-  void close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 void appendValue(std::string& out, float value) {
   char text[192];
@@ -272,58 +258,6 @@ namespace {
 
 using namespace datafile;
 
-std::string dirName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// The file a save really replaces: symbolic links are followed, also to a file
-// that does not exist yet. False when there is no such place.
-bool resolveTarget(const std::string& name, std::string& target, bool& exists, struct stat& st) {
-  if (name.empty() || name.back() == '/') return false;
-  std::string path = name;
-  for (int hops = 0; hops < 40; ++hops) {
-    if (::lstat(path.c_str(), &st) != 0) {
-      if (errno != ENOENT) return false;
-      exists = false;
-      target = path;
-      return true;
-    }
-    if (!S_ISLNK(st.st_mode)) {
-      exists = true;
-      target = path;
-      return true;
-    }
-    std::string link(4096, '\0');
-    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return false;
-    link.resize(static_cast<std::size_t>(n));
-    path = link.front() == '/' ? link : dirName(path) + "/" + link;
-  }
-  return false;
-}
-
-// A new, empty file beside the target, for the text to be written into.
-int createBeside(const std::string& target, std::string& tmp) {
-  static std::atomic<unsigned> counter{0};
-  const std::size_t slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, 200);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto tick = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
-    char suffix[64];
-    const auto r = std::to_chars(suffix, suffix + sizeof suffix,
-                                 tick ^ (static_cast<unsigned long long>(::getpid()) << 32) ^ counter++, 36);
-    tmp = dir + "." + base + ".new-" + std::string(suffix, r.ptr);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
 bool writeAll(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
@@ -355,13 +289,6 @@ class FileSizeSignalIgnored {
   bool saved_ = false;
 };
 
-void syncDirectory(const std::string& target) {
-  const int fd = ::open(dirName(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
 ADataFiles::~ADataFiles() { delete mbox; }
@@ -377,28 +304,48 @@ void ADataFiles::diagnostic(const char* title, const char* text) {
   mbox->setTitle(title).show(text, IMessageBox::information, 0);
 }
 
-bool ADataFiles::Reader() {
-  APlotStore* store = dataStore();
-  if (!store) return false;
+namespace datafile {
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+void InputFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace datafile
+
+InputFile ADataFiles::openReadable(const std::string& name) {
   // Non-blocking, so that opening a FIFO with no writer returns at once.
-  const int fd = ::open(filename.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    diagnostic(kReadTitle, kCannotOpen);
-    return false;
-  }
-  FileCloser file(fd);
+  InputFile file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    file.close();
-    diagnostic(kReadTitle, kCannotOpen);
-    return false;
-  }
+  if (file.isOpen() && ::fstat(file.fd(), &st) == 0 && S_ISREG(st.st_mode)) return file;
+  file.close();
+  diagnostic(kReadTitle, kCannotOpen);
+  return file;
+}
+
+bool ADataFiles::Reader() {
+  if (!dataStore()) return false;
+  InputFile file = openReadable(filename.str());
+  return file.isOpen() && Reader(std::move(file));
+}
+
+bool ADataFiles::Reader(InputFile file) {
+  APlotStore* store = dataStore();
+  if (!store || !file.isOpen()) return false;
   if (!store->newBuffer()) {
     file.close();
     diagnostic(kDataTitle, kTooManySets);
     return false;
   }
-  LineReader lines(fd);
+  LineReader lines(file.fd());
   const ReadOutcome outcome = readRows(*store, lines);
   file.close();
   switch (outcome) {
@@ -414,45 +361,26 @@ bool ADataFiles::Reader() {
   return false;
 }
 
-bool ADataFiles::Saver() {
+bool ADataFiles::Saver() { return Saver(filename.str()); }
+
+bool ADataFiles::Saver(const std::string& name) {
   const APlotStore* store = dataStore();
   if (!store) return false;
-  std::string target;
-  bool exists = false;
-  struct stat st {};
-  // Only a regular file is ever replaced; never a directory or a device.
-  if (!resolveTarget(filename.str(), target, exists, st) || (exists && !S_ISREG(st.st_mode))) {
+  AReplaceFile file;
+  if (file.begin(name)) {
     diagnostic(kSaveTitle, kCannotCreate);
     return false;
-  }
-  std::string tmp;
-  const int fd = createBeside(target, tmp);
-  if (fd < 0) {
-    diagnostic(kSaveTitle, kCannotCreate);
-    return false;
-  }
-  if (exists) {
-    // The new file takes the old one's owner and permissions (owner first: a
-    // change of owner clears set-id bits).
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
-    }
-    if (::fchmod(fd, st.st_mode & 07777) != 0) {
-    }
   }
   bool ok = false;
   {
     FileSizeSignalIgnored quiet;
-    ok = writeText(*store, [fd](std::string_view piece) { return writeAll(fd, piece); });
+    ok = writeText(*store, [&file](std::string_view piece) { return writeAll(file.fd(), piece); });
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
   // Only a complete file takes the old one's place.
-  ok = ok && ::rename(tmp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
+  if (!ok || file.commit()) {
+    file.discard();
     diagnostic(kSaveTitle, kWriteFailed);
     return false;
   }
-  syncDirectory(target);
   return true;
 }

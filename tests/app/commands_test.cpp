@@ -1,10 +1,13 @@
 // Every menu command of the main window, with the dialogs answered by a
 // stand-in person and the drawing thread running as in the program.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <thread>
@@ -180,7 +183,7 @@ TEST_F(MainWindowTest, ReadLoadsTheCurrentFileIntoAnEmptiedStoreAndRedraws) {
   EXPECT_TRUE(person.boxes.empty());
 }
 
-TEST_F(MainWindowTest, ReadWithoutTheFileSaysSoEmptiesTheStoreAndRedraws) {
+TEST_F(MainWindowTest, ReadOfAVanishedFileSaysSoAndKeepsTheDataItLeft) {
   writeFile("DORERE.DAT", kSetA);
   start();
   command(IDM_READ);
@@ -192,8 +195,11 @@ TEST_F(MainWindowTest, ReadWithoutTheFileSaysSoEmptiesTheStoreAndRedraws) {
   ASSERT_EQ(person.boxes.size(), 1u);
   EXPECT_EQ(person.boxes[0].first, "File Read");
   EXPECT_EQ(person.boxes[0].second, "File cannot be open for reading");
-  EXPECT_EQ(plot().NumBuf, 0);
-  EXPECT_TRUE(redrawnSince(before)) << "the old picture would stay on screen";
+  // What was read is the only copy left: it stays, to be saved elsewhere.
+  EXPECT_EQ(plot().NumBuf, 1);
+  EXPECT_EQ(plot().valueAt(0, 1, 1), 4.0f);
+  EXPECT_EQ(title(), "Corvala - DORERE.DAT");
+  EXPECT_TRUE(quietSince(before));
 }
 
 // ---- Open and Import
@@ -219,18 +225,94 @@ TEST_F(MainWindowTest, OpenReplacesTheDataByTheChosenFile) {
   EXPECT_TRUE(redrawnSince(before));
 }
 
-TEST_F(MainWindowTest, OpenOfAFileThatCannotBeReadLeavesAnEmptyPlot) {
+// Whatever way a file the reader refuses comes in, it costs nothing: the
+// data sets, the current name and the title stay as they were.
+struct RefusedOpenCase {
+  const char* name;
+  std::function<std::string()> make;  // the refused file, made in the test's folder
+};
+
+void PrintTo(const RefusedOpenCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedOpenTest : public MainWindowTest, public ::testing::WithParamInterface<RefusedOpenCase> {};
+
+TEST_P(RefusedOpenTest, KeepsEveryDataSetTheNameAndTheTitle) {
   writeFile("DORERE.DAT", kSetA);
+  writeFile("other.dat", kSetB);
+  const std::string refused = (folder.path() / GetParam().make()).string();
+  start();
+  command(IDM_READ);
+  person.fileAnswers = {"other.dat"};
+  command(IDM_IMPORT);
+  settle();
+  ASSERT_EQ(plot().NumBuf, 2);
+  const std::string titleBefore = title();
+  ASSERT_EQ(titleBefore, "Corvala - other.dat");
+
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"Open", [&] { person.fileAnswers = {refused}; command(IDM_OPEN); }},
+      {"Import", [&] { person.fileAnswers = {refused}; command(IDM_IMPORT); }},
+      {"drop", [&] { ASSERT_TRUE(seam::dropFiles(win->handle(), {refused})); }},
+      {"drop to import", [&] { ASSERT_TRUE(seam::dropFiles(win->handle(), {refused}, true)); }},
+  };
+  for (const auto& [way, act] : ways) {
+    SCOPED_TRACE(way);
+    person.boxes.clear();
+    const Marks before = marks();
+    act();
+    ASSERT_TRUE(pumpUntil([&] { return !person.boxes.empty(); }));
+    EXPECT_EQ(person.boxes, (std::vector<std::pair<std::string, std::string>>{
+                                {"File Read", "File cannot be open for reading"}}));
+    EXPECT_EQ(plot().NumBuf, 2);
+    EXPECT_EQ(plot().Buf[0].maxRow, 2);
+    EXPECT_EQ(plot().valueAt(0, 1, 1), 4.0f);
+    EXPECT_EQ(plot().Buf[1].maxRow, 3);
+    EXPECT_EQ(plot().valueAt(1, 2, 2), 32.0f);
+    EXPECT_EQ(filename.str(), "other.dat");
+    EXPECT_EQ(title(), titleBefore);
+    EXPECT_TRUE(quietSince(before));
+  }
+  // Read still finds the file that was current.
+  person.boxes.clear();
+  command(IDM_READ);
+  EXPECT_TRUE(person.boxes.empty());
+  EXPECT_EQ(plot().NumBuf, 1);
+  EXPECT_EQ(plot().valueAt(0, 0, 0), 10.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedOpenTest,
+    ::testing::Values(RefusedOpenCase{"Missing", [] { return std::string("missing.dat"); }},
+                      RefusedOpenCase{"Folder",
+                                      [] {
+                                        fs::create_directory("adir");
+                                        return std::string("adir");
+                                      }},
+                      RefusedOpenCase{"Fifo",
+                                      [] {
+                                        EXPECT_EQ(::mkfifo("pipe.dat", 0600), 0);
+                                        return std::string("pipe.dat");
+                                      }}),
+    [](const ::testing::TestParamInfo<RefusedOpenCase>& p) { return std::string(p.param.name); });
+
+TEST_F(MainWindowTest, OpenOfAFileThatBreaksOffMidwayKeepsWhatWasRead) {
+  // Opens, then fails part of the way: the rows read so far replace the data.
+  writeFile("DORERE.DAT", kSetA);
+  std::string big;
+  for (long i = 0; i <= APlotStore::kPool; ++i) big += std::to_string(i) + "\n";
+  writeFile("big.dat", big);
   start();
   command(IDM_READ);
   settle();
-
-  person.fileAnswers = {"missing.dat"};
+  person.fileAnswers = {"big.dat"};
   const Marks before = marks();
   command(IDM_OPEN);
   ASSERT_EQ(person.boxes.size(), 1u);
-  EXPECT_EQ(person.boxes[0].second, "File cannot be open for reading");
-  EXPECT_EQ(plot().NumBuf, 0);
+  EXPECT_EQ(person.boxes[0].second, "Out of Buffer Space");
+  EXPECT_EQ(plot().NumBuf, 1);
+  EXPECT_EQ(plot().Buf[0].maxRow, APlotStore::kPool);
+  EXPECT_EQ(filename.str(), "big.dat");
+  EXPECT_EQ(title(), "Corvala - big.dat");
   EXPECT_TRUE(redrawnSince(before));
 }
 
@@ -343,6 +425,29 @@ TEST_F(MainWindowTest, SaveAsOverAnExistingFileAsksFirst) {
   person.fileAnswers = {"keep.dat"};
   command(IDM_SAVEAS);
   EXPECT_EQ(readFile("keep.dat"), "\n\t1.000000\t2.000000\n\t3.000000\t4.000000");
+}
+
+TEST_F(MainWindowTest, SaveAsThatFailsKeepsTheCurrentFileAndTitle) {
+  writeFile("DORERE.DAT", kSetA);
+  fs::create_directory("adir");
+  start();
+  command(IDM_READ);
+  for (const char* refused : {"nodir/saved.dat", "adir"}) {
+    SCOPED_TRACE(refused);
+    person.boxes.clear();
+    person.fileAnswers = {refused};
+    EXPECT_TRUE(command(IDM_SAVEAS));
+    EXPECT_EQ(person.boxes, (std::vector<std::pair<std::string, std::string>>{
+                                {"File Save", "New file open failed"}}));
+    EXPECT_EQ(filename.str(), "DORERE.DAT");
+    EXPECT_EQ(title(), "Corvala - DORERE.DAT");
+    EXPECT_EQ(plot().NumBuf, 1);
+  }
+  // Read goes on reading the file that was current.
+  person.boxes.clear();
+  command(IDM_READ);
+  EXPECT_TRUE(person.boxes.empty());
+  EXPECT_EQ(plot().valueAt(0, 1, 1), 4.0f);
 }
 
 // ---- Columns
@@ -786,15 +891,19 @@ TEST_F(MainWindowTest, SeveralDroppedFilesOpenTheFirstAndImportTheRest) {
   EXPECT_EQ(plot().valueAt(1, 0, 1), 6.0f);
 }
 
-TEST_F(MainWindowTest, DroppedFileThatCannotBeReadSaysSoAndLeavesAnEmptyPlot) {
+TEST_F(MainWindowTest, DroppedFilesThatCannotBeReadAreSkippedAndTheFirstGoodOneOpens) {
   writeFile("DORERE.DAT", kSetA);
+  writeFile("b.dat", kSetB);
   start();
   command(IDM_READ);
   settle();
-  ASSERT_TRUE(seam::dropFiles(win->handle(), {(folder.path() / "missing.dat").string()}));
-  ASSERT_TRUE(pumpUntil([&] { return !person.boxes.empty(); }));
+  const std::string missing = (folder.path() / "missing.dat").string(), b = (folder.path() / "b.dat").string();
+  ASSERT_TRUE(seam::dropFiles(win->handle(), {missing, b}));
+  ASSERT_TRUE(pumpUntil([&] { return filename.str() == b; }));
+  ASSERT_EQ(person.boxes.size(), 1u);
   EXPECT_EQ(person.boxes[0].second, "File cannot be open for reading");
-  EXPECT_EQ(plot().NumBuf, 0);
+  ASSERT_EQ(plot().NumBuf, 1) << "b.dat takes the place the missing file would have had";
+  EXPECT_EQ(plot().valueAt(0, 0, 0), 10.0f);
 }
 
 // ---- The help library of an installed program

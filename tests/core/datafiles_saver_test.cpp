@@ -213,7 +213,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const TempDir& d) {
                       return ::symlink("loop", (d / "loop").c_str()) == 0 ? d / "loop" : "";
                     }},
-        RefusalCase{"TrailingSlash", [](const TempDir& d) { return d / "keep.dat/"; }}),
+        RefusalCase{"TrailingSlash", [](const TempDir& d) { return d / "keep.dat/"; }},
+        // Replacing one name would split it from the others.
+        RefusalCase{"HardLinked",
+                    [](const TempDir& d) {
+                      return ::link((d / "keep.dat").c_str(), (d / "twin.dat").c_str()) == 0 ? d / "twin.dat" : "";
+                    }}),
     CaseName());
 
 TEST(Saver, AnEmptyNameIsRefused) {
@@ -226,15 +231,6 @@ TEST(Saver, AnEmptyNameIsRefused) {
 }
 
 // ---------------------------------------------------------------- failures in a child
-
-// Runs body in a child process and returns its exit code (or 128 + signal).
-int inChild(const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(body());
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 // A store whose text is well over 4 KiB.
 void fillLarge(APlotStore& store) {
@@ -287,9 +283,7 @@ TEST(Saver, AReadOnlyDirectoryLeavesTheOldFileAsItWas) {
   ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
   FileName name(path);
   const int code = inChild([&] {
-    if (::geteuid() == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) return 77;
-    }
+    if (!becomeNobody()) return 77;
     if (::access(path.c_str(), W_OK) != 0) return 78;  // must reach and could overwrite the file
     MessageLog log;
     Files files;
@@ -306,14 +300,47 @@ TEST(Saver, AReadOnlyDirectoryLeavesTheOldFileAsItWas) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ro), std::filesystem::directory_iterator()), 1);
 }
 
+TEST(Saver, AFileTheUserMayNotWriteIsRefusedInAFolderTheUserMayWrite) {
+  // The folder would let a rename replace it; the file's own mode says no.
+  struct Case {
+    mode_t mode;
+    bool saved;
+  };
+  for (const Case c : {Case{0444, false}, Case{0644, true}}) {
+    SCOPED_TRACE(c.mode);
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::string path = dir / "DORERE.DAT";
+    const std::string old = "\n\t5.000000";
+    writeFile(path, old);
+    ASSERT_EQ(::chown(path.c_str(), kNobody, kNoGroup), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    FileName name(path);
+    const int code = inChild([] {
+      if (::geteuid() != 0 || !becomeNobody()) return 77;
+      MessageLog log;
+      Files files;
+      fill(files.store, {{{1, 2}}});
+      if (files.Saver()) return 0;
+      return log.shown == std::vector<Message>{{"File Save", "New file open failed"}} ? 1 : 12;
+    });
+    if (code == 77) GTEST_SKIP() << "needs root to become nobody in a child";
+    ASSERT_EQ(code, c.saved ? 0 : 1) << "12: wrong message";
+    EXPECT_EQ(readFile(path), c.saved ? "\n\t1.000000\t2.000000" : old);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(st.st_uid, kNobody);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"DORERE.DAT"});
+  }
+}
+
 TEST(Saver, SavingOverDevNullIsRefused) {
   // Run as nobody where possible, so that even a faulty save could not put a
   // file in the place of the system's null device.
   FileName name("/dev/null");
   const int code = inChild([] {
-    if (::geteuid() == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) return 77;
-    }
+    if (!becomeNobody()) return 77;
     MessageLog log;
     Files files;
     fill(files.store, {{{1, 2}}});

@@ -41,7 +41,33 @@ class PlotJob : public ADataFiles {
 // The last message the reader showed; the program prints it as its error.
 std::string lastMessage;
 
-void fail(const std::string& text) { std::fprintf(stderr, "corvala-plot: %s\n", text.c_str()); }
+// The message stays one line whatever the names in it hold: control
+// characters (and the backslash that marks them) are written as escapes.
+std::string oneLine(const std::string& text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (u < 0x20 || u == 0x7f) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void fail(const std::string& text) { std::fprintf(stderr, "corvala-plot: %s\n", oneLine(text).c_str()); }
 
 bool readFiles(PlotJob& job, const std::vector<std::string>& files) {
   for (std::size_t i = 0; i < files.size(); ++i) {

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -38,75 +37,42 @@ void blockSignals(bool block) {
   ::sigprocmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
 }
 
+// Called with the signals blocked.
 void setPending(const std::string& path) {
-  blockSignals(true);
   if (path.size() < sizeof pendingPath) {
     std::memcpy(pendingPath, path.c_str(), path.size() + 1);
   } else {
     pendingPath[0] = '\0';
   }
-  blockSignals(false);
 }
 
-std::string reason(const std::string& target, int err) {
-  return "cannot write '" + target + "': " + std::strerror(err);
+std::string reason(const std::string& target, const std::error_code& ec) {
+  return "cannot write '" + target + "': " + ec.message();
 }
 
 }  // namespace
 
 PendingOutput::PendingOutput(const std::string& target) : target_(target) {
-  const std::size_t slash = target.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  const std::size_t dot = base.find_last_of('.');
-  const std::string ext = dot == std::string::npos ? "" : base.substr(dot);
-  if (base.empty()) {
-    error_ = reason(target, EISDIR);
-    return;
-  }
-  std::string name = dir + "." + base + ".XXXXXX" + ext;
-  std::vector<char> buf(name.begin(), name.end());
-  buf.push_back('\0');
   catchSignals();
   blockSignals(true);  // no interrupt between creating the file and noting it
-  const int fd = ::mkostemps(buf.data(), static_cast<int>(ext.size()), O_CLOEXEC);
-  const int err = errno;
-  if (fd >= 0) {
-    path_ = buf.data();
-    setPending(path_);
-  }
+  const std::error_code ec = file_.begin(target);
+  if (!ec) setPending(file_.path());
   blockSignals(false);
-  if (fd < 0) {
-    error_ = reason(target, err);
-    return;
-  }
-  // The picture gets the permissions a newly created file would get.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  ::close(fd);
+  if (ec) error_ = reason(target, ec);
 }
 
 PendingOutput::~PendingOutput() {
-  if (path_.empty()) return;
-  ::unlink(path_.c_str());
+  blockSignals(true);
+  file_.discard();
   setPending("");
+  blockSignals(false);
 }
 
 bool PendingOutput::commit() {
-  if (path_.empty()) return false;
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || ::fsync(fd) != 0) {
-    error_ = reason(target_, errno);
-    if (fd >= 0) ::close(fd);
-    return false;
-  }
-  ::close(fd);
-  if (::rename(path_.c_str(), target_.c_str()) != 0) {
-    error_ = reason(target_, errno);
-    return false;
-  }
-  path_.clear();
+  blockSignals(true);
+  const std::error_code ec = file_.commit();
   setPending("");
-  return true;
+  blockSignals(false);
+  if (ec) error_ = reason(target_, ec);
+  return !ec;
 }

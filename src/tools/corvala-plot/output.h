@@ -1,9 +1,12 @@
 // The picture file appears only when it is complete: everything is written to
-// a hidden file beside it, which then replaces it in one step. A failure, or
-// an interrupt, removes the hidden file and leaves any earlier picture as it was.
+// a hidden file beside it, which then replaces it in one step (AReplaceFile: a
+// link is written through, mode and owner are kept). A failure, or an
+// interrupt, removes the hidden file and leaves any earlier picture as it was.
 #pragma once
 
 #include <string>
+
+#include "replacefile.h"
 
 class PendingOutput {
  public:
@@ -12,9 +15,9 @@ class PendingOutput {
   PendingOutput(const PendingOutput&) = delete;
   PendingOutput& operator=(const PendingOutput&) = delete;
 
-  bool ok() const { return !path_.empty(); }
-  // Where to write the picture (ends in the target's extension).
-  const std::string& path() const { return path_; }
+  bool ok() const { return file_.isOpen(); }
+  // Where to write the picture.
+  const std::string& path() const { return file_.path(); }
   // Why the last step failed.
   const std::string& error() const { return error_; }
 
@@ -23,6 +26,6 @@ class PendingOutput {
 
  private:
   std::string target_;
-  std::string path_;
+  AReplaceFile file_;
   std::string error_;
 };
