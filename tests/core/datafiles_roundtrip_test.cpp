@@ -37,12 +37,13 @@ Table saveAndRead(const std::vector<Table>& sets, std::string* text = nullptr) {
 }
 
 const Table kAwkward = {
-    {0.0f, -0.0f, 1.5f, -1.5f},
-    {1.0f, 0.00000012f, 1.0f / 3.0f, -2.0f / 3.0f},
-    {2.0f, FLT_MAX, -FLT_MAX, FLT_MIN},
-    {3.0f, std::numeric_limits<float>::denorm_min(), -1e-40f, 123456.789f},
-    {1.7e9f, 16777216.0f, 0.84147096f, 2.5e-6f},
-    {-1e-30f, 1e30f, 0.1f, 9.999999e-7f},
+    {0.0, -0.0, 1.5, -1.5},
+    {1.0, 0.00000012, 1.0 / 3.0, -2.0 / 3.0},
+    {2.0, DBL_MAX, -DBL_MAX, DBL_MIN},
+    {3.0, std::numeric_limits<double>::denorm_min(), -1e-320, 123456.789},
+    {1.7e9, 123456789, 0.84147096, 2.5e-6},
+    {-1e-30, 1e30, 0.1, 9.999999e-7},
+    {1700000000, 1700000060.5, 0.1 + 0.2, FLT_MAX},
 };
 
 TEST(RoundTrip, GivesBackTheSameValues) {
@@ -57,15 +58,15 @@ TEST(RoundTrip, SetsComeBackSideBySideInOneSet) {
 }
 
 TEST(RoundTrip, RandomStoresComeBackWhole) {
-  std::mt19937 rng(20240611);
+  std::mt19937_64 rng(20240611);
   for (int trial = 0; trial < 50; ++trial) {
     const int rows = std::uniform_int_distribution<int>(1, 300)(rng);
     const int cols = std::uniform_int_distribution<int>(1, std::min(12, 4000 / rows))(rng);
     Table t(static_cast<std::size_t>(rows), Row(static_cast<std::size_t>(cols)));
     for (Row& r : t) {
-      for (float& v : r) {
+      for (double& v : r) {
         do {
-          v = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+          v = std::bit_cast<double>(static_cast<std::uint64_t>(rng()));
         } while (!std::isfinite(v));
       }
     }
@@ -113,7 +114,7 @@ TEST(RoundTrip, AGermanLocaleChangesNothing) {
   Files files;
   FileName name(fixture("decimal_comma_ends_value.dat"));
   ASSERT_TRUE(files.Reader());
-  EXPECT_PRED2(sameBits, tableOf(files.store, 0), (Table{{1.5f, 2, 3}}));
+  EXPECT_PRED2(sameBits, tableOf(files.store, 0), (Table{{1.5, 2, 3}}));
 }
 
 }  // namespace
