@@ -305,44 +305,48 @@ std::string field(int n) {
   return "\t" + std::string(990, ' ') + std::string(9 - digits.size(), '0') + digits;
 }
 
-TEST(Reader, ALongLineUnderTheCapIsReadWhole) {
+// Reads the long line, then "7 8" after it: the line gives the values 0 to
+// columns - 1, and the next line is read whole.
+void expectLongLineRead(const std::string& line, int columns) {
   TempDir dir;
-  std::string text = "0";
-  for (int k = 1; k < 1048; ++k) text += field(k);  // 1,047,001 bytes
-  ASSERT_LT(text.size(), df::kLineCap);
-  text += "\n7\t8\n";
-  writeFile(dir / "long.dat", text);
+  writeFile(dir / "long.dat", line + "\n7\t8\n");
   FileName name(dir / "long.dat");
   MessageLog log;
   Files files;
   ASSERT_TRUE(files.Reader());
   EXPECT_TRUE(log.shown.empty());
   ASSERT_EQ(files.store.Buf[0].maxRow, 2);
-  ASSERT_EQ(files.store.Buf[0].maxCol, 1048);
-  for (int k = 0; k < 1048; ++k) ASSERT_EQ(files.store.valueAt(0, 0, k), static_cast<double>(k)) << k;
+  ASSERT_EQ(files.store.Buf[0].maxCol, columns);
+  for (int k = 0; k < columns; ++k) ASSERT_EQ(files.store.valueAt(0, 0, k), static_cast<double>(k)) << k;
   EXPECT_EQ(files.store.valueAt(0, 1, 0), 7.0);
   EXPECT_EQ(files.store.valueAt(0, 1, 1), 8.0);
 }
 
+TEST(Reader, ALongLineUnderTheCapIsReadWhole) {
+  std::string text = "0";
+  for (int k = 1; k < 1048; ++k) text += field(k);  // 1,047,001 bytes
+  ASSERT_LT(text.size(), df::kLineCap);
+  expectLongLineRead(text, 1048);
+}
+
 TEST(Reader, ALineOverTheCapKeepsItsWholeFieldsAndTheNextLineIsRead) {
-  TempDir dir;
   // 577 spaces put the cap inside the digits of field 1048: "0000010|48".
   std::string text = std::string(577, ' ') + "0";
   for (int k = 1; k <= 1500; ++k) text += field(k);
   ASSERT_GT(text.size(), df::kLineCap + 400000);
   ASSERT_EQ(text.substr(df::kLineCap - 7, 9), "000001048");
-  text += "\n7\t8\n";
-  writeFile(dir / "toolong.dat", text);
-  FileName name(dir / "toolong.dat");
-  MessageLog log;
-  Files files;
-  ASSERT_TRUE(files.Reader());
-  EXPECT_TRUE(log.shown.empty());
-  ASSERT_EQ(files.store.Buf[0].maxRow, 2);
-  EXPECT_EQ(files.store.Buf[0].maxCol, 1048) << "fields 0 to 1047 lie wholly within the cap";
-  for (int k = 0; k < 1048; ++k) ASSERT_EQ(files.store.valueAt(0, 0, k), static_cast<double>(k)) << k;
-  EXPECT_EQ(files.store.valueAt(0, 1, 0), 7.0);
-  EXPECT_EQ(files.store.valueAt(0, 1, 1), 8.0);
+  // Fields 0 to 1047 lie wholly within the cap.
+  expectLongLineRead(text, 1048);
+}
+
+TEST(Reader, ANumberEndingAtTheCapIsRead) {
+  std::string text = "0";
+  for (int k = 1; k < 1048; ++k) text += field(k);  // 1,047,001 bytes
+  // Field 1048 ends exactly at the cap; the tab after it is the first byte past it.
+  const std::size_t room = df::kLineCap - text.size();
+  text += "\t" + std::string(room - 10, ' ') + "000001048";
+  ASSERT_EQ(text.size(), df::kLineCap);
+  expectLongLineRead(text + field(1049), 1049);
 }
 
 // ---------------------------------------------------------------- read errors

@@ -75,6 +75,63 @@ TEST(RoundTrip, RandomStoresComeBackWhole) {
   }
 }
 
+TEST(RoundTrip, TimesAndLargeIntegersComeBackExactly) {
+  std::string text;
+  const Table t = {{1700000000, 123456789}, {1700000001, 2}, {1700000060, 3}};
+  const Table back = saveAndRead({t}, &text);
+  EXPECT_PRED2(sameBits, back, t) << show(back);
+  EXPECT_EQ(text, "\n\t1700000000.000000\t123456789.000000\n\t1700000001.000000\t2.000000"
+                  "\n\t1700000060.000000\t3.000000");
+}
+
+// A file of exactly as many values as the pool holds, its last row shorter
+// than the others: read, saved and read again, whatever the pool's size.
+TEST(RoundTrip, AFullPoolWithAShortLastRowReadsBack) {
+  const std::int64_t pool = APlotStore::kPool;
+  std::int64_t width = 3;
+  while (pool % width == 0) ++width;
+  std::string file;
+  for (std::int64_t i = 0; i < pool; ++i) file += std::to_string(i) + ((i + 1) % width == 0 ? "\n" : "\t");
+  TempDir dir;
+  writeFile(dir / "full.dat", file);
+  MessageLog log;
+  Files files;
+  {
+    FileName name(dir / "full.dat");
+    ASSERT_TRUE(files.Reader());
+  }
+  ASSERT_TRUE(log.shown.empty()) << log.shown.front();
+  const Table first = tableOf(files.store, 0);
+  ASSERT_EQ(files.store.Buf[0].maxRow, pool / width + 1);
+  FileName name(dir / "saved.dat");
+  ASSERT_TRUE(files.Saver());
+  const std::string saved = readFile(dir / "saved.dat");
+  const std::string lastLine = saved.substr(saved.rfind('\n'));
+  EXPECT_EQ(std::count(lastLine.begin(), lastLine.end(), '\t'), pool % width) << lastLine;
+  files.store.initialize();
+  ASSERT_TRUE(files.Reader());
+  EXPECT_TRUE(log.shown.empty()) << log.shown.front();
+  EXPECT_PRED2(sameBits, tableOf(files.store, 0), first);
+}
+
+// Side by side, a long narrow set and a short wide one need more room than
+// apart: such a save is refused, and the file there stays.
+TEST(RoundTrip, SetsThatWouldNotReadBackAreNotSaved) {
+  const std::int64_t rows = APlotStore::kPool / 2 - 10;
+  Table longSet(static_cast<std::size_t>(rows), Row{1, 2});
+  TempDir dir;
+  FileName name(dir / "DORERE.DAT");
+  writeFile(dir / "DORERE.DAT", "old");
+  MessageLog log;
+  Files files;
+  fill(files.store, {longSet, {{3, 4, 5}}});
+  EXPECT_FALSE(files.Saver());
+  EXPECT_EQ(log.shown,
+            (std::vector<Message>{{"File Save", "Side by side the data sets hold too many values to read back"}}));
+  EXPECT_EQ(readFile(dir / "DORERE.DAT"), "old");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"DORERE.DAT"});
+}
+
 // Switches the whole C library locale for one test, and back.
 class Locale {
  public:

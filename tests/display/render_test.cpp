@@ -3,12 +3,14 @@
 
 #include <cfloat>
 #include <climits>
+#include <cstring>
 #include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "datafiles.h"
 #include "display_support.h"
 
 namespace {
@@ -95,6 +97,51 @@ TEST_F(PassTest, AMissingAbscissaCountsInTheRangeAndIsRetracedTo) {
                                 C::line(104, 54)});
   EXPECT_EQ(calls, expected) << RecordingPresSpace::dump(calls);
 }
+
+TEST_F(PassTest, TimesASecondApartAreDistinctAbscissae) {
+  addSet(store, {{1700000000, 0}, {1700000001, 10}, {1700000002, 5}});
+  store.checkCol(1);
+  const auto calls = pass();
+  const auto expected = concat(passStart(101, 51, cHeading(0, 10)),
+                               {C::move(4, 4), C::color(1), C::line(4, 4), C::line(54, 54), C::line(104, 29)});
+  EXPECT_EQ(calls, expected) << RecordingPresSpace::dump(calls);
+}
+
+// Files read as the reader reads them, with cells their rows lack: every
+// point drawn lies inside the box, the missing ones on the zero line.
+class RaggedTest : public PassTest, public ::testing::WithParamInterface<std::pair<const char*, double>> {};
+
+TEST_P(RaggedTest, MissingCellsCountInTheRange) {
+  const std::string text = GetParam().first;
+  std::size_t at = 0;
+  datafile::LineReader lines([&](char* buf, std::size_t size) -> long {
+    const std::size_t n = std::min(size, text.size() - at);
+    std::memcpy(buf, text.data() + at, n);
+    at += n;
+    return static_cast<long>(n);
+  });
+  ASSERT_TRUE(store.newBuffer());
+  ASSERT_EQ(datafile::readRows(store, lines), datafile::ReadOutcome::done);
+  for (unsigned long c = 1; c < 4; ++c) store.checkCol(c);
+  EXPECT_EQ(store.MinY, 0.0);
+  EXPECT_EQ(store.MaxY, GetParam().second);
+  const auto calls = pass();
+  const std::size_t series = passStart(101, 51, "").size();  // the box and the heading come first
+  ASSERT_GT(calls.size(), series);
+  int points = 0;
+  for (std::size_t i = series; i < calls.size(); ++i) {
+    const GpiCall& c = calls[i];
+    if (c.kind != GpiCall::Move && c.kind != GpiCall::Line) continue;
+    ++points;
+    EXPECT_TRUE(c.pt.x >= 4 && c.pt.x <= 104 && c.pt.y >= 4 && c.pt.y <= 54) << c.toString();
+  }
+  EXPECT_GE(points, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pass, RaggedTest,
+                         ::testing::Values(std::pair{"0\t100\n1\t200\n2\n3\t300\n4\t250\n", 300.0},
+                                           std::pair{"0\t100\n1\t200\n2\t150\t300\n3\t120\t250\n", 300.0},
+                                           std::pair{"0\t100\t50\n1\t200\t60\n2\t300", 300.0}));
 
 TEST_F(PassTest, ColumnOnlyInSecondSetIsDrawnFromItsOwnRows) {
   addSet(store, {{0, 0}, {2, 10}});         // global columns 0, 1
