@@ -16,8 +16,8 @@ inline void fillStore(APlotRenderer& store, int cols) {
   store.newBuffer();
   const int rows = static_cast<int>(APlotStore::kPool / cols);
   for (int r = 0; r < rows; ++r) {
-    store.appendPoint(r, 0, static_cast<float>(r));
-    for (int c = 1; c < cols; ++c) store.appendPoint(r, c, static_cast<float>(std::sin(r * 0.01 * c) * c));
+    store.appendPoint(r, 0, r);
+    for (int c = 1; c < cols; ++c) store.appendPoint(r, c, std::sin(r * 0.01 * c) * c);
   }
   for (int c = 1; c < cols && c < APlotStore::kFlags; ++c) store.checkCol(static_cast<unsigned long>(c));
 }

@@ -35,11 +35,12 @@ std::string tempDir() {
 void fillFull(APlotStore& store) {
   store.initialize();
   store.newBuffer();
+  // Values as measured data has them: six decimals.
+  const auto sixDecimals = [](double v) { return std::round(v * 1e6) / 1e6; };
   for (int r = 0; r < kRows; ++r) {
-    const float t = static_cast<float>(r) * 0.01f;
-    store.appendPoint(r, 0, t);
-    for (int c = 1; c < 4; ++c)
-      store.appendPoint(r, c, std::exp(-0.3f * t) * std::sin(static_cast<float>(c) * 2.0f * t));
+    const double t = r * 0.01;
+    store.appendPoint(r, 0, sixDecimals(t));
+    for (int c = 1; c < 4; ++c) store.appendPoint(r, c, sixDecimals(std::exp(-0.3 * t) * std::sin(c * 2.0 * t)));
   }
 }
 

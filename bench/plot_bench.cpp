@@ -26,10 +26,10 @@ APlotRenderer& dense() {
     p->initialize();
     p->newBuffer();
     const auto n = static_cast<int>(std::min<std::int64_t>(1'000'000, APlotStore::kPool / 2));
-    float y = 0.0f;
+    double y = 0.0;
     for (int i = 0; i < n; ++i) {
-      y += static_cast<float>(std::sin(i * 0.37)) + 20.0f * static_cast<float>(std::sin(i / 20000.0)) * 0.001f;
-      p->appendPoint(i, 0, static_cast<float>(i));
+      y += std::sin(i * 0.37) + 20.0 * std::sin(i / 20000.0) * 0.001;
+      p->appendPoint(i, 0, i);
       p->appendPoint(i, 1, y);
     }
     p->checkCol(1);

@@ -29,9 +29,9 @@ void check(bool ok, const char* what) {
   if (!ok) fail(what);
 }
 
-using Table = std::vector<std::vector<float>>;
+using Table = std::vector<std::vector<double>>;
 
-bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 class Files : public ADataFiles {
  public:
@@ -45,25 +45,33 @@ class Files : public ADataFiles {
 
 std::string workDir;
 
-// Lines as a plain split on newlines: what LineReader must give with no cap.
+// Lines as a plain split at LF, CR and CR LF after a UTF-8 byte-order mark:
+// what LineReader must give with no cap.
 std::vector<std::string_view> split(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::vector<std::string_view> lines;
   std::size_t at = 0;
   while (at < text.size()) {
-    const std::size_t nl = text.find('\n', at);
-    if (nl == std::string_view::npos) {
+    const std::size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) {
       lines.push_back(text.substr(at));
       break;
     }
-    lines.push_back(text.substr(at, nl - at));
-    at = nl + 1;
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+    if (text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
   }
   return lines;
 }
 
+// A line over the cap keeps the fields whose number, scanned in the whole
+// line, ends within the cap.
 std::string_view capped(std::string_view line, std::size_t cap) {
   if (line.size() <= cap) return line;
   const std::size_t tab = line.substr(0, cap).rfind('\t');
+  std::size_t pos = tab == std::string_view::npos ? 0 : tab + 1;
+  double v = 0;
+  if (datafile::scanNumber(line, pos, v) && pos <= cap) return line.substr(0, cap);
   return tab == std::string_view::npos ? std::string_view() : line.substr(0, tab);
 }
 
@@ -72,8 +80,8 @@ Table expectedRows(const std::vector<std::string_view>& lines) {
   Table rows;
   for (std::string_view line : lines) {
     datafile::RowScanner fields(capped(line, datafile::kLineCap));
-    std::vector<float> row;
-    float v = 0;
+    std::vector<double> row;
+    double v = 0;
     while (fields.next(v)) row.push_back(v);
     if (!row.empty()) rows.push_back(row);
   }
@@ -84,14 +92,14 @@ void checkScanning(const std::vector<std::string_view>& lines) {
   for (std::string_view line : lines) {
     datafile::RowScanner fields(line);
     std::size_t values = 0;
-    float v = 0;
+    double v = 0;
     while (fields.next(v)) {
       check(std::isfinite(v), "a scanned value is finite");
       ++values;
       // What the writer makes of a value scans back as the same value.
       const std::string text = datafile::formatValue(v);
       std::size_t pos = 0;
-      float back = 0;
+      double back = 0;
       check(datafile::scanNumber(text, pos, back), "a written value is a number");
       check(pos == text.size() && same(back, v), "a written value reads back the same");
     }
@@ -144,7 +152,7 @@ void checkStore(const APlotStore& s, int sets) {
 Table tableOf(const APlotStore& s, int k) {
   Table t;
   for (int r = 0; r < s.Buf[k].maxRow; ++r) {
-    std::vector<float> row;
+    std::vector<double> row;
     for (int c = 0; c < s.Buf[k].maxCol; ++c) row.push_back(s.valueAt(k, r, c));
     t.push_back(row);
   }
@@ -154,8 +162,8 @@ Table tableOf(const APlotStore& s, int k) {
 // The range of some values; empty reads as 0..0 like the store's extents.
 struct Range {
   bool any = false;
-  float lo = 0, hi = 0;
-  void add(float v) {
+  double lo = 0, hi = 0;
+  void add(double v) {
     lo = any ? std::min(lo, v) : v;
     hi = any ? std::max(hi, v) : v;
     any = true;
@@ -175,7 +183,7 @@ void checkAgainst(const Table& stored, const Table& want, bool complete, Ranges&
   Range& mayX = ranges.mayX;
   Range& mayY = ranges.mayY;
   for (std::size_t r = 0; r < stored.size(); ++r) {
-    const std::vector<float>& w = want[r];
+    const std::vector<double>& w = want[r];
     const bool cutRow = !complete && r + 1 == stored.size();
     check(cutRow || stored[r].size() >= w.size(), "a row is stored whole");
     check(same(stored[r][0], w[0]), "the first value of a stored row is stored");
@@ -189,10 +197,16 @@ void checkAgainst(const Table& stored, const Table& want, bool complete, Ranges&
       }
     }
     for (std::size_t c = 0; c < stored[r].size(); ++c) {
-      const float v = stored[r][c];
-      if (c >= stop) check(same(v, 0.0f), "cells no value filled read as zero");
-      if (c >= std::min(stop, w.size())) continue;
-      const bool sure = !cutRow || c == 0 || !same(v, 0.0f);
+      const double v = stored[r][c];
+      if (c >= stop) check(same(v, 0.0), "cells no value filled read as zero");
+      if (c >= std::min(stop, w.size())) {
+        // Cells a row lacks read as zero and count in the extents; in the row
+        // the pool cut short, those past the pool do not.
+        mayY.add(0.0);
+        if (!cutRow) sureY.add(0.0);
+        continue;
+      }
+      const bool sure = !cutRow || c == 0 || !same(v, 0.0);
       (c == 0 ? mayX : mayY).add(v);
       if (sure) (c == 0 ? sureX : sureY).add(v);
     }
@@ -236,7 +250,11 @@ bool readAsNextSet(Files& files, std::string_view text) {
   const bool read = files.Reader();
   ::close(fd);
   if (read) {
-    check(files.titles.empty(), "a successful read says nothing");
+    const bool noRows = expectedRows(split(text)).empty();
+    check(noRows ? files.titles.size() == 1 && files.titles[0] == "File Read" &&
+                       files.texts[0] == "The file holds no rows of numbers"
+                 : files.titles.empty(),
+          "a successful read says nothing, or that the file has no rows");
   } else {
     check(files.titles.size() == 1 && files.titles[0] == "Reading Data" && files.texts[0] == "Out of Buffer Space",
           "only the pool can stop a read from memory");
@@ -277,34 +295,58 @@ void checkReaderAndSaver(const std::vector<std::string_view>& parts) {
     rows = std::max<int>(rows, s.Buf[k].maxRow);
     cols = s.Buf[k].StartCol + s.Buf[k].maxCol;
   }
-  Table joined(static_cast<std::size_t>(rows), std::vector<float>(static_cast<std::size_t>(cols), 0.0f));
+  Table joined(static_cast<std::size_t>(rows), std::vector<double>(static_cast<std::size_t>(cols), 0.0));
   for (int k = 0; k < sets; ++k)
     for (int r = 0; r < s.Buf[k].maxRow; ++r)
       for (int c = 0; c < s.Buf[k].maxCol; ++c)
         joined[static_cast<std::size_t>(r)][static_cast<std::size_t>(s.Buf[k].StartCol + c)] = s.valueAt(k, r, c);
 
+  // Line r is as wide as the widest line so far, less any cells past the
+  // pool; the text reads back into the pool when every line r, stored at r
+  // times the widest line so far, does.
+  bool fits = true;
+  std::int64_t gathered = 0, widest = 0;
+  for (int r = 0; r < rows; ++r) {
+    std::int64_t edge = INT64_MAX;
+    for (int k = 0; k < sets; ++k) {
+      const APlotStore::BufInfo& b = s.Buf[k];
+      if (r >= b.maxRow) continue;
+      gathered = std::max<std::int64_t>(gathered, b.StartCol + b.maxCol);
+      const std::int64_t room = APlotStore::kPool - (std::int64_t{b.StartBuf} + std::int64_t{r} * b.maxCol);
+      if (room < b.maxCol) edge = std::min(edge, b.StartCol + room);
+    }
+    const std::int64_t len = std::min(gathered, edge);
+    widest = std::max(widest, len);
+    fits = fits && r * widest + len <= APlotStore::kPool;
+  }
+
   filename = workDir + "/saved.dat";
+  std::remove(filename.c_str());
   files.titles.clear();
-  check(files.Saver() && files.titles.empty(), "saving into a working directory succeeds");
-  const std::string saved = slurp(filename.str());
+  const bool saved = files.Saver();
+  if (!fits) {
+    check(!saved && files.titles.size() == 1 && files.titles[0] == "File Save",
+          "a store that would not read back is not saved, and says so");
+    IMessageBox::setBackend(nullptr);
+    return;
+  }
+  check(saved && files.titles.empty(), "saving into a working directory succeeds");
+  const std::string text = slurp(filename.str());
   std::size_t lines = 0;
-  for (char c : saved) lines += c == '\n';
+  for (char c : text) lines += c == '\n';
   check(lines == joined.size(), "one line per row of the longest set, each after a newline");
-  check(saved.empty() || (saved.size() > 1 && saved[0] == '\n' && saved[1] == '\t' && saved.back() != '\n'),
+  check(text.empty() || (text.size() > 1 && text[0] == '\n' && text[1] == '\t' && text.back() != '\n'),
         "leading newline and tab, no final newline");
 
   Files again;
   install(again);
   const bool readBack = again.Reader();
-  const bool fits = std::int64_t{rows} * cols <= APlotStore::kPool;
-  check(readBack == fits, "a saved store that fits the pool reads back whole");
-  if (fits) {
-    const Table back = tableOf(again.store, 0);
-    check(back.size() == joined.size(), "same rows after a round trip");
-    for (std::size_t r = 0; r < back.size(); ++r) {
-      check(back[r].size() == joined[r].size(), "same columns after a round trip");
-      for (std::size_t c = 0; c < back[r].size(); ++c) check(same(back[r][c], joined[r][c]), "same values after a round trip");
-    }
+  check(readBack && (joined.empty() || again.titles.empty()), "whatever is saved reads back");
+  const Table back = tableOf(again.store, 0);
+  check(back.size() == joined.size(), "same rows after a round trip");
+  for (std::size_t r = 0; r < back.size(); ++r) {
+    check(back[r].size() == joined[r].size(), "same columns after a round trip");
+    for (std::size_t c = 0; c < back[r].size(); ++c) check(same(back[r][c], joined[r][c]), "same values after a round trip");
   }
   IMessageBox::setBackend(nullptr);
 }

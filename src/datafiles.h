@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,11 @@ class InputFile {
   int fd_ = -1;
 };
 
+// Opens name for reading without waiting (a pipe with no writer is refused at
+// once); closed unless it is a regular file that can be read.
+InputFile openInput(const std::string& name);
+
+enum class ReadOutcome;  // below
 }  // namespace datafile
 
 // The current data file, read by Reader and written by Saver.
@@ -43,7 +49,9 @@ class ADataFiles {
  public:
   virtual ~ADataFiles();
 
-  bool Reader();     // reads filename into a new data set
+  bool Reader();     // reads filename into a new data set; a failure shows its message
+  datafile::ReadOutcome readFile();  // the same, showing nothing
+  datafile::ReadOutcome readFile(datafile::InputFile file);
   bool Saver();      // writes every set into filename
   // Opens name for Reader; when it is not a file that can be read, tells the
   // user and returns a closed file. Nothing loaded need be given up for it.
@@ -67,21 +75,23 @@ namespace datafile {
 inline constexpr const char* kReadTitle = "File Read";
 inline constexpr const char* kCannotOpen = "File cannot be open for reading";
 inline constexpr const char* kReadFailed = "The file could not be read to the end";
+inline constexpr const char* kNoRows = "The file holds no rows of numbers";
 inline constexpr const char* kDataTitle = "Reading Data";
 inline constexpr const char* kPoolFull = "Out of Buffer Space";
 inline constexpr const char* kTooManySets = "Too many data sets";
 inline constexpr const char* kSaveTitle = "File Save";
 inline constexpr const char* kCannotCreate = "New file open failed";
 inline constexpr const char* kWriteFailed = "The file could not be written in full";
+inline constexpr const char* kWouldNotReadBack = "Side by side the data sets hold too many values to read back";
 
 // Longest line the reader takes; see LineReader.
 inline constexpr std::size_t kLineCap = std::size_t{1} << 20;
 
 // Scans one number at text[pos]: white space is skipped, then an optional
 // sign and a plain decimal (digits, fraction, exponent). Hex, inf, nan and
-// values beyond the float range are not numbers; a value too small for a
-// float reads as zero with its sign. On success pos is just past the number.
-bool scanNumber(std::string_view text, std::size_t& pos, float& value);
+// values beyond the range of a double are not numbers; a value too small for
+// a double reads as the nearest subnormal, or zero with its sign. On success pos is just past the number.
+bool scanNumber(std::string_view text, std::size_t& pos, double& value);
 
 // The values of one row, in column order. The first value is the number the
 // line starts with; every tab after a value starts the next field, white space
@@ -89,7 +99,7 @@ bool scanNumber(std::string_view text, std::size_t& pos, float& value);
 class RowScanner {
  public:
   explicit RowScanner(std::string_view line) : line_(line) {}
-  bool next(float& value);
+  bool next(double& value);
 
  private:
   std::string_view line_;
@@ -98,10 +108,12 @@ class RowScanner {
   bool done_ = false;
 };
 
-// Whole lines of a file, read in chunks. The newline is not part of a line.
-// A line longer than the cap is kept up to the last tab within its first cap
-// bytes: the field that reaches past the cap and the rest of the line are
-// dropped, so no number is ever read cut in two.
+// Whole lines of a file, read in chunks. A line ends at LF, CR or CR LF; the
+// line end is not part of the line, and a UTF-8 byte-order mark at the start
+// of the file is skipped. A line longer than the cap keeps only the fields
+// whose number ends within its first cap bytes: the field that reaches past
+// the cap and the rest of the line are dropped, so no number is ever read cut
+// in two.
 class LineReader {
  public:
   // Fills buf with up to size bytes; returns the count, 0 at end, -1 on error.
@@ -117,30 +129,47 @@ class LineReader {
   bool wasCut() const { return cut_; }
 
  private:
+  static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  static constexpr std::size_t kPeek = 3;  // "e+5": what may still follow a number at the cap
+
   bool fill();
+  std::size_t nextOf(char c, std::size_t& found) const;
 
   Source source_;
   std::vector<char> chunk_;
   std::size_t have_ = 0, at_ = 0;
   std::size_t cap_;
   std::string line_;
+  std::size_t lf_ = SIZE_MAX, cr_ = SIZE_MAX;  // where the next LF and CR are, once searched
   bool cut_ = false;
-  bool eof_ = false;
+  bool started_ = false;
+  bool afterCr_ = false;  // the last line ended in CR: an LF right after it belongs to it
   bool failed_ = false;
 };
 
-enum class ReadOutcome { done, poolFull, readError };
+// What became of reading a file into a new data set. Every outcome but done
+// has its message; after noRows the file still holds its (empty) set.
+enum class ReadOutcome { done, noRows, poolFull, readError, cannotOpen, tooManySets };
+struct ReadMessage {
+  const char* title;
+  const char* text;
+};
+ReadMessage messageFor(ReadOutcome outcome);  // both null for done
 
-// Appends every row of the lines into the set being filled.
+// Appends every row of the lines into the set being filled, then ends the set.
 ReadOutcome readRows(APlotStore& store, LineReader& lines);
 
 // A value as it is written: fixed notation with six decimals, or with as many
-// more as it takes to read back as the same float.
-std::string formatValue(float value);
+// more as it takes to read back as the same double.
+std::string formatValue(double value);
 
 // The whole text Saver writes, handed out in pieces of at most about chunk bytes.
 // Returns false as soon as sink does.
 bool writeText(const APlotStore& store, const std::function<bool(std::string_view)>& sink,
                std::size_t chunk = 64 * 1024);
+
+// Whether that text, read into an emptied store, fits the pool: sets of
+// different lengths side by side can need more room than they take apart.
+bool readsBack(const APlotStore& store);
 
 }  // namespace datafile

@@ -34,13 +34,17 @@ class APlotStore {
 
   bool initialize();
   bool newBuffer();
-  bool appendPoint(int nRow, int nCol, float val);
-  bool getPoint(int& nBuf, int& nRow, int& nCol, float& val) const;
+  bool appendPoint(int nRow, int nCol, double val);
+  // The set being filled is complete: the cells its last row lacks read as
+  // 0.0 and count in the extents (a value stored twice into a row counts
+  // twice there). newBuffer ends the set before it as well.
+  void endSet();
+  bool getPoint(int& nBuf, int& nRow, int& nCol, double& val) const;
   void checkCol(unsigned long idCol);
   void uncheckCol(unsigned long idCol);
 
   // Value of row r, column c of set k; 0.0 for any cell outside the set's table.
-  float valueAt(int k, int r, int c) const;
+  double valueAt(int k, int r, int c) const;
   // Rows of the longest set.
   int longestSet() const;
   // Global columns in use (one past the last set's last column).
@@ -50,18 +54,26 @@ class APlotStore {
   bool hasOrdinate() const { return haveY_; }
 
   Relaxed<std::int32_t> NumBuf;
-  Relaxed<float> MaxY;
-  Relaxed<float> MinY;
-  Relaxed<float> MinX;
-  Relaxed<float> MaxX;
+  Relaxed<double> MaxY;
+  Relaxed<double> MinY;
+  Relaxed<double> MinX;
+  Relaxed<double> MaxX;
   BufInfo Buf[kMaxSets];
   Relaxed<std::int32_t> checked[kFlags];
-  std::unique_ptr<Relaxed<float>[]> buffer;  // kPool values, allocated once
+  std::unique_ptr<Relaxed<double>[]> buffer;  // kPool values, allocated once
 
  private:
   bool widen(BufInfo& set, std::int32_t newCols);
   void clearCells(std::int64_t from, std::int64_t to);
+  void extend(int nCol, double val);
+  void endRow(int b, std::int64_t width);
 
   Relaxed<bool> haveX_;
   Relaxed<bool> haveY_;
+  // What each set's last row has had stored so far; touched by the filling thread only.
+  struct LastRow {
+    std::int64_t stored = 0;            // values stored into it
+    std::int32_t lowest = INT32_MAX;    // the lowest column among them
+  };
+  LastRow lastRow_[kMaxSets];
 };

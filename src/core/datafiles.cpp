@@ -25,7 +25,7 @@ bool isSpace(char c) {
 }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Whether a plain decimal that does not fit a float is too small rather than
+// Whether a plain decimal that does not fit a double is too small rather than
 // too large: the decimal exponent of its leading non-zero digit is negative.
 bool belowOne(std::string_view num) {
   std::size_t i = 0;
@@ -60,11 +60,11 @@ bool belowOne(std::string_view num) {
   return lead + exp < 0;
 }
 
-void appendValue(std::string& out, float value) {
-  char text[192];
+void appendValue(std::string& out, double value) {
+  char text[512];  // the longest fixed form of a double: 1.8e308 or 5e-324
   char* const last = text + sizeof text;
   auto r = std::to_chars(text, last, value, std::chars_format::fixed, 6);
-  float back = 0.0f;
+  double back = 0.0;
   const auto p = std::from_chars(text, r.ptr, back);
   if (!std::isfinite(value) ||
       (p.ec == std::errc() && back == value && std::signbit(back) == std::signbit(value))) {
@@ -83,7 +83,7 @@ void appendValue(std::string& out, float value) {
 
 }  // namespace
 
-bool scanNumber(std::string_view text, std::size_t& pos, float& value) {
+bool scanNumber(std::string_view text, std::size_t& pos, double& value) {
   std::size_t i = pos;
   while (i < text.size() && isSpace(text[i])) ++i;
   bool negative = false;
@@ -93,11 +93,11 @@ bool scanNumber(std::string_view text, std::size_t& pos, float& value) {
   if (!isDigit(text[i]) && !(text[i] == '.' && digitNext)) return false;  // also inf, nan
   if (text[i] == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) return false;
   const char* const first = text.data() + i;
-  float v = 0.0f;
+  double v = 0.0;
   const auto r = std::from_chars(first, text.data() + text.size(), v, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {
     if (!belowOne(std::string_view(first, static_cast<std::size_t>(r.ptr - first)))) return false;
-    v = 0.0f;
+    v = 0.0;
   } else if (r.ec != std::errc() || !std::isfinite(v)) {
     return false;
   }
@@ -106,7 +106,7 @@ bool scanNumber(std::string_view text, std::size_t& pos, float& value) {
   return true;
 }
 
-bool RowScanner::next(float& value) {
+bool RowScanner::next(double& value) {
   if (done_) return false;
   if (!first_) {
     const std::size_t tab = line_.find('\t', pos_);
@@ -136,52 +136,86 @@ LineReader::LineReader(int fd, std::size_t chunk, std::size_t cap)
           chunk, cap) {}
 
 LineReader::LineReader(Source source, std::size_t chunk, std::size_t cap)
-    : source_(std::move(source)), chunk_(std::max<std::size_t>(chunk, 1)), cap_(cap) {}
+    : source_(std::move(source)), chunk_(std::max(chunk, kBom.size())), cap_(cap) {}
 
 bool LineReader::fill() {
-  const long n = source_(chunk_.data(), chunk_.size());
-  if (n < 0 || static_cast<std::size_t>(n) > chunk_.size()) {
-    failed_ = true;
-    return false;
+  for (;;) {
+    if (failed_) return false;
+    have_ = at_ = 0;
+    lf_ = cr_ = SIZE_MAX;
+    // The first read gathers enough bytes to see a byte-order mark.
+    const std::size_t want = started_ ? 1 : kBom.size();
+    bool ended = false;
+    while (have_ < want && !failed_ && !ended) {
+      const std::size_t room = chunk_.size() - have_;
+      const long n = source_(chunk_.data() + have_, room);
+      if (n < 0 || static_cast<std::size_t>(n) > room) {
+        failed_ = true;
+      } else if (n == 0) {
+        ended = true;
+      } else {
+        have_ += static_cast<std::size_t>(n);
+      }
+    }
+    if (!started_) {
+      started_ = true;
+      if (std::string_view(chunk_.data(), have_).starts_with(kBom)) at_ = kBom.size();
+    }
+    if (have_ > at_) return true;
+    if (ended) return false;
   }
-  if (n == 0) {
-    eof_ = true;
-    return false;
+}
+
+// Where the next c is at or after at_ (have_ if nowhere in the chunk); each
+// stretch of the chunk is searched once, however short its lines.
+std::size_t LineReader::nextOf(char c, std::size_t& found) const {
+  if (found < at_ || found > have_) {
+    const void* p = std::memchr(chunk_.data() + at_, c, have_ - at_);
+    found = p ? static_cast<std::size_t>(static_cast<const char*>(p) - chunk_.data()) : have_;
   }
-  have_ = static_cast<std::size_t>(n);
-  at_ = 0;
-  return true;
+  return found;
 }
 
 LineReader::Result LineReader::next(std::string_view& text) {
   line_.clear();
   cut_ = false;
+  std::size_t length = 0;  // of the whole line, also past what is kept
   bool any = false;
   for (;;) {
     if (at_ == have_ && !fill()) {
       if (failed_) return error;
       break;
     }
-    const char* const from = chunk_.data() + at_;
-    const std::size_t left = have_ - at_;
-    const char* const nl = static_cast<const char*>(std::memchr(from, '\n', left));
-    const std::size_t take = nl ? static_cast<std::size_t>(nl - from) : left;
-    any = true;
-    if (!cut_) {
-      const std::size_t room = cap_ - line_.size();
-      line_.append(from, std::min(take, room));
-      cut_ = take > room;
+    if (afterCr_) {
+      afterCr_ = false;
+      if (chunk_[at_] == '\n') {  // CR LF is one line end
+        ++at_;
+        continue;
+      }
     }
-    at_ += take;
-    if (nl) {
+    const std::size_t stop = std::min(nextOf('\n', lf_), nextOf('\r', cr_));
+    const std::size_t take = stop - at_;
+    any = true;
+    // A few bytes past the cap tell whether a number ends at it.
+    const std::size_t keep = cap_ + kPeek;
+    if (line_.size() < keep) line_.append(chunk_.data() + at_, std::min(take, keep - line_.size()));
+    length += take;
+    at_ = stop;
+    if (stop < have_) {
+      afterCr_ = chunk_[stop] == '\r';
       at_ += 1;
       break;
     }
   }
   if (!any) return end;
+  cut_ = length > cap_;
   if (cut_) {
-    const std::size_t tab = line_.rfind('\t');
-    line_.resize(tab == std::string::npos ? 0 : tab);
+    // Whole fields only: the last one within the cap stays if its number ends by the cap.
+    const std::size_t tab = cap_ == 0 ? std::string::npos : line_.rfind('\t', cap_ - 1);
+    std::size_t pos = tab == std::string::npos ? 0 : tab + 1;
+    double value = 0.0;
+    const bool whole = cap_ > 0 && scanNumber(line_, pos, value) && pos <= cap_;
+    line_.resize(whole ? cap_ : tab == std::string::npos ? 0 : tab);
   }
   text = line_;
   return line;
@@ -189,56 +223,87 @@ LineReader::Result LineReader::next(std::string_view& text) {
 
 ReadOutcome readRows(APlotStore& store, LineReader& lines) {
   int row = 0;
-  std::string_view text;
-  for (;;) {
-    const LineReader::Result got = lines.next(text);
-    if (got == LineReader::end) return ReadOutcome::done;
-    if (got == LineReader::error) return ReadOutcome::readError;
-    RowScanner fields(text);
-    float value = 0.0f;
-    if (!fields.next(value)) continue;  // heading, comment or empty line
-    int col = 0;
-    do {
-      if (!store.appendPoint(row, col, value)) return ReadOutcome::poolFull;
-      ++col;
-    } while (fields.next(value));
-    ++row;
-  }
+  const auto all = [&] {
+    std::string_view text;
+    for (;;) {
+      const LineReader::Result got = lines.next(text);
+      if (got == LineReader::end) return row > 0 ? ReadOutcome::done : ReadOutcome::noRows;
+      if (got == LineReader::error) return ReadOutcome::readError;
+      RowScanner fields(text);
+      double value = 0.0;
+      if (!fields.next(value)) continue;  // heading, comment or empty line
+      int col = 0;
+      do {
+        if (!store.appendPoint(row, col, value)) return ReadOutcome::poolFull;
+        ++col;
+      } while (fields.next(value));
+      ++row;
+    }
+  };
+  const ReadOutcome outcome = all();
+  store.endSet();
+  return outcome;
 }
 
-std::string formatValue(float value) {
+ReadMessage messageFor(ReadOutcome outcome) {
+  switch (outcome) {
+    case ReadOutcome::done:
+      break;
+    case ReadOutcome::noRows:
+      return {kReadTitle, kNoRows};
+    case ReadOutcome::poolFull:
+      return {kDataTitle, kPoolFull};
+    case ReadOutcome::readError:
+      return {kReadTitle, kReadFailed};
+    case ReadOutcome::cannotOpen:
+      return {kReadTitle, kCannotOpen};
+    case ReadOutcome::tooManySets:
+      return {kDataTitle, kTooManySets};
+  }
+  return {nullptr, nullptr};
+}
+
+std::string formatValue(double value) {
   std::string s;
   appendValue(s, value);
   return s;
 }
 
-bool writeText(const APlotStore& store, const std::function<bool(std::string_view)>& sink,
-               std::size_t chunk) {
-  std::vector<float> vals(static_cast<std::size_t>(std::max(store.globalColumns(), 0)), 0.0f);
-  std::string out;
-  out.reserve(chunk + 256);
+namespace {
+
+// Where row r's cells end for good: the first global column of a set whose
+// row r reaches past the pool (a short last row at the pool's end), or none.
+std::size_t poolEdge(const APlotStore& store, int r) {
+  const int sets = std::clamp<int>(store.NumBuf, 0, APlotStore::kMaxSets);
+  for (int k = 0; k < sets; ++k) {
+    const APlotStore::BufInfo& s = store.Buf[k];
+    if (r >= s.maxRow) continue;
+    const std::int64_t room = APlotStore::kPool - (std::int64_t{s.StartBuf} + std::int64_t{r} * s.maxCol);
+    if (room < s.maxCol) return static_cast<std::size_t>(s.StartCol + std::max<std::int64_t>(room, 0));
+  }
+  return SIZE_MAX;
+}
+
+// Hands each line Saver writes to line(values, count), row r of every set side
+// by side, as wide as the widest line so far; stops as soon as line returns
+// false. Cells past the pool were never stored and are left out.
+template <class Line>
+bool forEachLine(const APlotStore& store, Line&& line) {
+  std::vector<double> vals(static_cast<std::size_t>(std::max(store.globalColumns(), 0)), 0.0);
   std::size_t maxcol = 0;
   int buf = 0, row = 0, col = 0;
   int lineRow = 0;
   bool gathered = false;
-  float v = 0.0f;
+  double v = 0.0;
   for (;;) {
     const bool valid = store.getPoint(buf, row, col, v);
     // A new row index (or the end of the walk) completes the line gathered so far.
     if (gathered && (!valid || row != lineRow)) {
-      out += '\n';
-      for (std::size_t i = 0; i < maxcol; ++i) {
-        out += '\t';
-        appendValue(out, vals[i]);
-        vals[i] = 0.0f;
-        if (out.size() >= chunk) {
-          if (!sink(out)) return false;
-          out.clear();
-        }
-      }
+      if (!line(vals.data(), std::min(maxcol, poolEdge(store, lineRow)))) return false;
+      std::fill_n(vals.begin(), maxcol, 0.0);
       gathered = false;
     }
-    if (!valid) break;
+    if (!valid) return true;
     if (col >= 0 && static_cast<std::size_t>(col) < vals.size()) {
       vals[static_cast<std::size_t>(col)] = v;
       maxcol = std::max(maxcol, static_cast<std::size_t>(col) + 1);
@@ -247,7 +312,37 @@ bool writeText(const APlotStore& store, const std::function<bool(std::string_vie
     gathered = true;
     col += 1;
   }
-  return out.empty() || sink(out);
+}
+
+}  // namespace
+
+bool writeText(const APlotStore& store, const std::function<bool(std::string_view)>& sink,
+               std::size_t chunk) {
+  std::string out;
+  out.reserve(chunk + 1024);
+  const bool whole = forEachLine(store, [&](const double* vals, std::size_t count) {
+    out += '\n';
+    for (std::size_t i = 0; i < count; ++i) {
+      out += '\t';
+      appendValue(out, vals[i]);
+      if (out.size() >= chunk) {
+        if (!sink(out)) return false;
+        out.clear();
+      }
+    }
+    return true;
+  });
+  return whole && (out.empty() || sink(out));
+}
+
+bool readsBack(const APlotStore& store) {
+  // The reader stores line r at r times the widest line so far; every value
+  // must land inside the pool.
+  std::int64_t row = 0, widest = 0;
+  return forEachLine(store, [&](const double*, std::size_t count) {
+    widest = std::max(widest, static_cast<std::int64_t>(count));
+    return row++ * widest + static_cast<std::int64_t>(count) <= APlotStore::kPool;
+  });
 }
 
 }  // namespace datafile
@@ -319,16 +414,35 @@ void InputFile::close() {
   fd_ = -1;
 }
 
-}  // namespace datafile
-
-InputFile ADataFiles::openReadable(const std::string& name) {
+InputFile openInput(const std::string& name) {
   // Non-blocking, so that opening a FIFO with no writer returns at once.
   InputFile file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   struct stat st {};
   if (file.isOpen() && ::fstat(file.fd(), &st) == 0 && S_ISREG(st.st_mode)) return file;
   file.close();
-  diagnostic(kReadTitle, kCannotOpen);
   return file;
+}
+
+}  // namespace datafile
+
+InputFile ADataFiles::openReadable(const std::string& name) {
+  InputFile file = openInput(name);
+  if (!file.isOpen()) diagnostic(kReadTitle, kCannotOpen);
+  return file;
+}
+
+ReadOutcome ADataFiles::readFile() {
+  InputFile file = openInput(filename.str());
+  if (!file.isOpen()) return ReadOutcome::cannotOpen;
+  return readFile(std::move(file));
+}
+
+ReadOutcome ADataFiles::readFile(InputFile file) {
+  APlotStore* store = dataStore();
+  if (!store || !file.isOpen()) return ReadOutcome::cannotOpen;
+  if (!store->newBuffer()) return ReadOutcome::tooManySets;
+  LineReader lines(file.fd());
+  return readRows(*store, lines);
 }
 
 bool ADataFiles::Reader() {
@@ -338,27 +452,13 @@ bool ADataFiles::Reader() {
 }
 
 bool ADataFiles::Reader(InputFile file) {
-  APlotStore* store = dataStore();
-  if (!store || !file.isOpen()) return false;
-  if (!store->newBuffer()) {
-    file.close();
-    diagnostic(kDataTitle, kTooManySets);
-    return false;
-  }
-  LineReader lines(file.fd());
-  const ReadOutcome outcome = readRows(*store, lines);
-  file.close();
-  switch (outcome) {
-    case ReadOutcome::done:
-      return true;
-    case ReadOutcome::poolFull:
-      diagnostic(kDataTitle, kPoolFull);
-      return false;
-    case ReadOutcome::readError:
-      diagnostic(kReadTitle, kReadFailed);
-      return false;
-  }
-  return false;
+  // The file is closed before any message is shown.
+  const ReadOutcome outcome = readFile(std::move(file));
+  if (outcome == ReadOutcome::done) return true;
+  const ReadMessage m = messageFor(outcome);
+  diagnostic(m.title, m.text);
+  // A file with no rows still has its set, and the plot is drawn as usual.
+  return outcome == ReadOutcome::noRows;
 }
 
 bool ADataFiles::Saver() { return Saver(filename.str()); }
@@ -366,6 +466,10 @@ bool ADataFiles::Saver() { return Saver(filename.str()); }
 bool ADataFiles::Saver(const std::string& name) {
   const APlotStore* store = dataStore();
   if (!store) return false;
+  if (!readsBack(*store)) {
+    diagnostic(kSaveTitle, kWouldNotReadBack);
+    return false;
+  }
   AReplaceFile file;
   if (file.begin(name)) {
     diagnostic(kSaveTitle, kCannotCreate);

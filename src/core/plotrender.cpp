@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::int32_t kMargin = 4;  // the plot box starts 4 pixels into the surface
 constexpr auto kRetracePause = std::chrono::milliseconds(100);
-constexpr std::size_t kNumber = 64;  // the widest float in fixed notation is 43 characters
+constexpr std::size_t kNumber = 64;  // room for any number a heading or a tick shows
 
 // A device coordinate: truncated toward zero; anything not finite or outside
 // the 32-bit range becomes INT32_MIN rather than trapping.
@@ -63,8 +63,8 @@ class Axis {
   std::int32_t centre_ = kMargin;
 };
 
-Axis axisOf(const AAxisRange& fixed, float min, float max, long pixels) {
-  return fixed.fixed ? Axis(fixed.lo, fixed.hi, pixels) : Axis(double{min}, double{max}, pixels);
+Axis axisOf(const AAxisRange& fixed, double min, double max, long pixels) {
+  return fixed.fixed ? Axis(fixed.lo, fixed.hi, pixels) : Axis(min, max, pixels);
 }
 
 // A point of the data, before it is scaled.
@@ -206,10 +206,14 @@ TickRun ticksFor(const Axis& axis, bool across) {
   return run;
 }
 
-// printf's "%9.2f" without the C library's locale: always a decimal point.
+// A heading number as printf's "%9.2f" writes it, without the C library's
+// locale (always a decimal point). Numbers too wide for that (from 1e15 on)
+// take the exponent form of "%9.2e", so every range fits the heading.
 char* putNumber(char* out, double v) {
+  constexpr double kFixedBelow = 1e15;
   char digits[kNumber];
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, 2);
+  const auto format = std::fabs(v) < kFixedBelow ? std::chars_format::fixed : std::chars_format::scientific;
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v, format, 2);
   const std::size_t n = ec == std::errc{} ? static_cast<std::size_t>(end - digits) : 0;
   for (std::size_t pad = n; pad < 9; ++pad) *out++ = ' ';
   std::memcpy(out, digits, n);
@@ -353,8 +357,8 @@ struct APlotRenderer::Layout {
 void APlotRenderer::layout(const View& v, Layout& out) const {
   // "%9.2f %9.2f  ", shown whole however wide the numbers are: the vertical
   // range on show, the data's unless a fixed one was chosen.
-  const double lo = pass_.y.fixed ? pass_.y.lo : double{MinY};
-  const double hi = pass_.y.fixed ? pass_.y.hi : double{MaxY};
+  const double lo = pass_.y.fixed ? pass_.y.lo : MinY.load();
+  const double hi = pass_.y.fixed ? pass_.y.hi : MaxY.load();
   char* end = putNumber(out.heading, lo);
   *end++ = ' ';
   end = putNumber(end, hi);

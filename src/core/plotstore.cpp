@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-APlotStore::APlotStore() : buffer(new Relaxed<float>[static_cast<std::size_t>(kPool)]) {}
+APlotStore::APlotStore() : buffer(new Relaxed<double>[static_cast<std::size_t>(kPool)]) {}
 
 bool APlotStore::initialize() {
-  MaxY = 0.0f;
-  MinY = 0.0f;
-  MinX = 0.0f;
-  MaxX = 0.0f;
+  MaxY = 0.0;
+  MinY = 0.0;
+  MinX = 0.0;
+  MaxX = 0.0;
   haveX_ = false;
   haveY_ = false;
   NumBuf = 0;
@@ -17,12 +17,14 @@ bool APlotStore::initialize() {
     b.maxCol = 0;
     b.maxRow = 0;
   }
+  for (LastRow& r : lastRow_) r = {};
   return true;
 }
 
 bool APlotStore::newBuffer() {
   const int n = NumBuf;
   if (n >= kMaxSets) return false;
+  endSet();
   if (n == 0) {
     Buf[0].StartCol = 0;
     Buf[0].StartBuf = 0;
@@ -35,13 +37,14 @@ bool APlotStore::newBuffer() {
   }
   Buf[n].maxRow = 0;
   Buf[n].maxCol = 0;
+  lastRow_[n] = {};
   NumBuf = n + 1;
   return true;
 }
 
 void APlotStore::clearCells(std::int64_t from, std::int64_t to) {
   to = std::min(to, kPool);
-  for (std::int64_t i = std::max<std::int64_t>(from, 0); i < to; ++i) buffer[i] = 0.0f;
+  for (std::int64_t i = std::max<std::int64_t>(from, 0); i < to; ++i) buffer[i] = 0.0;
 }
 
 // Moves the set's rows to a wider stride, last cell first so nothing is overwritten
@@ -55,25 +58,42 @@ bool APlotStore::widen(BufInfo& set, std::int32_t newCols) {
     for (std::int64_t c = newCols - 1; c >= 0; --c) {
       const std::int64_t dst = start + r * newCols + c;
       if (dst >= kPool) continue;
-      buffer[dst] = c < oldCols ? buffer[start + r * oldCols + c].load() : 0.0f;
+      buffer[dst] = c < oldCols ? buffer[start + r * oldCols + c].load() : 0.0;
     }
   }
   set.maxCol = newCols;
   return true;
 }
 
-bool APlotStore::appendPoint(int nRow, int nCol, float val) {
+bool APlotStore::appendPoint(int nRow, int nCol, double val) {
   const int b = NumBuf - 1;
   if (b < 0 || nRow < 0 || nCol < 0) return false;
   BufInfo& set = Buf[b];
   const std::int64_t cols = std::max<std::int64_t>(set.maxCol, std::int64_t{nCol} + 1);
   const std::int64_t pos = std::int64_t{set.StartBuf} + std::int64_t{nRow} * cols + nCol;
   if (pos >= kPool) return false;
-  if (cols > set.maxCol && !widen(set, static_cast<std::int32_t>(cols))) return false;
-  if (nRow >= set.maxRow) {
+  const std::int32_t rowsBefore = set.maxRow;
+  const bool wider = cols > set.maxCol;
+  if (wider && !widen(set, static_cast<std::int32_t>(cols))) return false;
+  // Cells that read as 0.0 without ever being stored are drawn like any other,
+  // so they count in the extents too: those of a row once it is complete, and
+  // rows before the last that widening gave empty cells. Every such cell lies
+  // before pos, inside the pool.
+  if (wider && rowsBefore > 1) extend(1, 0.0);
+  if (nRow >= rowsBefore) {
+    if (rowsBefore > 0) endRow(b, cols);
+    if (nRow > rowsBefore) {  // whole rows skipped
+      extend(0, 0.0);
+      if (cols > 1) extend(1, 0.0);
+    }
     // Rows not stored before start out as zeros.
-    clearCells(set.StartBuf + std::int64_t{set.maxRow} * cols, set.StartBuf + (std::int64_t{nRow} + 1) * cols);
+    clearCells(set.StartBuf + std::int64_t{rowsBefore} * cols, set.StartBuf + (std::int64_t{nRow} + 1) * cols);
     set.maxRow = nRow + 1;
+    lastRow_[b] = {};
+  }
+  if (nRow == set.maxRow - 1) {
+    lastRow_[b].stored += 1;
+    lastRow_[b].lowest = std::min(lastRow_[b].lowest, nCol);
   }
   buffer[pos] = val;
 
@@ -81,29 +101,43 @@ bool APlotStore::appendPoint(int nRow, int nCol, float val) {
     const std::int64_t end = std::int64_t{set.StartBuf} + std::int64_t{set.maxRow} * set.maxCol;
     Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(end, kPool));
   }
-
-  // Column 0 widens the abscissa extents, every other column the ordinate ones;
-  // the first value of each kind sets both ends.
-  if (nCol == 0) {
-    if (!haveX_) {
-      MinX = val;
-      MaxX = val;
-      haveX_ = true;
-    } else {
-      if (val > MaxX) MaxX = val;
-      if (val < MinX) MinX = val;
-    }
-  } else {
-    if (!haveY_) {
-      MinY = val;
-      MaxY = val;
-      haveY_ = true;
-    } else {
-      if (val > MaxY) MaxY = val;
-      if (val < MinY) MinY = val;
-    }
-  }
+  extend(nCol, val);
   return true;
+}
+
+void APlotStore::endSet() {
+  const int b = NumBuf - 1;
+  if (b < 0 || b >= kMaxSets) return;
+  const BufInfo& set = Buf[b];
+  if (set.maxRow <= 0) return;
+  // The last row's cells as far as the pool reaches.
+  const std::int64_t row = std::int64_t{set.StartBuf} + std::int64_t{set.maxRow - 1} * set.maxCol;
+  endRow(b, std::min<std::int64_t>(set.maxCol, kPool - row));
+}
+
+// The last row of set b is complete at this width: what it lacks stays 0.0.
+void APlotStore::endRow(int b, std::int64_t width) {
+  const LastRow& last = lastRow_[b];
+  if (last.stored >= width) return;
+  const bool noAbscissa = last.lowest > 0;
+  if (noAbscissa) extend(0, 0.0);
+  if (width - last.stored > (noAbscissa ? 1 : 0)) extend(1, 0.0);
+}
+
+// Column 0 widens the abscissa extents, every other column the ordinate ones;
+// the first value of each kind sets both ends.
+void APlotStore::extend(int nCol, double val) {
+  Relaxed<double>& lo = nCol == 0 ? MinX : MinY;
+  Relaxed<double>& hi = nCol == 0 ? MaxX : MaxY;
+  Relaxed<bool>& have = nCol == 0 ? haveX_ : haveY_;
+  if (!have) {
+    lo = val;
+    hi = val;
+    have = true;
+  } else {
+    if (val > hi) hi = val;
+    if (val < lo) lo = val;
+  }
 }
 
 int APlotStore::longestSet() const {
@@ -120,19 +154,19 @@ int APlotStore::globalColumns() const {
   return last.StartCol + last.maxCol;
 }
 
-float APlotStore::valueAt(int k, int r, int c) const {
-  if (k < 0 || k >= NumBuf || k >= kMaxSets) return 0.0f;
+double APlotStore::valueAt(int k, int r, int c) const {
+  if (k < 0 || k >= NumBuf || k >= kMaxSets) return 0.0;
   const BufInfo& s = Buf[k];
   const std::int64_t cols = s.maxCol;
-  if (r < 0 || r >= s.maxRow || c < 0 || c >= cols) return 0.0f;
+  if (r < 0 || r >= s.maxRow || c < 0 || c >= cols) return 0.0;
   const std::int64_t idx = std::int64_t{s.StartBuf} + std::int64_t{r} * cols + c;
-  if (idx < 0 || idx >= kPool) return 0.0f;
+  if (idx < 0 || idx >= kPool) return 0.0;
   return buffer[idx];
 }
 
 // One step of the walk over row r of every set, then row r + 1 and so on.
 // A set with no row r is passed over; the walk ends after the longest set.
-bool APlotStore::getPoint(int& nBuf, int& nRow, int& nCol, float& val) const {
+bool APlotStore::getPoint(int& nBuf, int& nRow, int& nCol, double& val) const {
   const int sets = std::min<int>(NumBuf, kMaxSets);
   if (sets <= 0) {
     nBuf = 0;

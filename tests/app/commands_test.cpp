@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, ReadLoadsTheCurrentFileIntoAnEmptiedStoreAndRedraws) {
     EXPECT_EQ(plot().NumBuf, 1) << "round " << round;
     EXPECT_EQ(plot().Buf[0].maxRow, 3);
     EXPECT_EQ(plot().Buf[0].maxCol, 3);
-    EXPECT_EQ(plot().valueAt(0, 2, 2), 32.0f);
+    EXPECT_EQ(plot().valueAt(0, 2, 2), 32.0);
     EXPECT_TRUE(redrawnSince(before));
     settle();
   }
@@ -221,7 +221,7 @@ TEST_F(MainWindowTest, OpenReplacesTheDataByTheChosenFile) {
   EXPECT_EQ(filename.str(), "other.dat");
   EXPECT_EQ(title(), "Corvala - other.dat");
   EXPECT_EQ(plot().NumBuf, 1);
-  EXPECT_EQ(plot().valueAt(0, 0, 0), 10.0f);
+  EXPECT_EQ(plot().valueAt(0, 0, 0), 10.0);
   EXPECT_TRUE(redrawnSince(before));
 }
 
@@ -330,9 +330,9 @@ TEST_F(MainWindowTest, ImportAddsTheChosenFileAsAFurtherDataSet) {
   EXPECT_EQ(person.fileDialogs[0].title, "Corvala Import FIle");
   EXPECT_FALSE(person.fileDialogs[0].save);
   EXPECT_EQ(plot().NumBuf, 2);
-  EXPECT_EQ(plot().valueAt(0, 1, 1), 4.0f);
+  EXPECT_EQ(plot().valueAt(0, 1, 1), 4.0);
   EXPECT_EQ(plot().Buf[1].StartCol, 2);
-  EXPECT_EQ(plot().valueAt(1, 2, 2), 32.0f);
+  EXPECT_EQ(plot().valueAt(1, 2, 2), 32.0);
   EXPECT_EQ(title(), "Corvala - other.dat");
   EXPECT_TRUE(redrawnSince(before));
 }
@@ -352,7 +352,7 @@ TEST_P(CancelTest, KeepsDataFileNameAndPicture) {
   EXPECT_EQ(person.fileDialogs.size(), 1u);
   EXPECT_EQ(plot().NumBuf, 1);
   EXPECT_EQ(plot().Buf[0].maxRow, 2);
-  EXPECT_EQ(plot().valueAt(0, 1, 1), 4.0f);
+  EXPECT_EQ(plot().valueAt(0, 1, 1), 4.0);
   EXPECT_EQ(filename.str(), "DORERE.DAT");
   EXPECT_EQ(title(), "Corvala - DORERE.DAT");
   EXPECT_TRUE(person.boxes.empty());
@@ -857,7 +857,7 @@ TEST_F(MainWindowTest, DroppedFileIsOpenedAsOpenWould) {
   ASSERT_TRUE(seam::dropFiles(win->handle(), {other}));
   ASSERT_TRUE(pumpUntil([&] { return filename.str() == other; }));
   EXPECT_EQ(plot().NumBuf, 1);
-  EXPECT_EQ(plot().valueAt(0, 0, 2), 30.0f);
+  EXPECT_EQ(plot().valueAt(0, 0, 2), 30.0);
   EXPECT_EQ(title(), "Corvala - other.dat");
   EXPECT_TRUE(redrawnSince(before));
 }
@@ -871,8 +871,8 @@ TEST_F(MainWindowTest, DroppedFileWithTheModifierIsImported) {
   const std::string other = (folder.path() / "other.dat").string();
   ASSERT_TRUE(seam::dropFiles(win->handle(), {other}, true));
   ASSERT_TRUE(pumpUntil([&] { return plot().NumBuf == 2; }));
-  EXPECT_EQ(plot().valueAt(0, 0, 1), 2.0f);
-  EXPECT_EQ(plot().valueAt(1, 0, 2), 30.0f);
+  EXPECT_EQ(plot().valueAt(0, 0, 1), 2.0);
+  EXPECT_EQ(plot().valueAt(1, 0, 2), 30.0);
   EXPECT_EQ(filename.str(), other);
 }
 
@@ -887,8 +887,8 @@ TEST_F(MainWindowTest, SeveralDroppedFilesOpenTheFirstAndImportTheRest) {
   ASSERT_TRUE(seam::dropFiles(win->handle(), {b, c}));
   ASSERT_TRUE(pumpUntil([&] { return filename.str() == c; }));
   ASSERT_EQ(plot().NumBuf, 2);
-  EXPECT_EQ(plot().valueAt(0, 0, 0), 10.0f);
-  EXPECT_EQ(plot().valueAt(1, 0, 1), 6.0f);
+  EXPECT_EQ(plot().valueAt(0, 0, 0), 10.0);
+  EXPECT_EQ(plot().valueAt(1, 0, 1), 6.0);
 }
 
 TEST_F(MainWindowTest, DroppedFilesThatCannotBeReadAreSkippedAndTheFirstGoodOneOpens) {

@@ -41,8 +41,8 @@ class PlotWindowTest : public ::testing::Test {
   void loadLongPass() {
     plot->newBuffer();
     for (int i = 0; i < 400; ++i) {
-      plot->appendPoint(i, 0, static_cast<float>(i % 2));
-      plot->appendPoint(i, 1, static_cast<float>(i));
+      plot->appendPoint(i, 0, static_cast<double>(i % 2));
+      plot->appendPoint(i, 1, static_cast<double>(i));
     }
   }
 

@@ -33,8 +33,8 @@ class PrintoutTest : public ::testing::Test {
   void rising(int rows) {
     ASSERT_TRUE(plot.newBuffer());
     for (int i = 0; i < rows; ++i) {
-      ASSERT_TRUE(plot.appendPoint(i, 0, static_cast<float>(i % 3 == 0 ? 0 : i)));
-      ASSERT_TRUE(plot.appendPoint(i, 1, static_cast<float>(i)));
+      ASSERT_TRUE(plot.appendPoint(i, 0, static_cast<double>(i % 3 == 0 ? 0 : i)));
+      ASSERT_TRUE(plot.appendPoint(i, 1, static_cast<double>(i)));
     }
     plot.checkCol(1);
   }

@@ -47,7 +47,10 @@ TEST_P(Rows, BecomeTheNewSet) {
   MessageLog log;
   Files files;
   ASSERT_TRUE(files.Reader());
-  EXPECT_TRUE(log.shown.empty()) << log.shown.front();
+  // A file with no row of numbers says so; one with rows says nothing.
+  const std::vector<Message> said =
+      c.rows.empty() ? std::vector<Message>{{"File Read", "The file holds no rows of numbers"}} : std::vector<Message>{};
+  EXPECT_EQ(log.shown, said);
   ASSERT_EQ(files.store.NumBuf, 1);
   const Table got = tableOf(files.store, 0);
   EXPECT_PRED2(sameBits, got, c.rows) << "read " << show(got) << "\nwanted " << show(c.rows);
@@ -57,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     Reader, Rows,
     ::testing::Values(
         RowCase{"OneRow", "1.0\t2.0\t3.0\n", "", {{1, 2, 3}}},
-        RowCase{"HeadingAndBlankLines", "", "heading_and_blank_lines.dat", {{0, 1.5f}, {1, -2.5f}}},
+        RowCase{"HeadingAndBlankLines", "", "heading_and_blank_lines.dat", {{0, 1.5}, {1, -2.5}}},
         RowCase{"LeadingTabIsSkipped", "\t1.0\t2.0\n", "", {{1, 2}}},
         RowCase{"SeveralLeadingTabs", "\t\t1\t2\n", "", {{1, 2}}},
         RowCase{"EmptyFieldsAreSkipped", "1\t\t2\t\t\t3\n", "", {{1, 2, 3}}},
@@ -71,15 +74,24 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"ShortLastLineTakesNothingFromTheLongOne", "", "short_last_line_after_long_one.dat",
                 {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 0, 0, 0, 0, 0, 0, 0, 0}}},
         RowCase{"SavedFormReadsBackUndoubled", "", "saved_form.dat", {{1, 2}, {3, 4}}},
-        RowCase{"DecimalCommaEndsTheValue", "", "decimal_comma_ends_value.dat", {{1.5f, 2, 3}}},
-        RowCase{"SignsAndForms", "+1.5\t-2\t.5\t5.\t1e3\t-1.5E-3\n", "", {{1.5f, -2, 0.5f, 5, 1000, -1.5e-3f}}},
+        RowCase{"DecimalCommaEndsTheValue", "", "decimal_comma_ends_value.dat", {{1.5, 2, 3}}},
+        RowCase{"SignsAndForms", "+1.5\t-2\t.5\t5.\t1e3\t-1.5E-3\n", "", {{1.5, -2, 0.5, 5, 1000, -1.5e-3}}},
         RowCase{"HexIsNotANumber", "0x10\t1\n2\t0x1p3\t4\n", "", {{2}}},
         RowCase{"InfAndNanAreNotNumbers", "inf\t1\n1\tnan\t2\n3\t-infinity\n", "", {{1}, {3}}},
-        RowCase{"BeyondTheFloatRange", "1\t1e39\t2\n-4e38\t1\n5\t-3.5e38\n", "", {{1}, {5}}},
-        RowCase{"TooSmallReadsAsZero", "1\t1e-50\t-1e-60\t1e-40\n", "", {{1, 0.0f, -0.0f, 1e-40f}}},
+        RowCase{"BeyondTheDoubleRange", "1\t1e309\t2\n-2e308\t1\n5\t-1.8e308\n", "", {{1}, {5}}},
+        RowCase{"BeyondTheFloatRangeIsANumber", "1\t1e39\t-3.5e38\n", "", {{1, 1e39, -3.5e38}}},
+        RowCase{"TooSmallReadsAsZero", "1\t1e-400\t-1e-500\t1e-320\n", "", {{1, 0.0, -0.0, 1e-320}}},
+        RowCase{"UnixTimesStayApart", "1700000000\t1\n1700000001\t2\n", "", {{1700000000, 1}, {1700000001, 2}}},
         RowCase{"SignWithoutDigits", "-\t1\n- 5\t2\n+.\t3\n", "", {}},
         RowCase{"RaggedRows", "1\t2\n3\t4\t5\n6\n", "", {{1, 2, 0}, {3, 4, 5}, {6, 0, 0}}},
-        RowCase{"OtherWhiteSpaceBeforeANumber", "\v\f 7\t\r8\n", "", {{7, 8}}},
+        RowCase{"OtherWhiteSpaceBeforeANumber", "\v\f 7\t\v8\n", "", {{7, 8}}},
+        RowCase{"ByteOrderMark", "", "byte_order_mark.dat", {{1, 2}, {3, 4}}},
+        RowCase{"ByteOrderMarkOnly", "\xEF\xBB\xBF", "", {}},
+        RowCase{"ByteOrderMarkLaterIsText", "1\t2\n\xEF\xBB\xBF" "3\t4\n", "", {{1, 2}}},
+        RowCase{"CrLineEnds", "", "cr_line_ends.dat", {{1, 2}, {3, 4}, {5, 6}}},
+        RowCase{"MixedLineEnds", "1\r\n\r2\n\n3\r\r4", "", {{1}, {2}, {3}, {4}}},
+        RowCase{"Utf16IsNoRows", "", "utf16_no_rows.dat", {}},
+        RowCase{"BinaryIsNoRows", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\x03\0>\0", 14), "", {}},
         RowCase{"NulByteAfterANumber", std::string("1\0junk\t2\n", 9), "", {{1, 2}}},
         RowCase{"NulByteInsteadOfANumber", std::string("1\t\0" "2\n", 5), "", {{1}}},
         RowCase{"EmptyFile", "", "", {}},
@@ -125,7 +137,7 @@ TEST(Reader, AFileWithNoRowsStillUsesASet) {
     FileName name(dir / "data.dat");
     EXPECT_TRUE(files.Reader());
   }
-  EXPECT_TRUE(log.shown.empty());
+  EXPECT_EQ(log.shown, (std::vector<Message>{{"File Read", "The file holds no rows of numbers"}}));
   ASSERT_EQ(files.store.NumBuf, 2);
   EXPECT_EQ(files.store.Buf[0].maxRow, 0);
   EXPECT_EQ(files.store.Buf[1].StartBuf, 0);
@@ -141,7 +153,7 @@ TEST(Reader, AnEleventhSetIsRefusedWithoutReading) {
   Files files;
   for (int k = 0; k < 10; ++k) ASSERT_TRUE(files.Reader()) << "set " << k;
   ASSERT_TRUE(log.shown.empty());
-  const std::vector<float> before = pool(files.store);
+  const std::vector<double> before = pool(files.store);
   const Table tenth = tableOf(files.store, 9);
 
   EXPECT_FALSE(files.Reader());
@@ -168,7 +180,7 @@ TEST_P(NotAFile, IsRefusedWithoutBlocking) {
   MessageLog log;
   Files files;
   fill(files.store, {{{1, 2}}});
-  const std::vector<float> before = pool(files.store);
+  const std::vector<double> before = pool(files.store);
   {
     Watchdog guard(10);
     EXPECT_FALSE(files.Reader());
@@ -251,13 +263,13 @@ TEST(Reader, PoolOverflowInMidRowKeepsTheRowsSoFar) {
   const APlotStore& s = files.store;
   EXPECT_EQ(s.Buf[0].maxRow, kRows + 1);
   EXPECT_EQ(s.Buf[0].maxCol, 3);
-  EXPECT_EQ(s.valueAt(0, kRows, 0), -1.0f);
-  EXPECT_EQ(s.valueAt(0, kRows, 1), 0.0f);
-  EXPECT_EQ(s.buffer[kP - 1], -1.0f);
-  for (int r = 0; r < kRows; ++r) ASSERT_EQ(s.valueAt(0, r, 2), static_cast<float>(r + 2)) << r;
-  EXPECT_EQ(s.MinY, 1.0f);
-  EXPECT_EQ(s.MaxY, static_cast<float>(kRows + 1)) << "the refused value must not widen the extents";
-  EXPECT_EQ(s.MinX, -1.0f);
+  EXPECT_EQ(s.valueAt(0, kRows, 0), -1.0);
+  EXPECT_EQ(s.valueAt(0, kRows, 1), 0.0);
+  EXPECT_EQ(s.buffer[kP - 1], -1.0);
+  for (int r = 0; r < kRows; ++r) ASSERT_EQ(s.valueAt(0, r, 2), static_cast<double>(r + 2)) << r;
+  EXPECT_EQ(s.MinY, 1.0);
+  EXPECT_EQ(s.MaxY, static_cast<double>(kRows + 1)) << "the refused value must not widen the extents";
+  EXPECT_EQ(s.MinX, -1.0);
 }
 
 TEST(Reader, PoolOverflowInAnImportKeepsTheEarlierSet) {
@@ -293,44 +305,48 @@ std::string field(int n) {
   return "\t" + std::string(990, ' ') + std::string(9 - digits.size(), '0') + digits;
 }
 
-TEST(Reader, ALongLineUnderTheCapIsReadWhole) {
+// Reads the long line, then "7 8" after it: the line gives the values 0 to
+// columns - 1, and the next line is read whole.
+void expectLongLineRead(const std::string& line, int columns) {
   TempDir dir;
-  std::string text = "0";
-  for (int k = 1; k < 1048; ++k) text += field(k);  // 1,047,001 bytes
-  ASSERT_LT(text.size(), df::kLineCap);
-  text += "\n7\t8\n";
-  writeFile(dir / "long.dat", text);
+  writeFile(dir / "long.dat", line + "\n7\t8\n");
   FileName name(dir / "long.dat");
   MessageLog log;
   Files files;
   ASSERT_TRUE(files.Reader());
   EXPECT_TRUE(log.shown.empty());
   ASSERT_EQ(files.store.Buf[0].maxRow, 2);
-  ASSERT_EQ(files.store.Buf[0].maxCol, 1048);
-  for (int k = 0; k < 1048; ++k) ASSERT_EQ(files.store.valueAt(0, 0, k), static_cast<float>(k)) << k;
-  EXPECT_EQ(files.store.valueAt(0, 1, 0), 7.0f);
-  EXPECT_EQ(files.store.valueAt(0, 1, 1), 8.0f);
+  ASSERT_EQ(files.store.Buf[0].maxCol, columns);
+  for (int k = 0; k < columns; ++k) ASSERT_EQ(files.store.valueAt(0, 0, k), static_cast<double>(k)) << k;
+  EXPECT_EQ(files.store.valueAt(0, 1, 0), 7.0);
+  EXPECT_EQ(files.store.valueAt(0, 1, 1), 8.0);
+}
+
+TEST(Reader, ALongLineUnderTheCapIsReadWhole) {
+  std::string text = "0";
+  for (int k = 1; k < 1048; ++k) text += field(k);  // 1,047,001 bytes
+  ASSERT_LT(text.size(), df::kLineCap);
+  expectLongLineRead(text, 1048);
 }
 
 TEST(Reader, ALineOverTheCapKeepsItsWholeFieldsAndTheNextLineIsRead) {
-  TempDir dir;
   // 577 spaces put the cap inside the digits of field 1048: "0000010|48".
   std::string text = std::string(577, ' ') + "0";
   for (int k = 1; k <= 1500; ++k) text += field(k);
   ASSERT_GT(text.size(), df::kLineCap + 400000);
   ASSERT_EQ(text.substr(df::kLineCap - 7, 9), "000001048");
-  text += "\n7\t8\n";
-  writeFile(dir / "toolong.dat", text);
-  FileName name(dir / "toolong.dat");
-  MessageLog log;
-  Files files;
-  ASSERT_TRUE(files.Reader());
-  EXPECT_TRUE(log.shown.empty());
-  ASSERT_EQ(files.store.Buf[0].maxRow, 2);
-  EXPECT_EQ(files.store.Buf[0].maxCol, 1048) << "fields 0 to 1047 lie wholly within the cap";
-  for (int k = 0; k < 1048; ++k) ASSERT_EQ(files.store.valueAt(0, 0, k), static_cast<float>(k)) << k;
-  EXPECT_EQ(files.store.valueAt(0, 1, 0), 7.0f);
-  EXPECT_EQ(files.store.valueAt(0, 1, 1), 8.0f);
+  // Fields 0 to 1047 lie wholly within the cap.
+  expectLongLineRead(text, 1048);
+}
+
+TEST(Reader, ANumberEndingAtTheCapIsRead) {
+  std::string text = "0";
+  for (int k = 1; k < 1048; ++k) text += field(k);  // 1,047,001 bytes
+  // Field 1048 ends exactly at the cap; the tab after it is the first byte past it.
+  const std::size_t room = df::kLineCap - text.size();
+  text += "\t" + std::string(room - 10, ' ') + "000001048";
+  ASSERT_EQ(text.size(), df::kLineCap);
+  expectLongLineRead(text + field(1049), 1049);
 }
 
 // ---------------------------------------------------------------- read errors
@@ -398,11 +414,11 @@ TEST(Reader, TheSampleFileReadsWhole) {
   EXPECT_TRUE(log.shown.empty());
   EXPECT_EQ(files.store.Buf[0].maxRow, 300);
   EXPECT_EQ(files.store.Buf[0].maxCol, 4);
-  EXPECT_EQ(files.store.valueAt(0, 0, 1), 1.0f);
-  EXPECT_EQ(files.store.MinX, 0.0f);
-  EXPECT_EQ(files.store.MaxX, 29.9f);
-  EXPECT_LE(files.store.MaxY, 1.0f);
-  EXPECT_GE(files.store.MinY, -1.0f);
+  EXPECT_EQ(files.store.valueAt(0, 0, 1), 1.0);
+  EXPECT_EQ(files.store.MinX, 0.0);
+  EXPECT_EQ(files.store.MaxX, 29.9);
+  EXPECT_LE(files.store.MaxY, 1.0);
+  EXPECT_GE(files.store.MinY, -1.0);
 }
 
 }  // namespace

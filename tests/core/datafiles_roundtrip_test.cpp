@@ -37,12 +37,13 @@ Table saveAndRead(const std::vector<Table>& sets, std::string* text = nullptr) {
 }
 
 const Table kAwkward = {
-    {0.0f, -0.0f, 1.5f, -1.5f},
-    {1.0f, 0.00000012f, 1.0f / 3.0f, -2.0f / 3.0f},
-    {2.0f, FLT_MAX, -FLT_MAX, FLT_MIN},
-    {3.0f, std::numeric_limits<float>::denorm_min(), -1e-40f, 123456.789f},
-    {1.7e9f, 16777216.0f, 0.84147096f, 2.5e-6f},
-    {-1e-30f, 1e30f, 0.1f, 9.999999e-7f},
+    {0.0, -0.0, 1.5, -1.5},
+    {1.0, 0.00000012, 1.0 / 3.0, -2.0 / 3.0},
+    {2.0, DBL_MAX, -DBL_MAX, DBL_MIN},
+    {3.0, std::numeric_limits<double>::denorm_min(), -1e-320, 123456.789},
+    {1.7e9, 123456789, 0.84147096, 2.5e-6},
+    {-1e-30, 1e30, 0.1, 9.999999e-7},
+    {1700000000, 1700000060.5, 0.1 + 0.2, FLT_MAX},
 };
 
 TEST(RoundTrip, GivesBackTheSameValues) {
@@ -57,21 +58,78 @@ TEST(RoundTrip, SetsComeBackSideBySideInOneSet) {
 }
 
 TEST(RoundTrip, RandomStoresComeBackWhole) {
-  std::mt19937 rng(20240611);
+  std::mt19937_64 rng(20240611);
   for (int trial = 0; trial < 50; ++trial) {
     const int rows = std::uniform_int_distribution<int>(1, 300)(rng);
     const int cols = std::uniform_int_distribution<int>(1, std::min(12, 4000 / rows))(rng);
     Table t(static_cast<std::size_t>(rows), Row(static_cast<std::size_t>(cols)));
     for (Row& r : t) {
-      for (float& v : r) {
+      for (double& v : r) {
         do {
-          v = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+          v = std::bit_cast<double>(static_cast<std::uint64_t>(rng()));
         } while (!std::isfinite(v));
       }
     }
     const Table back = saveAndRead({t});
     ASSERT_PRED2(sameBits, back, t) << "trial " << trial;
   }
+}
+
+TEST(RoundTrip, TimesAndLargeIntegersComeBackExactly) {
+  std::string text;
+  const Table t = {{1700000000, 123456789}, {1700000001, 2}, {1700000060, 3}};
+  const Table back = saveAndRead({t}, &text);
+  EXPECT_PRED2(sameBits, back, t) << show(back);
+  EXPECT_EQ(text, "\n\t1700000000.000000\t123456789.000000\n\t1700000001.000000\t2.000000"
+                  "\n\t1700000060.000000\t3.000000");
+}
+
+// A file of exactly as many values as the pool holds, its last row shorter
+// than the others: read, saved and read again, whatever the pool's size.
+TEST(RoundTrip, AFullPoolWithAShortLastRowReadsBack) {
+  const std::int64_t pool = APlotStore::kPool;
+  std::int64_t width = 3;
+  while (pool % width == 0) ++width;
+  std::string file;
+  for (std::int64_t i = 0; i < pool; ++i) file += std::to_string(i) + ((i + 1) % width == 0 ? "\n" : "\t");
+  TempDir dir;
+  writeFile(dir / "full.dat", file);
+  MessageLog log;
+  Files files;
+  {
+    FileName name(dir / "full.dat");
+    ASSERT_TRUE(files.Reader());
+  }
+  ASSERT_TRUE(log.shown.empty()) << log.shown.front();
+  const Table first = tableOf(files.store, 0);
+  ASSERT_EQ(files.store.Buf[0].maxRow, pool / width + 1);
+  FileName name(dir / "saved.dat");
+  ASSERT_TRUE(files.Saver());
+  const std::string saved = readFile(dir / "saved.dat");
+  const std::string lastLine = saved.substr(saved.rfind('\n'));
+  EXPECT_EQ(std::count(lastLine.begin(), lastLine.end(), '\t'), pool % width) << lastLine;
+  files.store.initialize();
+  ASSERT_TRUE(files.Reader());
+  EXPECT_TRUE(log.shown.empty()) << log.shown.front();
+  EXPECT_PRED2(sameBits, tableOf(files.store, 0), first);
+}
+
+// Side by side, a long narrow set and a short wide one need more room than
+// apart: such a save is refused, and the file there stays.
+TEST(RoundTrip, SetsThatWouldNotReadBackAreNotSaved) {
+  const std::int64_t rows = APlotStore::kPool / 2 - 10;
+  Table longSet(static_cast<std::size_t>(rows), Row{1, 2});
+  TempDir dir;
+  FileName name(dir / "DORERE.DAT");
+  writeFile(dir / "DORERE.DAT", "old");
+  MessageLog log;
+  Files files;
+  fill(files.store, {longSet, {{3, 4, 5}}});
+  EXPECT_FALSE(files.Saver());
+  EXPECT_EQ(log.shown,
+            (std::vector<Message>{{"File Save", "Side by side the data sets hold too many values to read back"}}));
+  EXPECT_EQ(readFile(dir / "DORERE.DAT"), "old");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"DORERE.DAT"});
 }
 
 // Switches the whole C library locale for one test, and back.
@@ -113,7 +171,7 @@ TEST(RoundTrip, AGermanLocaleChangesNothing) {
   Files files;
   FileName name(fixture("decimal_comma_ends_value.dat"));
   ASSERT_TRUE(files.Reader());
-  EXPECT_PRED2(sameBits, tableOf(files.store, 0), (Table{{1.5f, 2, 3}}));
+  EXPECT_PRED2(sameBits, tableOf(files.store, 0), (Table{{1.5, 2, 3}}));
 }
 
 }  // namespace

@@ -72,13 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "\n\t0.000000\t1.000000\t2.000000\t3.000000\t4.000000\t5.000000\t6.000000"
                  "\t7.000000\t8.000000\t9.000000\t10.000000\t11.000000"},
         TextCase{"MoreDecimalsWhereNeeded",
-                 {{{0.00000012f, 1.5f, -0.5f, 1e30f}}},
-                 "\n\t0.00000012\t1.500000\t-0.500000\t1000000015047466219876688855040.000000"}),
+                 {{{0.00000012, 1.5, -0.5, 1e30}}},
+                 "\n\t0.00000012\t1.500000\t-0.500000\t1000000000000000019884624838656.000000"}),
     CaseName());
 
 TEST(Saver, EveryRowOfTenSetsIsWritten) {
   std::vector<Table> sets;
-  for (int k = 0; k < 10; ++k) sets.push_back(Table(static_cast<std::size_t>(k + 1), Row{static_cast<float>(k)}));
+  for (int k = 0; k < 10; ++k) sets.push_back(Table(static_cast<std::size_t>(k + 1), Row{static_cast<double>(k)}));
   const std::string text = saveToText(sets);
   // Ten lines of ten values; line r has set k's value where k >= r, else zero.
   std::string want;
@@ -235,7 +235,7 @@ TEST(Saver, AnEmptyNameIsRefused) {
 // A store whose text is well over 4 KiB.
 void fillLarge(APlotStore& store) {
   Table t;
-  for (int r = 0; r < 1000; ++r) t.push_back({static_cast<float>(r), static_cast<float>(r) * 0.001f, static_cast<float>(r) * -1000.5f});
+  for (int r = 0; r < 1000; ++r) t.push_back({static_cast<double>(r), static_cast<double>(r) * 0.001, static_cast<double>(r) * -1000.5});
   fill(store, {t});
 }
 

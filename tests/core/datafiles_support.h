@@ -28,7 +28,7 @@
 
 namespace testing_support {
 
-using Row = std::vector<float>;
+using Row = std::vector<double>;
 using Table = std::vector<Row>;
 
 struct Message {
@@ -149,7 +149,7 @@ inline bool sameBits(const Table& a, const Table& b) {
   for (std::size_t r = 0; r < a.size(); ++r) {
     if (a[r].size() != b[r].size()) return false;
     for (std::size_t c = 0; c < a[r].size(); ++c)
-      if (std::bit_cast<std::uint32_t>(a[r][c]) != std::bit_cast<std::uint32_t>(b[r][c])) return false;
+      if (std::bit_cast<std::uint64_t>(a[r][c]) != std::bit_cast<std::uint64_t>(b[r][c])) return false;
   }
   return true;
 }
@@ -167,8 +167,8 @@ inline std::string show(const Table& t) {
 }
 
 // A snapshot of the whole pool, to prove an operation changed nothing.
-inline std::vector<float> pool(const APlotStore& store) {
-  std::vector<float> v;
+inline std::vector<double> pool(const APlotStore& store) {
+  std::vector<double> v;
   for (std::int64_t i = 0; i < APlotStore::kPool; ++i) v.push_back(store.buffer[i]);
   return v;
 }

@@ -18,7 +18,7 @@ using namespace testing_support;
 struct ExtentCase {
   std::string name;
   std::vector<Table> sets;
-  float minX, maxX, minY, maxY;
+  double minX, maxX, minY, maxY;
 };
 
 class Extents : public ::testing::TestWithParam<ExtentCase> {};
@@ -41,11 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
         ExtentCase{"EmptySet", {{}}, 0, 0, 0, 0},
         ExtentCase{"SingleAbscissa", {{{5}}}, 5, 5, 0, 0},
         ExtentCase{"OnlyAbscissae", {{{3}, {-1}, {2}}}, -1, 3, 0, 0},
-        ExtentCase{"UnixTimestamps", {{{1.7e9f, 10}, {1.7000002e9f, 20}}}, 1.7e9f, 1.7000002e9f, 10, 20},
-        ExtentCase{"AllBelowMinusAMillion", {{{-2e6f, -3e6f}, {-5e6f, -4e6f}}}, -5e6f, -2e6f, -4e6f, -3e6f},
-        ExtentCase{"AboveAMillionFirstValue", {{{2e6f, 1}}}, 2e6f, 2e6f, 1, 1},
+        ExtentCase{"UnixTimestamps", {{{1.7e9, 10}, {1.7000002e9, 20}}}, 1.7e9, 1.7000002e9, 10, 20},
+        ExtentCase{"AllBelowMinusAMillion", {{{-2e6, -3e6}, {-5e6, -4e6}}}, -5e6, -2e6, -4e6, -3e6},
+        ExtentCase{"AboveAMillionFirstValue", {{{2e6, 1}}}, 2e6, 2e6, 1, 1},
         ExtentCase{"EmptyFirstSetThenImport", {{}, {{1, 2}, {3, 4}}}, 1, 3, 2, 4},
-        ExtentCase{"LaterSetOrdinatesWidenY", {{{0, 1}, {10, 2}}, {{5, 1.5f, 100}}}, 0, 10, 1, 100},
+        ExtentCase{"LaterSetOrdinatesWidenY", {{{0, 1}, {10, 2}}, {{5, 1.5, 100}}}, 0, 10, 1, 100},
         ExtentCase{"LaterSetAbscissaWidensX", {{{0, 1}}, {{-50, 1}}}, -50, 0, 1, 1},
         ExtentCase{"RaggedRows", {{{1, 9}, {2, -9, 4}}}, 1, 2, -9, 9}),
     CaseName());
@@ -94,14 +94,14 @@ TEST_P(Addresses, AreFullWidthAndARefusedValueChangesNothing) {
   APlotStore store;
   store.initialize();
   ASSERT_TRUE(store.newBuffer());
-  for (int r = 0; r < c.rowsBefore; ++r) ASSERT_TRUE(store.appendPoint(r, 0, static_cast<float>(r)));
+  for (int r = 0; r < c.rowsBefore; ++r) ASSERT_TRUE(store.appendPoint(r, 0, static_cast<double>(r)));
   const int rows = store.Buf[0].maxRow, cols = store.Buf[0].maxCol;
-  const float minX = store.MinX, maxX = store.MaxX, minY = store.MinY, maxY = store.MaxY;
-  const std::vector<float> before = pool(store);
+  const double minX = store.MinX, maxX = store.MaxX, minY = store.MinY, maxY = store.MaxY;
+  const std::vector<double> before = pool(store);
 
-  EXPECT_EQ(store.appendPoint(c.row, c.col, 12345.0f), c.stored);
+  EXPECT_EQ(store.appendPoint(c.row, c.col, 12345.0), c.stored);
   if (c.stored) {
-    EXPECT_EQ(store.valueAt(0, c.row, c.col), 12345.0f);
+    EXPECT_EQ(store.valueAt(0, c.row, c.col), 12345.0);
     EXPECT_GT(store.Buf[0].maxRow, c.row);
     EXPECT_GT(store.Buf[0].maxCol, c.col);
     return;
@@ -142,10 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Store, AppendBeforeAnySetIsRefused) {
   APlotStore store;
   store.initialize();
-  EXPECT_FALSE(store.appendPoint(0, 0, 1.0f));
+  EXPECT_FALSE(store.appendPoint(0, 0, 1.0));
   EXPECT_EQ(store.NumBuf, 0);
   EXPECT_EQ(store.Buf[0].maxRow, 0);
-  EXPECT_EQ(store.MaxX, 0.0f);
+  EXPECT_EQ(store.MaxX, 0.0);
 }
 
 TEST(Store, SecondSetBeginsAfterTheFirstAndRefusesPastThePool) {
@@ -155,8 +155,8 @@ TEST(Store, SecondSetBeginsAfterTheFirstAndRefusesPastThePool) {
   ASSERT_TRUE(store.newBuffer());
   EXPECT_EQ(store.Buf[1].StartBuf, 6);
   EXPECT_EQ(store.Buf[1].StartCol, 3);
-  EXPECT_TRUE(store.appendPoint(0, kP - 7, 1.0f));  // the pool's last cell
-  EXPECT_FALSE(store.appendPoint(0, kP - 6, 1.0f));
+  EXPECT_TRUE(store.appendPoint(0, kP - 7, 1.0));  // the pool's last cell
+  EXPECT_FALSE(store.appendPoint(0, kP - 6, 1.0));
   EXPECT_EQ(store.Buf[1].maxCol, kP - 6);
 }
 
@@ -184,7 +184,7 @@ TEST(Store, NoValueOfAnEarlierFileReadsBackInANewSet) {
   APlotStore store;
   store.initialize();
   ASSERT_TRUE(store.newBuffer());
-  for (int i = 0; i < kP; ++i) ASSERT_TRUE(store.appendPoint(i, 0, 9.0f));
+  for (int i = 0; i < kP; ++i) ASSERT_TRUE(store.appendPoint(i, 0, 9.0));
   store.initialize();
   ASSERT_TRUE(store.newBuffer());
   ASSERT_TRUE(store.appendPoint(0, 0, 1));
@@ -199,26 +199,26 @@ TEST(Store, AWideningThatWouldNotFitIsRefusedAndKeepsTheSet) {
   APlotStore store;
   store.initialize();
   ASSERT_TRUE(store.newBuffer());
-  for (int r = 0; r < kP / 2 + 1; ++r) ASSERT_TRUE(store.appendPoint(r, 0, static_cast<float>(r)));
-  const std::vector<float> before = pool(store);
+  for (int r = 0; r < kP / 2 + 1; ++r) ASSERT_TRUE(store.appendPoint(r, 0, static_cast<double>(r)));
+  const std::vector<double> before = pool(store);
   // Two columns would need one cell more than the pool for the rows already stored.
-  EXPECT_FALSE(store.appendPoint(0, 1, -1.0f));
+  EXPECT_FALSE(store.appendPoint(0, 1, -1.0));
   EXPECT_EQ(store.Buf[0].maxCol, 1);
   EXPECT_EQ(store.Buf[0].maxRow, kP / 2 + 1);
   EXPECT_EQ(pool(store), before);
-  EXPECT_EQ(store.MaxY, 0.0f);
+  EXPECT_EQ(store.MaxY, 0.0);
 }
 
 TEST(Store, AWideningThatFitsMovesEveryRow) {
   APlotStore store;
   store.initialize();
   ASSERT_TRUE(store.newBuffer());
-  for (int r = 0; r < 2000; ++r) ASSERT_TRUE(store.appendPoint(r, 0, static_cast<float>(r)));
-  ASSERT_TRUE(store.appendPoint(0, 1, -1.0f));
+  for (int r = 0; r < 2000; ++r) ASSERT_TRUE(store.appendPoint(r, 0, static_cast<double>(r)));
+  ASSERT_TRUE(store.appendPoint(0, 1, -1.0));
   EXPECT_EQ(store.Buf[0].maxCol, 2);
   for (int r = 0; r < 2000; ++r) {
-    ASSERT_EQ(store.valueAt(0, r, 0), static_cast<float>(r)) << "row " << r;
-    ASSERT_EQ(store.valueAt(0, r, 1), r == 0 ? -1.0f : 0.0f) << "row " << r;
+    ASSERT_EQ(store.valueAt(0, r, 0), static_cast<double>(r)) << "row " << r;
+    ASSERT_EQ(store.valueAt(0, r, 1), r == 0 ? -1.0 : 0.0) << "row " << r;
   }
 }
 
@@ -243,7 +243,7 @@ TEST(Store, AnEleventhSetIsRefusedAndChangesNothing) {
   store.initialize();
   for (int k = 0; k < 10; ++k) {
     ASSERT_TRUE(store.newBuffer());
-    ASSERT_TRUE(store.appendPoint(0, 0, static_cast<float>(k)));
+    ASSERT_TRUE(store.appendPoint(0, 0, static_cast<double>(k)));
   }
   const int start = store.Buf[9].StartBuf, startCol = store.Buf[9].StartCol;
   EXPECT_FALSE(store.newBuffer());
@@ -252,8 +252,8 @@ TEST(Store, AnEleventhSetIsRefusedAndChangesNothing) {
   EXPECT_EQ(store.Buf[9].StartCol, startCol);
   EXPECT_EQ(store.Buf[9].maxRow, 1);
   // Values still go to the tenth set.
-  EXPECT_TRUE(store.appendPoint(1, 0, 42.0f));
-  EXPECT_EQ(store.valueAt(9, 1, 0), 42.0f);
+  EXPECT_TRUE(store.appendPoint(1, 0, 42.0));
+  EXPECT_EQ(store.valueAt(9, 1, 0), 42.0);
 }
 
 TEST(Store, InitializeEmptiesTheSetsButKeepsTheFlags) {
@@ -299,7 +299,7 @@ TEST(Store, FlagsOutsideTheTableAreIgnored) {
 
 struct Step {
   int buf, row, col;
-  float val;
+  double val;
   bool operator==(const Step&) const = default;
 };
 std::ostream& operator<<(std::ostream& os, const Step& s) {
@@ -309,7 +309,7 @@ std::ostream& operator<<(std::ostream& os, const Step& s) {
 std::vector<Step> walk(const APlotStore& store) {
   std::vector<Step> steps;
   int b = 0, r = 0, c = 0;
-  float v = -1;
+  double v = -1;
   while (store.getPoint(b, r, c, v) && steps.size() < 100000) {
     steps.push_back({b, r, c, v});
     ++c;
@@ -321,7 +321,7 @@ std::vector<Step> walk(const APlotStore& store) {
 Table named(int set, int rows, int cols) {
   Table t(static_cast<std::size_t>(rows), Row(static_cast<std::size_t>(cols)));
   for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) t[r][c] = static_cast<float>(100 * set + 10 * r + c);
+    for (int c = 0; c < cols; ++c) t[r][c] = static_cast<double>(100 * set + 10 * r + c);
   return t;
 }
 
@@ -375,7 +375,7 @@ TEST(Store, TheWalkEndsOnANewRowWithTheCursorAtItsStart) {
   APlotStore store;
   store.initialize();
   int b = 0, r = 0, c = 0;
-  float v = -1;
+  double v = -1;
   EXPECT_FALSE(store.getPoint(b, r, c, v));
   EXPECT_EQ(r, 1);
   EXPECT_EQ(c, 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -37,7 +38,7 @@ class NotingRenderer : public APlotRenderer {
 };
 
 // Rows into a new data set of the store.
-inline void addSet(APlotStore& store, const std::vector<std::vector<float>>& rows) {
+inline void addSet(APlotStore& store, const std::vector<std::vector<double>>& rows) {
   ASSERT_TRUE(store.newBuffer());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (std::size_t c = 0; c < rows[r].size(); ++c) {
@@ -47,9 +48,13 @@ inline void addSet(APlotStore& store, const std::vector<std::vector<float>>& row
 }
 
 // What printf makes of the heading in the C locale: the reference for ours.
-inline std::string cHeading(float minY, float maxY) {
-  char text[256];
-  std::snprintf(text, sizeof text, "%9.2f %9.2f  ", static_cast<double>(minY), static_cast<double>(maxY));
+// "%9.2f" for each number, "%9.2e" from 1e15 on, where the fixed form grows too wide.
+inline std::string cHeading(double minY, double maxY) {
+  const auto form = [](double v) { return std::fabs(v) < 1e15 ? "%9.2f" : "%9.2e"; };
+  char lo[64], hi[64], text[160];
+  std::snprintf(lo, sizeof lo, form(minY), minY);
+  std::snprintf(hi, sizeof hi, form(maxY), maxY);
+  std::snprintf(text, sizeof text, "%s %s  ", lo, hi);
   return text;
 }
 

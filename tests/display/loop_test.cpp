@@ -62,8 +62,8 @@ std::size_t boxes(const std::vector<GpiCall>& calls) {
 
 // Abscissa 0, 1, 2 again and again: every third point is a retrace.
 void addSweeps(APlotStore& store, int sweeps) {
-  std::vector<std::vector<float>> rows;
-  for (int i = 0; i < 3 * sweeps; ++i) rows.push_back({static_cast<float>(i % 3), static_cast<float>(i)});
+  std::vector<std::vector<double>> rows;
+  for (int i = 0; i < 3 * sweeps; ++i) rows.push_back({static_cast<double>(i % 3), static_cast<double>(i)});
   addSet(store, rows);
 }
 
@@ -186,9 +186,9 @@ TEST(SharedStore, FillingWhilePassesRun) {
       for (int set = 0; set < 3; ++set) {
         ASSERT_TRUE(store.newBuffer());
         for (int r = 0; r < 100; ++r) {
-          ASSERT_TRUE(store.appendPoint(r, 0, static_cast<float>(r % 37)));
-          ASSERT_TRUE(store.appendPoint(r, 1, std::sin(static_cast<float>(r) / 7)));
-          ASSERT_TRUE(store.appendPoint(r, 2 + set % 2, static_cast<float>(r * round)));
+          ASSERT_TRUE(store.appendPoint(r, 0, static_cast<double>(r % 37)));
+          ASSERT_TRUE(store.appendPoint(r, 1, std::sin(static_cast<double>(r) / 7)));
+          ASSERT_TRUE(store.appendPoint(r, 2 + set % 2, static_cast<double>(r * round)));
           if (r % 25 == 0) store.SetThreadMessage(TM_REDRAW);
         }
         if (set == 1) {

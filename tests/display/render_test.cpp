@@ -1,13 +1,16 @@
 // The drawing pass, read back call by call from a recording surface.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
+#include <cstring>
 #include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "datafiles.h"
 #include "display_support.h"
 
 namespace {
@@ -77,9 +80,9 @@ TEST_F(PassTest, SweepRetracesWithAMoveAndAPause) {
   EXPECT_EQ(calls, expected) << RecordingPresSpace::dump(calls);
 }
 
-TEST_F(PassTest, PointLeftOfTheBoxIsJoinedAndTheNextOneRetraced) {
-  // Row 1 has no abscissa: its cell reads 0.0, far left of MinX = 10, so its
-  // x is negative, a huge number unsigned.
+TEST_F(PassTest, AMissingAbscissaCountsInTheRangeAndIsRetracedTo) {
+  // Row 1 has no abscissa: its cell reads 0.0, left of the other abscissae,
+  // and widens the range to it, so it lands on the box's left edge.
   ASSERT_TRUE(store.newBuffer());
   ASSERT_TRUE(store.appendPoint(0, 0, 10));
   ASSERT_TRUE(store.appendPoint(0, 1, 0));
@@ -87,12 +90,58 @@ TEST_F(PassTest, PointLeftOfTheBoxIsJoinedAndTheNextOneRetraced) {
   ASSERT_TRUE(store.appendPoint(2, 0, 12));
   ASSERT_TRUE(store.appendPoint(2, 1, 10));
   store.checkCol(1);
+  EXPECT_EQ(store.MinX, 0.0);
   const auto calls = pass();
   const auto expected = concat(passStart(101, 51, cHeading(0, 10)),
-                               {C::move(4, 4), C::color(1), C::line(4, 4), C::line(-496, 29), C::move(104, 54),
-                                C::note("pause")});
+                               {C::move(87, 4), C::color(1), C::line(87, 4), C::move(4, 29), C::note("pause"),
+                                C::line(104, 54)});
   EXPECT_EQ(calls, expected) << RecordingPresSpace::dump(calls);
 }
+
+TEST_F(PassTest, TimesASecondApartAreDistinctAbscissae) {
+  addSet(store, {{1700000000, 0}, {1700000001, 10}, {1700000002, 5}});
+  store.checkCol(1);
+  const auto calls = pass();
+  const auto expected = concat(passStart(101, 51, cHeading(0, 10)),
+                               {C::move(4, 4), C::color(1), C::line(4, 4), C::line(54, 54), C::line(104, 29)});
+  EXPECT_EQ(calls, expected) << RecordingPresSpace::dump(calls);
+}
+
+// Files read as the reader reads them, with cells their rows lack: every
+// point drawn lies inside the box, the missing ones on the zero line.
+class RaggedTest : public PassTest, public ::testing::WithParamInterface<std::pair<const char*, double>> {};
+
+TEST_P(RaggedTest, MissingCellsCountInTheRange) {
+  const std::string text = GetParam().first;
+  std::size_t at = 0;
+  datafile::LineReader lines([&](char* buf, std::size_t size) -> long {
+    const std::size_t n = std::min(size, text.size() - at);
+    std::memcpy(buf, text.data() + at, n);
+    at += n;
+    return static_cast<long>(n);
+  });
+  ASSERT_TRUE(store.newBuffer());
+  ASSERT_EQ(datafile::readRows(store, lines), datafile::ReadOutcome::done);
+  for (unsigned long c = 1; c < 4; ++c) store.checkCol(c);
+  EXPECT_EQ(store.MinY, 0.0);
+  EXPECT_EQ(store.MaxY, GetParam().second);
+  const auto calls = pass();
+  const std::size_t series = passStart(101, 51, "").size();  // the box and the heading come first
+  ASSERT_GT(calls.size(), series);
+  int points = 0;
+  for (std::size_t i = series; i < calls.size(); ++i) {
+    const GpiCall& c = calls[i];
+    if (c.kind != GpiCall::Move && c.kind != GpiCall::Line) continue;
+    ++points;
+    EXPECT_TRUE(c.pt.x >= 4 && c.pt.x <= 104 && c.pt.y >= 4 && c.pt.y <= 54) << c.toString();
+  }
+  EXPECT_GE(points, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pass, RaggedTest,
+                         ::testing::Values(std::pair{"0\t100\n1\t200\n2\n3\t300\n4\t250\n", 300.0},
+                                           std::pair{"0\t100\n1\t200\n2\t150\t300\n3\t120\t250\n", 300.0},
+                                           std::pair{"0\t100\t50\n1\t200\t60\n2\t300", 300.0}));
 
 TEST_F(PassTest, ColumnOnlyInSecondSetIsDrawnFromItsOwnRows) {
   addSet(store, {{0, 0}, {2, 10}});         // global columns 0, 1
@@ -117,9 +166,9 @@ TEST_F(PassTest, EmptyFirstSetDoesNotHideALaterOne) {
 }
 
 TEST_F(PassTest, ColumnsPastTheFlagTableAreNotDrawn) {
-  std::vector<float> row(17);
-  for (std::size_t c = 0; c < row.size(); ++c) row[c] = static_cast<float>(c);
-  std::vector<float> row2 = row;
+  std::vector<double> row(17);
+  for (std::size_t c = 0; c < row.size(); ++c) row[c] = static_cast<double>(c);
+  std::vector<double> row2 = row;
   row2[0] = 1;
   addSet(store, {row, row2});
   for (unsigned long c = 0; c < 20; ++c) store.checkCol(c);
@@ -136,7 +185,7 @@ TEST_F(PassTest, ColumnsPastTheFlagTableAreNotDrawn) {
 
 struct ZeroRangeCase {
   const char* name;
-  std::vector<std::vector<float>> rows;
+  std::vector<std::vector<double>> rows;
   std::string heading;
   std::vector<GpiCall> series;
 };
@@ -169,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ZeroRangeCase>& row) { return std::string(row.param.name); });
 
 TEST_F(PassTest, NonFiniteExtentsNeverReachTheConversion) {
-  const float inf = std::numeric_limits<float>::infinity();
+  const double inf = std::numeric_limits<double>::infinity();
   addSet(store, {{0, -inf}, {2, 10}, {1, std::nanf("")}});
   store.checkCol(1);
   const auto calls = pass();
@@ -195,7 +244,7 @@ TEST_F(PassTest, NaNCoordinateBecomesTheSmallestInteger) {
 // largest on its last, for awkward sizes and ranges.
 struct EndsCase {
   long w, h;
-  float lo, hi;
+  double lo, hi;
 };
 
 void PrintTo(const EndsCase& c, std::ostream* os) {
@@ -210,7 +259,7 @@ TEST_P(BoxEndsTest, ExtremesOnFirstAndLastPixel) {
   NotingRenderer store(&record);
   store.initialize();
   store.setPlotSize({p.w, p.h});
-  const auto mid = static_cast<float>(p.lo + (double{p.hi} - double{p.lo}) / 3);
+  const auto mid = static_cast<double>(p.lo + (double{p.hi} - double{p.lo}) / 3);
   addSet(store, {{p.lo, p.hi}, {mid, mid}, {p.hi, p.lo}});
   store.checkCol(1);
   store.drawGraph(&record);
@@ -230,14 +279,15 @@ TEST_P(BoxEndsTest, ExtremesOnFirstAndLastPixel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pass, BoxEndsTest,
-                         ::testing::Values(EndsCase{640, 480, 0, 7}, EndsCase{7, 3, -1e-3f, 3.3e-3f},
-                                           EndsCase{1023, 767, 1.7e9f, 1.7e9f + 4096},
-                                           EndsCase{333, 211, -3e38f, 3e38f}, EndsCase{2, 2, 0.1f, 0.7f},
+                         ::testing::Values(EndsCase{640, 480, 0, 7}, EndsCase{7, 3, -1e-3, 3.3e-3},
+                                           EndsCase{1023, 767, 1.7e9, 1.7e9 + 4096},
+                                           EndsCase{333, 211, -3e38, 3e38}, EndsCase{2, 2, 0.1, 0.7},
                                            EndsCase{1, 1, -5, 5}));
 
-class HeadingTest : public ::testing::TestWithParam<std::pair<float, float>> {};
+class HeadingTest : public ::testing::TestWithParam<std::pair<double, double>> {};
 
-// The heading is printf's "%9.2f %9.2f  ", both numbers whole however long.
+// The heading is printf's "%9.2f %9.2f  ", both numbers whole however long;
+// from 1e15 on a number takes the exponent form of "%9.2e".
 TEST_P(HeadingTest, ShowsBothNumbersWhole) {
   RecordingPresSpace record;
   NotingRenderer store(&record);
@@ -251,18 +301,20 @@ TEST_P(HeadingTest, ShowsBothNumbersWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pass, HeadingTest,
-                         ::testing::Values(std::pair{0.0f, 0.0f}, std::pair{-0.004f, 0.005f},
-                                           std::pair{1000000.0f, -1000000.0f}, std::pair{1234567.9f, 99999.995f},
-                                           std::pair{-3.4e38f, 3.4e38f}, std::pair{1e-7f, -123.456f},
-                                           std::pair{0.125f, -0.375f}));
+                         ::testing::Values(std::pair{0.0, 0.0}, std::pair{-0.004, 0.005},
+                                           std::pair{1000000.0, -1000000.0}, std::pair{1234567.9, 99999.995},
+                                           std::pair{-3.4e38, 3.4e38}, std::pair{1e-7, -123.456},
+                                           std::pair{0.125, -0.375}, std::pair{1700000000.0, 1700000060.0},
+                                           std::pair{999999999999999.9, 1e15}, std::pair{-1e61, 1e61},
+                                           std::pair{-1e300, 1e300}, std::pair{-DBL_MAX, DBL_MAX}));
 
 TEST(HeadingLocale, DecimalPointWhateverTheLocale) {
   const std::string before = std::setlocale(LC_ALL, nullptr);
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
   RecordingPresSpace record;
   NotingRenderer store(&record);
-  store.MinY = -1.5f;
-  store.MaxY = 1234.25f;
+  store.MinY = -1.5;
+  store.MaxY = 1234.25;
   store.drawHeadings(&record);
   std::setlocale(LC_ALL, before.c_str());
   ASSERT_EQ(record.size(), 3u);

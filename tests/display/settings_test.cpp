@@ -21,7 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using C = GpiCall;
-using Rows = std::vector<std::vector<float>>;
+using Rows = std::vector<std::vector<double>>;
 
 std::vector<GpiCall> passOf(NotingRenderer& store, RecordingPresSpace& record) {
   record.clear();
@@ -50,7 +50,7 @@ const std::vector<Fixture> kFixtures = {
     {"OneSeries", {{0, 0}, {1, 10}, {2, 5}}, {1}},
     {"TwoSeries", {{0, 0, 10}, {2, 10, 0}, {3, 4, 4}}, {1, 2}},
     {"Sweep", {{0, 0}, {1, 2}, {2, 4}, {0, 6}, {1, 8}, {2, 10}}, {1}},
-    {"Steps", {{0, 3}, {0.5f, 3}, {0.5f, 7}, {3, 7}, {3, -1}}, {1}},
+    {"Steps", {{0, 3}, {0.5, 3}, {0.5, 7}, {3, 7}, {3, -1}}, {1}},
 };
 
 class DefaultsTest : public ::testing::TestWithParam<Fixture> {
@@ -174,14 +174,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A huge ordinate against a range of one: no overflow, the lines
         // still end on the top edge.
         ClipCase{"HugeValue",
-                 {{0, 0}, {1, 3e38f}, {2, 0.5f}},
+                 {{0, 0}, {1, 3e38}, {2, 0.5}},
                  kAuto,
                  {true, 0, 1},
                  "     0.00      1.00  ",
                  {C::move(4, 4), C::color(1), C::line(4, 4), C::line(4, 54), C::move(104, 54), C::line(104, 29)}},
         // A missing number leaves a gap: no line to it or from it.
         ClipCase{"NotANumberLeavesAGap",
-                 {{0, 0}, {1, std::numeric_limits<float>::quiet_NaN()}, {2, 10}, {3, 0}},
+                 {{0, 0}, {1, std::numeric_limits<double>::quiet_NaN()}, {2, 10}, {3, 0}},
                  kAuto,
                  {true, 0, 10},
                  "     0.00     10.00  ",
@@ -205,18 +205,34 @@ TEST(FixedRange, HeadingShowsTheFixedVerticalRangeWithNoData) {
   EXPECT_EQ(passOf(store, record), passStart(101, 51, "-1000000.00  12345.68  ")) << record.dump();
 }
 
-TEST(FixedRange, HorizontalRangeAloneKeepsTheDataHeading) {
+// The heading a pass over two rows (y from -3 to 4) draws with these ranges.
+GpiCall headingWith(const AAxisRange& x, const AAxisRange& y) {
   RecordingPresSpace record;
   NotingRenderer store(&record);
   store.initialize();
   addSet(store, {{0, -3}, {1, 4}});
   store.checkCol(1);
   APlotSettings s;
-  s.x = {true, 0, 100};
+  s.x = x;
+  s.y = y;
   store.setPlotSettings(s);
   const auto calls = passOf(store, record);
-  ASSERT_GE(calls.size(), 8u);
-  EXPECT_EQ(calls[7], C::chars(cHeading(-3, 4)));
+  return calls.size() >= 8 ? calls[7] : GpiCall{};
+}
+
+TEST(FixedRange, HeadingShowsEveryWideRange) {
+  struct Wide {
+    double lo, hi;
+    const char* heading;
+  };
+  for (const Wide& w : {Wide{-1e61, 1e61, "-1.00e+61  1.00e+61  "}, Wide{-1e300, 1e300, "-1.00e+300 1.00e+300  "},
+                        Wide{-1.5e15, 2.5e14, "-1.50e+15 250000000000000.00  "},
+                        Wide{1e-300, 1.7976931348623157e308, "     0.00 1.80e+308  "}})
+    EXPECT_EQ(headingWith({}, {true, w.lo, w.hi}), C::chars(w.heading)) << w.lo << ".." << w.hi;
+}
+
+TEST(FixedRange, HorizontalRangeAloneKeepsTheDataHeading) {
+  EXPECT_EQ(headingWith({true, 0, 100}, {}), C::chars(cHeading(-3, 4)));
 }
 
 // ---- Title and labels

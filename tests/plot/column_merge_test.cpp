@@ -141,12 +141,12 @@ TEST_P(RendererPass, SamePixelsAsEveryLine) {
   APlotRenderer r;
   r.initialize();
   std::mt19937 rng(7);
-  std::normal_distribution<float> step(0.0f, 1.0f);
+  std::normal_distribution<double> step(0.0, 1.0);
   for (int s = 0; s < c.sets; ++s) {
     ASSERT_TRUE(r.newBuffer());
-    std::vector<float> walk(static_cast<std::size_t>(c.columns), 0.0f);
+    std::vector<double> walk(static_cast<std::size_t>(c.columns), 0.0);
     for (int i = 0; i < c.rows; ++i) {
-      ASSERT_TRUE(r.appendPoint(i, 0, static_cast<float>(c.sweeps ? i % 100 : i)));
+      ASSERT_TRUE(r.appendPoint(i, 0, static_cast<double>(c.sweeps ? i % 100 : i)));
       for (int j = 1; j < c.columns; ++j) {
         walk[static_cast<std::size_t>(j)] += step(rng);
         ASSERT_TRUE(r.appendPoint(i, j, walk[static_cast<std::size_t>(j)]));

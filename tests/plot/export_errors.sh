@@ -43,6 +43,11 @@ run_case 1 "missing\.dat: File cannot be open for reading" out.png -o out.png mi
 run_case 1 "adir: File cannot be open for reading" out.png -o out.png adir
 run_case 1 "good\.dat: Too many data sets" out.png -o out.png "${eleven[@]}"
 run_case 1 "toobig\.dat: Out of Buffer Space \(this build holds $pool values" out.svg -o out.svg toobig.dat
+# No row of numbers in any file: said once, and no picture.
+printf 'time\tvalue\n' > heads.dat
+printf '\xff\xfe1\x00\t\x002\x00\n\x00' > utf16.dat
+run_case 1 "heads\.dat: The file holds no rows of numbers" out.png -o out.png heads.dat
+run_case 1 "none of the files holds rows of numbers" out.png -o out.png heads.dat utf16.dat
 # A later file that fails still means no picture.
 run_case 1 "missing\.dat: File cannot be open" out.pdf -o out.pdf good.dat missing.dat
 
@@ -87,6 +92,11 @@ run_case 1 "missing\.dat" kept.png -o kept.png missing.dat
 [ "$(head -c 4 kept.png | tail -c 3)" = "PNG" ] || fail "the earlier picture was not replaced"
 [ "$(stat -c %a kept.png)" = "$(printf '%o' $((0666 & ~$(umask))))" ] \
   || fail "picture permissions $(stat -c %a kept.png) do not follow the umask"
+
+# A file with no rows beside one with rows: a picture, as the window would draw.
+rm -f mixed.png
+"$plot" -o mixed.png heads.dat good.dat 2>err.txt || fail "a file with no rows beside a good one failed"
+[ -s mixed.png ] && [ ! -s err.txt ] || fail "mixed files: no picture, or a message: $(cat err.txt)"
 
 # Help and version succeed and say what they should.
 "$plot" --help > help.txt || fail "--help failed"

@@ -76,8 +76,8 @@ TEST_F(PoolSize, AFileOfExactlyThePoolIsReadWhole) {
   ASSERT_TRUE(read(f, writeRows("exact", kPool, 1)));
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_EQ(f.store.Buf[0].maxRow, kPool);
-  EXPECT_EQ(f.store.valueAt(0, static_cast<int>(kPool - 1), 0), static_cast<float>(kPool - 1));
-  EXPECT_EQ(f.store.MaxX, static_cast<float>(kPool - 1));
+  EXPECT_EQ(f.store.valueAt(0, static_cast<int>(kPool - 1), 0), static_cast<double>(kPool - 1));
+  EXPECT_EQ(f.store.MaxX, static_cast<double>(kPool - 1));
 }
 
 TEST_F(PoolSize, OneValueMoreIsRefusedAndTheRowsSoFarStay) {
@@ -87,7 +87,7 @@ TEST_F(PoolSize, OneValueMoreIsRefusedAndTheRowsSoFarStay) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Reading Data: Out of Buffer Space");
   EXPECT_EQ(f.store.Buf[0].maxRow, kPool);
-  EXPECT_EQ(f.store.valueAt(0, static_cast<int>(kPool - 1), 0), static_cast<float>(kPool - 1));
+  EXPECT_EQ(f.store.valueAt(0, static_cast<int>(kPool - 1), 0), static_cast<double>(kPool - 1));
 }
 
 TEST_F(PoolSize, AnImportFillsTheRestOfThePoolAndNoMore) {

@@ -23,8 +23,8 @@ class Renderer : public APlotRenderer {
     initialize();
     newBuffer();
     const auto n = static_cast<int>(pointsToDraw());
-    for (int i = 0; i < n; ++i) appendPoint(i, 0, static_cast<float>(i));
-    for (int i = 0; i < n; ++i) appendPoint(i, 1, static_cast<float>((i * 37) % 1000));
+    for (int i = 0; i < n; ++i) appendPoint(i, 0, static_cast<double>(i));
+    for (int i = 0; i < n; ++i) appendPoint(i, 1, static_cast<double>((i * 37) % 1000));
     for (unsigned long c = 0; c < kFlags; ++c) uncheckCol(c);
     checkCol(1);
     setPlotSize(ISize{792, 592});

@@ -38,9 +38,6 @@ class PlotJob : public ADataFiles {
   APlotStore* dataStore() override { return &renderer; }
 };
 
-// The last message the reader showed; the program prints it as its error.
-std::string lastMessage;
-
 // The message stays one line whatever the names in it hold: control
 // characters (and the backslash that marks them) are written as escapes.
 std::string oneLine(const std::string& text) {
@@ -70,21 +67,35 @@ std::string oneLine(const std::string& text) {
 void fail(const std::string& text) { std::fprintf(stderr, "corvala-plot: %s\n", oneLine(text).c_str()); }
 
 bool readFiles(PlotJob& job, const std::vector<std::string>& files) {
+  bool rows = false;
   for (std::size_t i = 0; i < files.size(); ++i) {
     // The first file replaces everything, as Open does; the others are added, as Import does.
     if (i == 0) job.renderer.initialize();
     filename = files[i];
-    lastMessage.clear();
-    if (!job.Reader()) {
-      std::string text = files[i] + ": " + (lastMessage.empty() ? "cannot be read" : lastMessage);
-      if (lastMessage == datafile::kPoolFull) {
+    const datafile::ReadOutcome outcome = job.readFile();
+    std::string text = files[i] + ": " + (outcome == datafile::ReadOutcome::done ? "" : datafile::messageFor(outcome).text);
+    switch (outcome) {
+      case datafile::ReadOutcome::done:
+        rows = true;
+        continue;
+      case datafile::ReadOutcome::noRows:
+        continue;  // said below, unless another file has rows
+      case datafile::ReadOutcome::poolFull:
         text += " (this build holds " + std::to_string(APlotStore::kPool) + " values in all files)";
-      } else if (lastMessage == datafile::kTooManySets) {
+        break;
+      case datafile::ReadOutcome::tooManySets:
         text += " (at most " + std::to_string(APlotStore::kMaxSets) + " files)";
-      }
-      fail(text);
-      return false;
+        break;
+      case datafile::ReadOutcome::readError:
+      case datafile::ReadOutcome::cannotOpen:
+        break;
     }
+    fail(text);
+    return false;
+  }
+  if (!rows) {
+    fail(files.size() == 1 ? files[0] + ": " + datafile::kNoRows : "none of the files holds rows of numbers");
+    return false;
   }
   return true;
 }
@@ -150,8 +161,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  IMessageBox::setBackend([](IWindow*, const std::string&, const std::string& text, IMessageBox::Severity) {
-    lastMessage = text;
+  // Nothing here shows a message box; what goes wrong is said on standard error.
+  IMessageBox::setBackend([](IWindow*, const std::string&, const std::string&, IMessageBox::Severity) {
     return IMessageBox::ok;
   });
 

@@ -37,41 +37,39 @@ struct Shot {
   std::function<void(APlotRenderer&)> fill;
 };
 
-void set(APlotRenderer& store, int rows, const std::function<std::vector<float>(int)>& row) {
+void set(APlotRenderer& store, int rows, const std::function<std::vector<double>(int)>& row) {
   store.newBuffer();
   for (int r = 0; r < rows; ++r) {
-    const std::vector<float> values = row(r);
+    const std::vector<double> values = row(r);
     for (std::size_t c = 0; c < values.size(); ++c) store.appendPoint(r, static_cast<int>(c), values[c]);
   }
 }
-
-float f(double v) { return static_cast<float>(v); }
 
 const std::vector<Shot>& shots() {
   static const std::vector<Shot> all{
       {"empty.png", [](APlotRenderer&) {}},
       {"one-series.png",
-       [](APlotRenderer& s) { set(s, 200, [](int r) { return std::vector<float>{f(r * 0.05), f(std::sin(r * 0.05) * 3)}; }); }},
+       [](APlotRenderer& s) { set(s, 200, [](int r) { return std::vector<double>{r * 0.05, std::sin(r * 0.05) * 3}; }); }},
       {"three-series.png",
        [](APlotRenderer& s) {
          set(s, 300, [](int r) {
            const double x = r * 0.04;
-           return std::vector<float>{f(x), f(std::sin(x) * 2), f(std::cos(x * 1.5)), f(x / 6 - 1)};
+           return std::vector<double>{x, std::sin(x) * 2, std::cos(x * 1.5), x / 6 - 1};
          });
          s.checkCol(2);
          s.checkCol(3);
        }},
       {"two-sets.png",
        [](APlotRenderer& s) {
-         set(s, 120, [](int r) { return std::vector<float>{f(r), f(std::sqrt(r) * 4)}; });
-         set(s, 80, [](int r) { return std::vector<float>{f(r * 1.5), f(50 - r * 0.5), f(20 + 15 * std::sin(r / 6.0))}; });
+         set(s, 120, [](int r) { return std::vector<double>{double(r), std::sqrt(r) * 4}; });
+         set(s, 80, [](int r) { return std::vector<double>{r * 1.5, 50 - r * 0.5, 20 + 15 * std::sin(r / 6.0)}; });
          s.checkCol(3);  // the second set's first series (global columns 2 to 4)
          s.checkCol(4);
        }},
       {"sweep.png",
        [](APlotRenderer& s) {
-         const float y[] = {1, 3, 2, 2.5f, 4, 3.5f};
-         set(s, 6, [&](int r) { return std::vector<float>{f(r % 3), y[r]}; });
+         const double y[] = {1, 3, 2, 2.5, 4, 3.5};
+         set(s, 6, [&](int r) { return std::vector<double>{double(r % 3), y[r]}; });
        }},
   };
   return all;
