@@ -11,8 +11,3 @@ class RasterPresSpace;
 // false with errno saying why (EINVAL when there is no picture).
 bool writePng(const RasterPresSpace& ps, const std::string& path);
 
-// For a program that draws only into PNG files (the exporter): Qt then looks
-// for no image-format plugins when it writes one, which spares loading half a
-// dozen libraries it would not use. Not for the window program: it changes
-// where Qt looks for every kind of plugin.
-void pngWriterOnly();
