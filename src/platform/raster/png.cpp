@@ -132,8 +132,11 @@ class ImageData {
   bool started_ = false;
 };
 
-// The whole file in memory; false only when zlib fails (out of memory).
-bool encode(const PixelImage& image, Bytes& out) {
+}  // namespace
+
+bool encodePng(const PixelImage& image, Bytes& out) {
+  out.clear();
+  if (image.isNull()) return false;
   static constexpr unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   out.assign(std::begin(signature), std::end(signature));
 
@@ -173,12 +176,13 @@ bool encode(const PixelImage& image, Bytes& out) {
     }
     data.add(row.data(), row.size());
   }
-  if (!data.finish()) return false;
+  if (!data.finish()) {
+    out.clear();
+    return false;
+  }
   chunk(out, "IEND", nullptr, 0);
   return true;
 }
-
-}  // namespace
 
 bool writePng(const RasterPresSpace& ps, const std::string& path) {
   Bytes bytes;
@@ -186,7 +190,7 @@ bool writePng(const RasterPresSpace& ps, const std::string& path) {
   bool encoded = false;
   ps.withImage([&](const PixelImage& image) {
     empty = image.isNull();
-    if (!empty) encoded = encode(image, bytes);
+    if (!empty) encoded = encodePng(image, bytes);
   });
   if (!encoded) {
     errno = empty ? EINVAL : ENOMEM;
