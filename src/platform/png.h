@@ -1,6 +1,6 @@
 // Writing the raster surface's picture as a PNG file, with the reason of a
-// failure in errno (the encoder works in memory, so the only failures are the
-// file's own: no space, no permission, a size limit).
+// failure in errno (the encoder works in memory, so beyond running out of it
+// the only failures are the file's own: no space, no permission, a size limit).
 #pragma once
 
 #include <string>
