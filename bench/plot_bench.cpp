@@ -67,7 +67,6 @@ void BM_WritePng(benchmark::State& state) {
     r.drawPass(&merge);
   }
   const std::string path = "/tmp/corvala_plot_bench.png";
-  pngWriterOnly();
   for (auto _ : state) benchmark::DoNotOptimize(writePng(ps, path));
   std::remove(path.c_str());
 }

@@ -8,8 +8,7 @@
 #include <string>
 
 #include "platform/gpi.h"
-
-class QImage;
+#include "platform/pixelimage.h"
 
 class RasterPresSpace : public PresSpace {
  public:
@@ -34,8 +33,9 @@ class RasterPresSpace : public PresSpace {
   void setChangeNotifier(std::function<void()> notify);
 
   // Runs fn with the image under the lock (row 0 of the image is the top).
-  void withImage(const std::function<void(const QImage&)>& fn) const;
-  bool savePng(const std::string& path) const;
+  // The image may change or move once fn returns.
+  void withImage(const std::function<void(const PixelImage&)>& fn) const;
+  bool savePng(const std::string& path) const;  // as writePng (platform/png.h)
 
  private:
   struct Impl;

@@ -197,7 +197,7 @@ TEST(SharedStore, FillingWhilePassesRun) {
           store.uncheckCol(3);
         }
       }
-      surface.withImage([](const QImage&) {});
+      surface.withImage([](const PixelImage&) {});
     }
     const std::uint32_t before = store.passes();
     store.SetThreadMessage(TM_REDRAW);

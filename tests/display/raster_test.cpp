@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qt/imageview.h"
 #include "platform/raster.h"
 
 namespace {
@@ -24,7 +25,7 @@ std::uint32_t rgb(long colour) { return colourOf(colour); }
 
 QImage snapshot(const RasterPresSpace& ps) {
   QImage copy;
-  ps.withImage([&](const QImage& image) { copy = image.copy(); });
+  ps.withImage([&](const PixelImage& image) { copy = layer::imageView(image).copy(); });
   return copy;
 }
 
@@ -324,7 +325,7 @@ TEST(Raster, DrawingAndReadingOnTwoThreads) {
   });
   for (int i = 0; i < 50; ++i) {
     ps.resize(64 + i % 5, 48 - i % 3);
-    ps.withImage([](const QImage& image) { (void)image.pixel(0, 0); });
+    ps.withImage([](const PixelImage& image) { (void)layer::imageView(image).pixel(0, 0); });
     (void)snapshot(ps);
   }
   drawer.join();

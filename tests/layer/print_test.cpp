@@ -14,6 +14,7 @@
 #include "layer_fixture.h"
 #include "platform/painter.h"
 #include "platform/print.h"
+#include "platform/qt/imageview.h"
 #include "platform/raster.h"
 
 namespace layertest {
@@ -37,7 +38,7 @@ QImage rastered(int w, int h, const std::function<void(IPresSpaceHandle)>& draw)
   RasterPresSpace ps(w, h);
   draw(&ps);
   QImage out;
-  ps.withImage([&](const QImage& img) { out = img.convertToFormat(QImage::Format_RGB32); });
+  ps.withImage([&](const PixelImage& img) { out = layer::imageView(img).copy(); });
   return out;
 }
 

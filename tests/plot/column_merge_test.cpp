@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/columnmerge.h"
+#include "platform/qt/imageview.h"
 #include "platform/raster.h"
 #include "platform/recording.h"
 #include "plotrender.h"
@@ -19,7 +20,7 @@ constexpr int kW = 200, kH = 120;
 
 QImage pixelsOf(const RasterPresSpace& ps) {
   QImage copy;
-  ps.withImage([&](const QImage& image) { copy = image.copy(); });
+  ps.withImage([&](const PixelImage& image) { copy = layer::imageView(image).copy(); });
   return copy;
 }
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QWindow>
 
+#include "platform/qt/imageview.h"
 #include "platform/qt/layer.h"
 #include "platform/raster.h"
 
@@ -63,8 +64,8 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
     return;
   }
   p.fillRect(e->rect(), Qt::black);
-  picture->withImage([&](const QImage& img) {
-    p.drawImage(e->rect().topLeft(), img, e->rect().translated(pictureBorder, pictureBorder));
+  picture->withImage([&](const PixelImage& img) {
+    p.drawImage(e->rect().topLeft(), layer::imageView(img), e->rect().translated(pictureBorder, pictureBorder));
   });
 }
 

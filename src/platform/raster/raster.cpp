@@ -1,36 +1,36 @@
 #include "platform/raster.h"
 
-#include <QImage>
-#include <QString>
-
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
 
 #include "font.h"
+#include "platform/png.h"
 
 namespace {
 
 __extension__ using Wide = __int128;  // i * dy of a line across the whole 32-bit plane
 
-QRgb rgbOf(long colour) { return 0xFF000000u | colourOf(colour); }
+using Rgb = std::uint32_t;
+
+Rgb rgbOf(long colour) { return 0xFF000000u | colourOf(colour); }
 
 // Direct pixel access in device coordinates (origin lower left, y up).
 // Everything is clipped here; callers may pass any point.
 class Pixels {
  public:
-  explicit Pixels(QImage& image)
-      : w_(image.width()), h_(image.height()), bpl_(image.bytesPerLine()), bits_(image.isNull() ? nullptr : image.bits()) {}
+  explicit Pixels(PixelImage& image)
+      : w_(image.width), h_(image.height), bits_(image.isNull() ? nullptr : image.pixels.data()) {}
 
   bool empty() const { return bits_ == nullptr || w_ <= 0 || h_ <= 0; }
 
-  void set(std::int64_t x, std::int64_t y, QRgb c) {
+  void set(std::int64_t x, std::int64_t y, Rgb c) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
     row(y)[x] = c;
   }
 
   // Fills the rectangle between two corners, both included.
-  void fill(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, QRgb c) {
+  void fill(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, Rgb c) {
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
     x0 = std::max<std::int64_t>(x0, 0);
@@ -45,7 +45,7 @@ class Pixels {
   // step sets one pixel; the minor coordinate at step i is i * minor / major
   // rounded half up. Only the steps inside the image are walked, and they get
   // the same pixels the whole walk would give.
-  void line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, QRgb c) {
+  void line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, Rgb c) {
     const std::int64_t dx = x1 - x0;
     const std::int64_t dy = y1 - y0;
     const std::int64_t adx = dx < 0 ? -dx : dx;
@@ -58,12 +58,12 @@ class Pixels {
   }
 
  private:
-  QRgb* row(std::int64_t y) { return reinterpret_cast<QRgb*>(bits_ + (h_ - 1 - y) * bpl_); }
+  Rgb* row(std::int64_t y) { return bits_ + (h_ - 1 - y) * w_; }
 
   // Major coordinate a (limit na), minor coordinate b (limit nb); swapped says
   // a is y.
   void walk(std::int64_t a0, std::int64_t b0, std::int64_t sa, std::int64_t sb, std::int64_t major, std::int64_t minor,
-            std::int64_t na, std::int64_t nb, bool swapped, QRgb c) {
+            std::int64_t na, std::int64_t nb, bool swapped, Rgb c) {
     // Steps whose major coordinate lies inside the image.
     std::int64_t lo = sa > 0 ? -a0 : a0 - (na - 1);
     std::int64_t hi = sa > 0 ? na - 1 - a0 : a0;
@@ -111,17 +111,16 @@ class Pixels {
 
   std::int64_t w_;
   std::int64_t h_;
-  std::int64_t bpl_;
-  uchar* bits_;
+  Rgb* bits_;
 };
 
 }  // namespace
 
 struct RasterPresSpace::Impl {
   mutable std::mutex lock;
-  QImage image;
+  PixelImage image;
   POINTL current{};
-  QRgb colour = rgbOf(CLR_NEUTRAL);
+  Rgb colour = rgbOf(CLR_NEUTRAL);
   std::shared_ptr<const std::function<void()>> notify;
 
   // The notifier to call once the lock is released.
@@ -130,12 +129,7 @@ struct RasterPresSpace::Impl {
 
 namespace {
 
-QImage blankImage(int width, int height) {
-  if (width <= 0 || height <= 0) return QImage();
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(rgbOf(CLR_BLACK));
-  return image;
-}
+PixelImage blankImage(int width, int height) { return PixelImage(width, height, rgbOf(CLR_BLACK)); }
 
 void call(const std::shared_ptr<const std::function<void()>>& notify) {
   if (notify && *notify) (*notify)();
@@ -220,16 +214,15 @@ void RasterPresSpace::charString(long count, const char* text) {
 
 void RasterPresSpace::resize(int width, int height) {
   std::lock_guard<std::mutex> g(d_->lock);
-  QImage next = blankImage(width, height);
-  const QImage& old = d_->image;
+  PixelImage next = blankImage(width, height);
+  const PixelImage& old = d_->image;
   if (!next.isNull() && !old.isNull()) {
-    const int w = std::min(width, old.width());
-    const int rows = std::min(height, old.height());
+    const int w = std::min(width, old.width);
+    const int rows = std::min(height, old.height);
     // Row 0 of an image is its top: keep the bottom rows.
     for (int y = 0; y < rows; ++y) {
-      const auto* src = reinterpret_cast<const QRgb*>(old.constScanLine(old.height() - 1 - y));
-      auto* dst = reinterpret_cast<QRgb*>(next.scanLine(height - 1 - y));
-      std::copy(src, src + w, dst);
+      const Rgb* src = old.row(old.height - 1 - y);
+      std::copy(src, src + w, next.row(height - 1 - y));
     }
   }
   d_->image = std::move(next);
@@ -237,12 +230,12 @@ void RasterPresSpace::resize(int width, int height) {
 
 int RasterPresSpace::width() const {
   std::lock_guard<std::mutex> g(d_->lock);
-  return d_->image.width();
+  return d_->image.width;
 }
 
 int RasterPresSpace::height() const {
   std::lock_guard<std::mutex> g(d_->lock);
-  return d_->image.height();
+  return d_->image.height;
 }
 
 void RasterPresSpace::setChangeNotifier(std::function<void()> notify) {
@@ -251,17 +244,9 @@ void RasterPresSpace::setChangeNotifier(std::function<void()> notify) {
   d_->notify = std::move(shared);
 }
 
-void RasterPresSpace::withImage(const std::function<void(const QImage&)>& fn) const {
+void RasterPresSpace::withImage(const std::function<void(const PixelImage&)>& fn) const {
   std::lock_guard<std::mutex> g(d_->lock);
   fn(d_->image);
 }
 
-bool RasterPresSpace::savePng(const std::string& path) const {
-  QImage copy;  // shares the pixels; drawing meanwhile detaches its own
-  {
-    std::lock_guard<std::mutex> g(d_->lock);
-    copy = d_->image;
-  }
-  if (copy.isNull()) return false;
-  return copy.save(QString::fromStdString(path), "PNG");
-}
+bool RasterPresSpace::savePng(const std::string& path) const { return writePng(*this, path); }

@@ -151,9 +151,6 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // PNG is built into Qt's image writer; no need to look for plugins.
-  if (o.format == PlotFormat::png) pngWriterOnly();
-
   // Made first, so a picture that cannot be written is found before any reading.
   PendingOutput out(o.output);
   if (!out.ok()) {
