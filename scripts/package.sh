@@ -10,7 +10,7 @@ out="${CORVALA_OUT:-$here/out}"
 
 "$here/scripts/deps.sh" build package
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVALA_TESTS=OFF "$@" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${CORVALA_JOBS:-$(nproc)}"
 mkdir -p "$out"
 (cd "$build" && cpack -G DEB -B "$out" >/dev/null)
 rm -rf "$out/_CPack_Packages"
