@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Corvala needs to build, run and test, when missing.
-# Usage: scripts/deps.sh [build|test|fuzz|bench]...
+# Usage: scripts/deps.sh [build|test|package|fuzz|bench]...
 set -euo pipefail
 
 pkgs=(cmake ninja-build g++ pkg-config zlib1g-dev qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
@@ -8,7 +8,9 @@ pkgs=(cmake ninja-build g++ pkg-config zlib1g-dev qt6-base-dev qt6-svg-dev libgl
 for what in "$@"; do
   case "$what" in
     build) ;;
-    test) pkgs+=(libgtest-dev googletest locales poppler-utils) ;;
+    # The package test builds the Debian package and checks it and the manual pages.
+    test) pkgs+=(libgtest-dev googletest locales poppler-utils man-db dpkg-dev lintian) ;;
+    package) pkgs+=(dpkg-dev lintian) ;;
     fuzz) pkgs+=(clang-14 libfuzzer-14-dev) ;;
     bench) pkgs+=(libbenchmark-dev gnuplot-nox kst time) ;;
     *) echo "deps.sh: unknown group '$what'" >&2; exit 2 ;;

@@ -11,6 +11,7 @@
 #include "platform/help.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "recent.h"
 
 class AHelpHandler : public IHelpHandler {
  public:
@@ -52,6 +53,7 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   unsigned long redrawsAsked() const { return redrawsAsked_; }
   // Whether the page of the last Print is still on its way.
   bool isPrinting() const;
+  const ARecentFiles& recentFiles() const { return recent; }
 
   APlotWindow* pPlotWindow = nullptr;
   IMenuBar* menuBar = nullptr;
@@ -72,11 +74,14 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   // Reads name as Open (or Import) does; false when it could not be opened,
   // and then nothing has changed.
   bool openNamed(const IString& name, bool import);
+  void openRecent(std::size_t index);
+  void remember();
 
   AHelpHandler* helpHandler = nullptr;
   AFileDropHandler* dropHandler = nullptr;
   std::unique_ptr<APrintout> printout;  // the last print job, until the next
   unsigned long redrawsAsked_ = 0;
+  ARecentFiles recent;
 };
 
 // Where the installed help library lies for a program at exe (its bin folder's

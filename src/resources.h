@@ -25,6 +25,13 @@ constexpr unsigned long IDM_IMPORT = 271;
 constexpr unsigned long IDM_FILES = 272;
 constexpr unsigned long IDM_NEW = 273;
 constexpr unsigned long IDM_PRINT = 274;
+// Files > Recent: the submenu, one command per file (newest first), and its
+// own items.
+constexpr unsigned long IDM_RECENT = 275;
+constexpr unsigned long IDM_RECENTFILE = 276;  // 276 to 283
+constexpr unsigned long IDM_RECENTFILES = 8;
+constexpr unsigned long IDM_RECENTCLEAR = 284;
+constexpr unsigned long IDM_RECENTSEPARATOR = 285;
 constexpr unsigned long IDM_SEPARATOR = 65535;
 
 // Column dialog

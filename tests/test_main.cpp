@@ -1,18 +1,32 @@
 // Entry of every test program: gives Qt-using tests the offscreen platform and
-// a private runtime directory unless the caller chose otherwise.
+// a private runtime directory unless the caller chose otherwise, and a
+// settings folder of its own that goes with the run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "platform/dos.h"
+#include "platform/profile.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("XDG_RUNTIME_DIR", CORVALA_TEST_RUNTIME_DIR, 0);
   setenv("CORVALA_SOURCE_DIR", CORVALA_TEST_SOURCE_DIR, 0);
   setenv("CORVALA_BINARY_DIR", CORVALA_TEST_BINARY_DIR, 0);
+  // Never the person's own settings (nor Qt's file dialog history beside them).
+  std::string config = (std::filesystem::temp_directory_path() / "corvala-config.XXXXXX").string();
+  if (!mkdtemp(config.data())) return 1;
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  // Each test starts as on a first run; the tests of remembering turn it on.
+  IProfile::setSettingsEnabled(false);
   // Beside other busy tests an idle-class drawing thread would barely run.
   DosEnableIdleClass(false);
   testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  std::error_code ec;
+  std::filesystem::remove_all(config, ec);
+  return result;
 }

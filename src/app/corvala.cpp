@@ -38,6 +38,7 @@ MyWindow::MyWindow(unsigned long windowId) : IFrameWindow(windowId, frameStyle),
   setupHelp();
   setupMbox();
   menuBar = new IMenuBar(ID_MAINWINDOW, this);
+  recent.fillMenu(*menuBar);
   pPlotWindow = new APlotWindow(ID_PLOTWINDOW, this, IRectangle());
   setClient(pPlotWindow);
   dropHandler = new AFileDropHandler(*this);
@@ -159,9 +160,23 @@ bool MyWindow::openNamed(const IString& name, bool import) {
   filename = name;
   showFileName();
   if (!import) pPlotWindow->initialize();
-  Reader(std::move(file));
+  if (Reader(std::move(file))) remember();
   redraw();
   return true;
+}
+
+// A recent file, chosen as Open would, or with Ctrl or Shift held as Import.
+void MyWindow::openRecent(std::size_t index) {
+  if (index >= recent.files().size()) return;
+  const bool import = (WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000) != 0 ||
+                      (WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000) != 0;
+  openNamed(IString(recent.files()[index]), import);
+}
+
+// The current file has been read: it goes first in Files > Recent.
+void MyWindow::remember() {
+  recent.add(filename);
+  recent.fillMenu(*menuBar);
 }
 
 void MyWindow::openDropped(const std::vector<IString>& files, bool import) {
@@ -233,7 +248,15 @@ bool MyWindow::command(ICommandEvent& cmdevt) {
     case IDM_PRINT:
       print();
       return true;
+    case IDM_RECENTCLEAR:
+      recent.clear();
+      recent.fillMenu(*menuBar);
+      return true;
     default:
+      if (cmdevt.commandId() >= IDM_RECENTFILE && cmdevt.commandId() < IDM_RECENTFILE + IDM_RECENTFILES) {
+        openRecent(cmdevt.commandId() - IDM_RECENTFILE);
+        return true;
+      }
       return false;
   }
 }

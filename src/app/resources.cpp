@@ -38,7 +38,9 @@ MenuRes mainMenu() {
   menu.items = {
       submenu("~Files", IDM_FILES,
               {item("~New...", IDM_NEW), item("~Saveas...", IDM_SAVEAS), item("~Open...", IDM_OPEN),
-               item("~Import data file...", IDM_IMPORT), item("~Quit", IDM_QUIT), item("~Read", IDM_READ),
+               item("~Import data file...", IDM_IMPORT),
+               submenu("Re~cent", IDM_RECENT, {item("~Clear list", IDM_RECENTCLEAR)}), item("~Quit", IDM_QUIT),
+               item("~Read", IDM_READ),
                item("~Print", IDM_PRINT)}),
       submenu("~Set", IDM_SUBMENU,
               {item("~Headings", IDM_HEADINGS), item("~Axis", IDM_AXIS), item("~Columns", IDM_COLUMNS)}),

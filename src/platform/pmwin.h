@@ -51,5 +51,11 @@ bool WinDismissDlg(HWND dlg, unsigned long result);
 // Default dialog processing; a push button's command dismisses the dialog with the button's id.
 MRESULT WinDefDlgProc(HWND dlg, unsigned long msg, MPARAM mp1, MPARAM mp2);
 bool WinDestroyWindow(HWND hwnd);
+// Keys whose state WinGetKeyState reports.
+constexpr long VK_SHIFT = 0x09;
+constexpr long VK_CTRL = 0x0A;
+// The state of a key as of the input the first thread is handling now (a
+// menu item chosen, a key pressed): the 0x8000 bit is set while it is down.
+short WinGetKeyState(HWND desktop, long vkey);
 // Posts a message to a window (for a frame, WM_CLOSE closes it). Safe from any thread.
 bool WinPostMsg(HWND hwnd, unsigned long msg, MPARAM mp1, MPARAM mp2);

@@ -57,6 +57,9 @@ void closeDialog(HWND dlg);                      // the window system's close re
 // told once the first thread's events run again, as after a real drop.
 bool dropFiles(HWND window, const std::vector<std::string>& paths, bool withModifier = false);
 
+// Holds a key (VK_CTRL or VK_SHIFT) down, or lets it go, for WinGetKeyState.
+void holdKey(long vkey, bool down);
+
 // The result a dialog was dismissed with; nullopt while it is up (or unknown).
 std::optional<unsigned long> dialogResult(HWND dlg);
 

@@ -182,6 +182,13 @@ class IMenu {
   bool isItemChecked(unsigned long itemId) const;
   IMenu& enableItem(unsigned long itemId, bool enable = true);
   bool isItemEnabled(unsigned long itemId) const;
+  // Items made while the program runs: appended to the submenu intoSubmenuId
+  // ('~' marks the mnemonic), and taken out again by their identifier.
+  IMenu& addText(unsigned long newItemId, const IString& text, unsigned long intoSubmenuId);
+  IMenu& addSeparator(unsigned long newItemId, unsigned long intoSubmenuId);
+  IMenu& deleteItem(unsigned long itemId);
+  // The item's text as shown, '~' before the mnemonic; empty for none.
+  IString itemText(unsigned long itemId) const;
 
  protected:
   IWindow* menuOwner_ = nullptr;

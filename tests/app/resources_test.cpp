@@ -38,6 +38,7 @@ TEST(Resources, MenuTemplateHasEverySubmenuAndItemInOrder) {
                                                {"~Saveas...", 270},
                                                {"~Open...", 269},
                                                {"~Import data file...", 271},
+                                               {"Re~cent", 275},
                                                {"~Quit", 258},
                                                {"~Read", 264},
                                                {"~Print", 274}}));
@@ -46,9 +47,11 @@ TEST(Resources, MenuTemplateHasEverySubmenuAndItemInOrder) {
             (std::vector<Item>{{"~Instructions", 262}, {"", 65535}, {"~Product Information", 263}}));
   EXPECT_TRUE(help.items[1].separator);
   EXPECT_TRUE(help.items[1].disabled);
+  // Recent starts with Clear list only; the program adds the files.
+  EXPECT_EQ(itemsOf(files.items[4]), (std::vector<Item>{{"~Clear list", 284}}));
   for (const MenuItemRes& sub : menu->items)
     for (const MenuItemRes& it : sub.items) {
-      EXPECT_TRUE(it.items.empty()) << it.id;
+      EXPECT_TRUE(it.items.empty() || it.id == 275) << it.id;
       if (!it.separator) {
         EXPECT_FALSE(it.disabled) << it.id;
       }

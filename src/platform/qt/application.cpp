@@ -197,3 +197,28 @@ void IApplication::run() {
 bool WinPostMsg(HWND hwnd, unsigned long msg, MPARAM mp1, MPARAM mp2) {
   return layer::post(hwnd, msg, mp1, mp2);
 }
+
+namespace {
+// Keys a test holds down through the seam, beside the real ones.
+bool heldCtrl = false;
+bool heldShift = false;
+}  // namespace
+
+short WinGetKeyState(HWND /*desktop*/, long vkey) {
+  // As of the event being handled, not the keyboard's state by the time the
+  // program asks (a quick Ctrl+Enter may be over by then).
+  const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+  bool down = false;
+  if (vkey == VK_CTRL) down = heldCtrl || (mods & Qt::ControlModifier);
+  if (vkey == VK_SHIFT) down = heldShift || (mods & Qt::ShiftModifier);
+  return down ? static_cast<short>(0x8000) : short{0};
+}
+
+namespace seam {
+
+void holdKey(long vkey, bool down) {
+  if (vkey == VK_CTRL) heldCtrl = down;
+  if (vkey == VK_SHIFT) heldShift = down;
+}
+
+}  // namespace seam

@@ -1,6 +1,5 @@
 // The file dialog: Qt's own (not the desktop's native one, so it behaves the
 // same everywhere and can be typed into under a virtual display).
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QTimer>
@@ -46,6 +45,7 @@ IFileDialog::IFileDialog(IWindow* /*parent*/, IWindow* owner, const Settings& se
     if (save && std::filesystem::exists(*name, ec) && !r->confirmReplace(*name)) return;
     ok_ = true;
     name_ = *name;
+    layer::keepFileDialogFolder(name_.str());
     return;
   }
 
@@ -55,7 +55,8 @@ IFileDialog::IFileDialog(IWindow* /*parent*/, IWindow* owner, const Settings& se
   // Save asks before replacing an existing file (Qt's own question).
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dlg.setDirectory(QDir::currentPath());
+  // The folder last used, or else the current one.
+  dlg.setDirectory(layer::fileDialogFolder(settings.fileName().str()));
   if (settings.fileName().length() > 0) dlg.selectFile(QFile::decodeName(settings.fileName().c_str()));
   // Typing goes to the dialog even where no window manager hands out focus.
   QTimer::singleShot(0, &dlg, [&dlg] { dlg.activateWindow(); });
@@ -64,4 +65,5 @@ IFileDialog::IFileDialog(IWindow* /*parent*/, IWindow* owner, const Settings& se
   if (chosen.isEmpty()) return;
   ok_ = true;
   name_ = QFile::encodeName(chosen.first()).toStdString();
+  layer::keepFileDialogFolder(name_.str());
 }

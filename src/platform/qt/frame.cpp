@@ -213,7 +213,8 @@ void FrameImpl::show(bool visible) {
   if (visible && !sized) {
     sized = true;
     const int bar = frame->menuWidget() ? frame->menuWidget()->sizeHint().height() : 0;
-    frame->resize(firstClientWidth, firstClientHeight + bar);
+    if (!remembersPlace() || !restoreWindowPlace(frame, placeGroup(), true))
+      frame->resize(firstClientWidth, firstClientHeight + bar);
     if (!(style & IFrameWindow::sizingBorder)) frame->setFixedSize(frame->size());
   }
   frame->setVisible(visible);
@@ -233,7 +234,15 @@ void FrameImpl::setFocus() {
 
 void FrameImpl::onShown() { closed = false; }
 
+// A frame the person can size, placed by the layer, opens where it was left.
+bool FrameImpl::remembersPlace() const {
+  return (style & IFrameWindow::shellPosition) && (style & IFrameWindow::sizingBorder);
+}
+
+QString FrameImpl::placeGroup() const { return QStringLiteral("window%1").arg(id); }
+
 void FrameImpl::onClosed() {
+  if (!closed && sized && remembersPlace()) keepWindowPlace(frame, placeGroup(), true);
   closed = true;
   hideHelpWindowsOf(hwnd);
   if (mainFrame() == this) mainFrameClosed();

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QKeySequence>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTextDocument>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
@@ -20,6 +23,11 @@
 namespace {
 
 constexpr unsigned long WM_HELP_KEYS = WM_HELP;
+// The first size of the help window, unless the panels need more width or
+// a size is remembered.
+constexpr int kFirstWidth = 560;
+constexpr int kFirstHeight = 440;
+const QString kPlaceGroup = QStringLiteral("help");
 
 }  // namespace
 
@@ -43,6 +51,7 @@ struct IHelpWindow::Impl {
   void display(unsigned long panel, const std::string& heading, const QString& html,
                const std::string& plain);
   void ensureWindow();
+  int fittingWidth(QWidget* w) const;
 };
 
 namespace {
@@ -98,8 +107,29 @@ void IHelpWindow::Impl::ensureWindow() {
     const unsigned long panel = url.path().toULong(&ok);
     if (ok) showPanel(panel);
   });
-  w->resize(560, 440);
+  if (!layer::restoreWindowPlace(w, kPlaceGroup, false)) w->resize(fittingWidth(w), kFirstHeight);
   window = w;
+}
+
+// Wide enough for the longest line that cannot wrap (the menu tables, the
+// sample rows), so no panel needs a sideways scroll bar; never narrower than
+// it used to be, never wider than the screen.
+int IHelpWindow::Impl::fittingWidth(QWidget* w) const {
+  QString pre;
+  for (const auto& [id, p] : library.panels)
+    for (const layer::HelpBlock& b : p.blocks)
+      if (b.kind == layer::HelpBlock::verbatim) pre += QStringLiteral("<pre>%1</pre>").arg(esc(b.text));
+  QTextDocument doc;
+  doc.setDefaultFont(browser->font());
+  doc.setDocumentMargin(browser->document()->documentMargin());
+  doc.setHtml(pre);
+  const QMargins m = w->layout()->contentsMargins();
+  const int scrollBar = browser->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, browser);
+  const int needed = static_cast<int>(doc.idealWidth()) + 2 * browser->frameWidth() + scrollBar + m.left() +
+                     m.right() + 2;
+  const QScreen* screen = w->screen();
+  const int most = screen ? screen->availableGeometry().width() * 9 / 10 : needed;
+  return std::max(kFirstWidth, std::min(needed, most));
 }
 
 void IHelpWindow::Impl::display(unsigned long panel, const std::string& heading, const QString& html,
@@ -222,6 +252,8 @@ IHelpWindow::IHelpWindow(unsigned long helpTableId, IFrameWindow* frame) : impl_
 IHelpWindow::~IHelpWindow() {
   auto& all = helpWindows();
   all.erase(std::remove(all.begin(), all.end(), impl_), all.end());
+  // Made only once shown: its size is the one the person left it at.
+  if (impl_->window) layer::keepWindowPlace(impl_->window, kPlaceGroup, false);
   delete impl_->window.data();
   delete impl_;
 }

@@ -21,6 +21,10 @@
 
 class QAction;
 class QKeySequence;
+class QMenu;
+class QMenuBar;
+class QSettings;
+struct MenuItemRes;
 struct AccelRes;
 class QDialog;
 class QMainWindow;
@@ -66,6 +70,20 @@ QDialog* dialogWidget(HWND dlg);
 
 // Help windows of a frame: hidden when the frame closes.
 void hideHelpWindowsOf(HWND frame);
+
+// The remembered settings (profile.cpp); null while they are turned off or
+// when the file cannot be read whole (for writing, a damaged file is
+// replaced by a new one).
+std::unique_ptr<QSettings> settings(bool forWriting = false);
+// A window's remembered size and place under group: put back on the widget
+// before it is first shown (false when nothing usable is remembered), and
+// kept when it goes away.
+bool restoreWindowPlace(QWidget* w, const QString& group, bool withPosition);
+void keepWindowPlace(const QWidget* w, const QString& group, bool withPosition);
+// The folder a file dialog for name starts in, and the folder to remember
+// once a name has been chosen.
+QString fileDialogFolder(const std::string& name);
+void keepFileDialogFolder(const std::string& chosen);
 
 }  // namespace layer
 
@@ -138,12 +156,18 @@ struct FrameImpl : IWindow::Impl {
   void setClient(IWindow* client);
   void onClosed();
   void onShown();
+  bool remembersPlace() const;
+  QString placeGroup() const;
 
   IPresSpaceHandle presSpace() const override;
   void posted(unsigned long msg, MPARAM mp1, MPARAM mp2) override;
   void show(bool visible) override;
   void setFocus() override;
 };
+
+// A menu item of the frame's menu bar, and the menu of one of its submenus.
+void addCommand(FrameImpl* f, QMenu* menu, QMenuBar* bar, const MenuItemRes& item);
+QMenu* submenuOf(FrameImpl* f, unsigned long submenuId);
 
 FrameImpl* frameImpl(IWindow* window);
 FrameImpl* frameImpl(HWND hwnd);

@@ -10,6 +10,12 @@
 
 namespace layer {
 
+QMenu* submenuOf(FrameImpl* f, unsigned long submenuId) {
+  for (const auto& item : f->menuItems)
+    if (item.id == submenuId && !item.command && item.action && item.action->menu()) return item.action->menu();
+  return nullptr;
+}
+
 namespace {
 
 // The keys of the frame's accelerator table that give command, so the menu
@@ -27,6 +33,8 @@ QList<QKeySequence> keysFor(const FrameImpl* f, unsigned long command) {
 
 // A checkable action flips itself when chosen; the check mark belongs to
 // the program, so put back what it set before the command is delivered.
+}  // namespace
+
 void addCommand(FrameImpl* f, QMenu* menu, QMenuBar* bar, const MenuItemRes& item) {
   // The keys are shown after a tab, in the menu's shortcut column; the frame's
   // own shortcuts do the work (an action with them too would make each key
@@ -45,6 +53,8 @@ void addCommand(FrameImpl* f, QMenu* menu, QMenuBar* bar, const MenuItemRes& ite
   });
   f->menuItems.push_back({item.id, a, true});
 }
+
+namespace {
 
 void addItems(FrameImpl* f, QMenu* menu, const std::vector<MenuItemRes>& items) {
   for (const MenuItemRes& item : items) {
@@ -129,6 +139,52 @@ bool IMenu::isItemEnabled(unsigned long itemId) const {
   bool enabled = false;
   forItems(menuOwnerHandle_, itemId, false, [&enabled](QAction* a) { enabled = enabled || a->isEnabled(); });
   return enabled;
+}
+
+IMenu& IMenu::addText(unsigned long newItemId, const IString& text, unsigned long intoSubmenuId) {
+  layer::FrameImpl* f = layer::frameImpl(menuOwnerHandle_);
+  if (QMenu* sub = f ? layer::submenuOf(f, intoSubmenuId) : nullptr) {
+    MenuItemRes item;
+    item.text = text.c_str();
+    item.id = newItemId;
+    layer::addCommand(f, sub, nullptr, item);
+  }
+  return *this;
+}
+
+IMenu& IMenu::addSeparator(unsigned long newItemId, unsigned long intoSubmenuId) {
+  layer::FrameImpl* f = layer::frameImpl(menuOwnerHandle_);
+  if (QMenu* sub = f ? layer::submenuOf(f, intoSubmenuId) : nullptr)
+    f->menuItems.push_back({newItemId, sub->addSeparator(), false});
+  return *this;
+}
+
+IMenu& IMenu::deleteItem(unsigned long itemId) {
+  layer::FrameImpl* f = layer::frameImpl(menuOwnerHandle_);
+  if (!f) return *this;
+  auto& items = f->menuItems;
+  for (auto it = items.begin(); it != items.end();) {
+    if (it->id != itemId) {
+      ++it;
+      continue;
+    }
+    // Later: the item may be the one whose choice is being handled now.
+    if (it->action) it->action->deleteLater();
+    if (it->action) it->action->setVisible(false);
+    it = items.erase(it);
+  }
+  return *this;
+}
+
+IString IMenu::itemText(unsigned long itemId) const {
+  IString text;
+  forItems(menuOwnerHandle_, itemId, false, [&text](QAction* a) {
+    if (text.length() > 0) return;
+    QString t = a->text().section(u'\t', 0, 0);
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01")).replace(u'&', u'~').replace(u'\x01', u'&');
+    text = layer::utf8(t);
+  });
+  return text;
 }
 
 IMenuBar::IMenuBar(unsigned long resourceId, IFrameWindow* owner) {

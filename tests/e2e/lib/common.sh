@@ -13,6 +13,9 @@ IMPORT=/usr/bin/import
 E2E_TMP="$(mktemp -d "${TMPDIR:-/tmp}/corvala-e2e.XXXXXX")"
 mkdir -m 700 "$E2E_TMP/xdg"
 export XDG_RUNTIME_DIR="$E2E_TMP/xdg"
+# Remembered settings of this script's runs only, never the person's own.
+mkdir -p "$E2E_TMP/home/.config"
+export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config"
 export QT_QPA_PLATFORM=xcb
 # The plot is a plain image: no OpenGL probing (quicker, and no GL drivers).
 export QT_XCB_GL_INTEGRATION=none
