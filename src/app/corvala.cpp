@@ -9,6 +9,7 @@
 #include "platform/filedlg.h"
 #include "platform/pmwin.h"
 #include "plotdialogs.h"
+#include "plotexplore.h"
 #include "printout.h"
 #include "resources.h"
 
@@ -40,6 +41,7 @@ MyWindow::MyWindow(unsigned long windowId) : IFrameWindow(windowId, frameStyle),
   menuBar = new IMenuBar(ID_MAINWINDOW, this);
   pPlotWindow = new APlotWindow(ID_PLOTWINDOW, this, IRectangle());
   setClient(pPlotWindow);
+  explorer = new APlotExplorer(*this, *pPlotWindow);
   dropHandler = new AFileDropHandler(*this);
   dropHandler->handleEventsFor(this);
   showFileName();
@@ -62,6 +64,7 @@ MyWindow::~MyWindow() {
   delete helpHandler;
   if (dropHandler) dropHandler->stopHandlingEventsFor(this);
   delete dropHandler;
+  delete explorer;
   delete help;
   delete menuBar;
   setClient(nullptr);

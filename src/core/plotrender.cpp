@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/thread.h"
+#include "plotview.h"
 
 namespace {
 
@@ -29,10 +30,16 @@ std::int32_t clampToDevice(long v) {
 // One axis of the plot: the smallest value lands on the box's first pixel,
 // the largest on its last. Worked out as a fraction of the range so both ends
 // are exact. A range that is zero or unusable puts the data in the middle.
+// A logarithmic axis works in powers of ten: its ends, and every value it
+// is given, are scaled() first.
 class Axis {
  public:
-  Axis(double lo, double hi, long pixels)
-      : lo_(lo), hi_(hi), range_(hi - lo), last_(static_cast<double>(std::max(pixels - 1, 0L))) {
+  Axis(double lo, double hi, long pixels, bool logarithmic = false)
+      : lo_(scaledValue(lo, logarithmic)),
+        hi_(scaledValue(hi, logarithmic)),
+        range_(hi_ - lo_),
+        last_(static_cast<double>(std::max(pixels - 1, 0L))),
+        log_(logarithmic) {
     flat_ = !(range_ > 0.0) || !std::isfinite(range_) || !std::isfinite(lo_);
     centre_ = toDevice(std::trunc(last_ / 2) + kMargin);
   }
@@ -47,6 +54,8 @@ class Axis {
   std::int32_t inBox(double v) const { return std::clamp(at(v), kMargin, lastPixel()); }
 
   bool flat() const { return flat_; }
+  bool logarithmic() const { return log_; }
+  double scaled(double v) const { return scaledValue(v, log_); }
   double lo() const { return lo_; }
   double hi() const { return hi_; }
   // Pixels from the first to the last pixel of the box.
@@ -59,13 +68,12 @@ class Axis {
   double hi_;
   double range_;
   double last_;
+  bool log_;
   bool flat_ = false;
   std::int32_t centre_ = kMargin;
 };
 
-Axis axisOf(const AAxisRange& fixed, float min, float max, long pixels) {
-  return fixed.fixed ? Axis(fixed.lo, fixed.hi, pixels) : Axis(double{min}, double{max}, pixels);
-}
+Axis axisOf(const AAxisRange& shown, long pixels) { return Axis(shown.lo, shown.hi, pixels, shown.logarithmic); }
 
 // A point of the data, before it is scaled.
 struct DataPoint {
@@ -157,20 +165,53 @@ std::string tickText(double v, const Step& step, double largest) {
   return r.ec == std::errc{} ? std::string(digits, r.ptr) : std::string();
 }
 
-// The ticks of one axis: the values k * step inside its range.
+// A power of ten as a tick's number: plain while that is short, else 1eN.
+std::string powerText(double exponent) {
+  const int n = static_cast<int>(std::lround(exponent));
+  if (n < -5 || n > 6) return "1e" + std::to_string(n);
+  char digits[kNumber];
+  const auto r = std::to_chars(digits, digits + sizeof digits, std::pow(10.0, n), std::chars_format::fixed,
+                               std::max(0, -n));
+  return r.ec == std::errc{} ? std::string(digits, r.ptr) : std::string();
+}
+
+// The ticks of one axis: the values k * step inside its range (on a
+// logarithmic axis those are the powers of ten).
 struct TickRun {
   Step step;
   double first = 0.0;  // k of the first tick
   double last = -1.0;  // k of the last
   double largest = 0.0;
-  std::string text(double k) const { return tickText(k * step.size, step, largest); }
+  bool powers = false;
+  std::string text(double k) const {
+    return powers ? powerText(k * step.size) : tickText(k * step.size, step, largest);
+  }
 };
 
 constexpr double kMostTicks = 200;
 
+// Every power of ten, or every second, fifth, tenth ... where they would crowd.
+TickRun powerTicksFor(const Axis& axis, bool across) {
+  TickRun run;
+  run.powers = true;
+  const double perDecade = axis.span() / (axis.hi() - axis.lo());
+  for (const double m : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0}) {
+    run.step = {m, 0};
+    run.first = std::ceil(axis.lo() / m - 1e-9);
+    run.last = std::floor(axis.hi() / m + 1e-9);
+    if (!(run.last - run.first < kMostTicks)) continue;
+    double needed = 16;
+    if (across) needed = (std::max(charsIn(run.text(run.first)), charsIn(run.text(run.last))) + 2) * kAdvance;
+    if (m * perDecade >= needed) return run;
+  }
+  run.last = run.first - 1;
+  return run;
+}
+
 TickRun ticksFor(const Axis& axis, bool across) {
   TickRun run;
   if (axis.flat() || axis.span() < 1) return run;
+  if (axis.logarithmic()) return powerTicksFor(axis, across);
   const double range = axis.hi() - axis.lo();
   const double perUnit = axis.span() / range;
   run.largest = std::max(std::fabs(axis.lo()), std::fabs(axis.hi()));
@@ -299,15 +340,17 @@ void APlotRenderer::copyFrom(const APlotRenderer& other) {
 // and the data make them.
 struct APlotRenderer::View {
   ISize size;
+  AAxisRange shownY;  // in data units, for the heading
   Axis x;
   Axis y;
-  bool clipped;  // a fixed range: what lies outside it is cut off at the box
+  bool clipped;  // a fixed range or a logarithmic axis: what lies outside is cut off at the box
 };
 
 APlotRenderer::View APlotRenderer::view() const {
   const ISize size = plotSize();
-  return View{size, axisOf(pass_.x, MinX, MaxX, size.w), axisOf(pass_.y, MinY, MaxY, size.h),
-              pass_.x.fixed || pass_.y.fixed};
+  const AAxisRange shownY = shownRange(pass_.y, *this, false);
+  return View{size, shownY, axisOf(shownRange(pass_.x, *this, true), size.w), axisOf(shownY, size.h),
+              pass_.x.fixed || pass_.y.fixed || pass_.x.logarithmic || pass_.y.logarithmic};
 }
 
 void APlotRenderer::drawPass(IPresSpaceHandle hps) {
@@ -353,8 +396,8 @@ struct APlotRenderer::Layout {
 void APlotRenderer::layout(const View& v, Layout& out) const {
   // "%9.2f %9.2f  ", shown whole however wide the numbers are: the vertical
   // range on show, the data's unless a fixed one was chosen.
-  const double lo = pass_.y.fixed ? pass_.y.lo : double{MinY};
-  const double hi = pass_.y.fixed ? pass_.y.hi : double{MaxY};
+  const double lo = v.shownY.lo;
+  const double hi = v.shownY.hi;
   char* end = putNumber(out.heading, lo);
   *end++ = ' ';
   end = putNumber(end, hi);
@@ -497,7 +540,8 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
 }
 
 // One series against a fixed range: each line is cut where it leaves the
-// box, and a point outside gets no line of its own. A point left of the one
+// box, and a point outside gets no line of its own (nor one left out by a
+// logarithmic axis). A point left of the one
 // before still starts a new sweep with a pause.
 bool APlotRenderer::clippedSeries(IPresSpaceHandle hps, const View& v, std::int64_t OffsetBuf, std::int64_t j,
                                   std::int64_t SizeCol, std::int32_t rows, std::int32_t colour) {
@@ -506,7 +550,7 @@ bool APlotRenderer::clippedSeries(IPresSpaceHandle hps, const View& v, std::int6
   };
   const auto device = [&](const DataPoint& p) { return POINTL{v.x.inBox(p.x), v.y.inBox(p.y)}; };
 
-  DataPoint prev{buffer[OffsetBuf], buffer[OffsetBuf + j]};
+  DataPoint prev{v.x.scaled(buffer[OffsetBuf]), v.y.scaled(buffer[OffsetBuf + j])};
   POINTL pen{};
   bool penKnown = inside(prev);
   if (penKnown) {
@@ -520,7 +564,7 @@ bool APlotRenderer::clippedSeries(IPresSpaceHandle hps, const View& v, std::int6
     if (requestPending()) return false;
     const std::int64_t pos = SizeCol * i + OffsetBuf;
     if (pos + j >= kPool) break;
-    const DataPoint cur{buffer[pos], buffer[pos + j]};
+    const DataPoint cur{v.x.scaled(buffer[pos]), v.y.scaled(buffer[pos + j])};
     const double column = std::floor(v.x.exact(cur.x));
     if (prevColumn > column) {
       penKnown = inside(cur);
