@@ -52,7 +52,7 @@ struct AxisFields {
   // Asked once both ranges are numbers.
   std::string scaleProblem(const IFormDialog& form) const {
     AAxisRange range;
-    if (!logarithmic(form) || !problem(form, range).empty() || range.lo > 0.0) return {};
+    if (!fixed(form) || !logarithmic(form) || !problem(form, range).empty() || range.lo > 0.0) return {};
     return "The lower end of the " + std::string(name) + " axis must be above 0 on a logarithmic scale.";
   }
 };
