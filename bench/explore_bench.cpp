@@ -19,49 +19,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::int64_t kMillion = 1000000;
 
-// A renderer whose drawing loop counts the passes that finished and those a
-// new request cut short.
-class CountingRenderer : public APlotRenderer {
- public:
-  void loop(IPresSpaceHandle hps) {
-    for (;;) {
-      std::int32_t msg = ThreadMsg.load();
-      if (msg == TM_STOP) return;
-      if (msg == TM_REDRAW && ThreadMsg.compare_exchange_strong(msg, static_cast<std::int32_t>(TM_IDLE))) {
-        const POINTL p0{4, 4}, corner{bench::kWidth + 3, bench::kHeight + 3};
-        GpiMove(hps, &p0);
-        GpiSetColor(hps, CLR_BLACK);
-        GpiBox(hps, DRO_FILL, &corner, 0, 0);
-        drawHeadings(hps);
-        busy.store(true);
-        const bool whole = drawGraph(hps);
-        busy.store(false);
-        if (whole) {
-          finished.fetch_add(1);
-          lastFinished.store(Clock::now().time_since_epoch().count());
-        } else {
-          abandoned.fetch_add(1);
-        }
-        done.fetch_add(1);
-        done.notify_all();
-        continue;
-      }
-      if (msg != TM_REDRAW) ThreadMsg.wait(msg);
-    }
-  }
-  void waitDone(std::uint32_t n) {
-    for (std::uint32_t seen = done.load(); seen < n; seen = done.load()) done.wait(seen);
-  }
-  // Until no request waits and no pass runs.
-  void waitIdle() {
-    while (ThreadMsg.load() == TM_REDRAW || busy.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  std::atomic<bool> busy{false};
-  std::atomic<std::uint32_t> done{0};
-  std::atomic<std::uint32_t> finished{0};
-  std::atomic<std::uint32_t> abandoned{0};
-  std::atomic<Clock::rep> lastFinished{0};
-};
+// Until no request waits and no pass runs.
+void waitIdle(const APlotRenderer& r) {
+  while (r.GetThreadMessage() == TM_REDRAW || r.isDrawing()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
 
 // One series: the whole pool, or a million points where the pool holds more.
 std::int64_t fill(APlotRenderer& store) {
@@ -78,7 +39,7 @@ std::int64_t fill(APlotRenderer& store) {
 }
 
 struct Setup {
-  CountingRenderer renderer;
+  APlotRenderer renderer;
   RasterPresSpace surface{bench::kWidth + 8, bench::kHeight + 8};
   std::thread thread;
   std::int64_t points = 0;
@@ -90,7 +51,7 @@ struct Setup {
       s.x.logarithmic = true;
       renderer.setPlotSettings(s);
     }
-    thread = std::thread([this] { renderer.loop(&surface); });
+    thread = std::thread([this] { renderer.drawingLoop(&surface); });
   }
   ~Setup() {
     renderer.SetThreadMessage(TM_STOP);
@@ -100,12 +61,15 @@ struct Setup {
     const APlotSettings s = renderer.plotSettings();
     return {s.x, s.y};
   }
-  void show(const APlotView& v) {
+  void show(const APlotView& v, bool following = false) {
     APlotSettings s = renderer.plotSettings();
     s.x = v.x;
     s.y = v.y;
     renderer.setPlotSettings(s);
-    renderer.SetThreadMessage(TM_REDRAW);
+    if (following)
+      renderer.redrawWhenDone();
+    else
+      renderer.SetThreadMessage(TM_REDRAW);
   }
   AAxisView axis(const AAxisRange& r, bool abscissa) const {
     return AAxisView::of(shownRange(r, renderer, abscissa), abscissa ? bench::kWidth : bench::kHeight);
@@ -124,17 +88,17 @@ void BM_WheelStepToPicture(benchmark::State& state) {
     APlotView next = now;
     next.x = zoomedAbout(setup.axis(now.x, true), 250, wheelFactor(delta)).value_or(now.x);
     next.y = zoomedAbout(setup.axis(now.y, false), 180, wheelFactor(delta)).value_or(now.y);
-    const std::uint32_t target = setup.renderer.done.load() + 1;
+    const std::uint32_t target = setup.renderer.passes() + 1;
     const auto start = Clock::now();
     setup.show(next);
-    setup.renderer.waitDone(target);
+    setup.renderer.waitForPasses(target);
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
     worst = std::max(worst, s);
     state.SetIterationTime(s);
   }
   state.counters["points"] = static_cast<double>(setup.points);
   state.counters["worst_ms"] = worst * 1e3;
-  state.counters["abandoned"] = setup.renderer.abandoned.load();
+  state.counters["abandoned"] = setup.renderer.passes() - setup.renderer.finishedPasses();
 }
 BENCHMARK(BM_WheelStepToPicture)->ArgName("log_x")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -150,26 +114,25 @@ void BM_ContinuousDrag(benchmark::State& state) {
   std::uint32_t finished = 0, abandoned = 0, passes = 0;
   for (auto _ : state) {
     const APlotView from = setup.view();
-    const std::uint32_t f0 = setup.renderer.finished, a0 = setup.renderer.abandoned, d0 = setup.renderer.done;
+    const std::uint32_t f0 = setup.renderer.finishedPasses(), d0 = setup.renderer.passes();
     const auto start = Clock::now();
     for (int i = 1; i <= kMoves; ++i) {
       APlotView next = from;
       next.x = panned(setup.axis(from.x, true), i).value_or(from.x);
       next.y = panned(setup.axis(from.y, false), i % 40 - 20).value_or(from.y);
-      setup.show(next);
+      setup.show(next, state.range(0) != 0);
       std::this_thread::sleep_until(start + i * kMove);
     }
     const auto lastMove = Clock::now() - kMove;
     // The last request's pass is the last to finish.
-    setup.renderer.waitIdle();
-    const Clock::time_point seen{Clock::duration(setup.renderer.lastFinished.load())};
-    lag += std::chrono::duration<double>(seen - lastMove).count();
+    waitIdle(setup.renderer);
+    lag += std::chrono::duration<double>(Clock::now() - lastMove).count();
     seconds += std::chrono::duration<double>(Clock::now() - start).count();
-    finished += setup.renderer.finished - f0;
-    abandoned += setup.renderer.abandoned - a0;
-    passes += setup.renderer.done - d0;
+    finished += setup.renderer.finishedPasses() - f0;
+    passes += setup.renderer.passes() - d0;
+    abandoned = passes - finished;
     setup.show(from);
-    setup.renderer.waitIdle();
+    waitIdle(setup.renderer);
   }
   const auto runs = static_cast<double>(state.iterations());
   state.counters["points"] = static_cast<double>(setup.points);
@@ -178,7 +141,7 @@ void BM_ContinuousDrag(benchmark::State& state) {
   state.counters["abandoned_per_s"] = abandoned / seconds;
   state.counters["lag_ms"] = lag / runs * 1e3;
 }
-BENCHMARK(BM_ContinuousDrag)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContinuousDrag)->ArgName("following")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

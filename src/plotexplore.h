@@ -27,7 +27,8 @@ class APlotExplorer : public IMouseHandler, public IKeyboardHandler {
   AAxisView axisView(const AAxisRange& setting, bool abscissa) const;
   // Shows next, remembering the view before it.
   void change(const APlotView& next);
-  void show(const APlotView& next);
+  // following: a drag, which lets a running pass finish first.
+  void show(const APlotView& next, bool following = false);
   void back();
   void home();
   void zoomAbout(POINTL at, double factorX, double factorY);

@@ -35,12 +35,15 @@ AAxisView APlotExplorer::axisView(const AAxisRange& setting, bool abscissa) cons
   return AAxisView::of(shownRange(setting, plot_, abscissa), abscissa ? size.w : size.h);
 }
 
-void APlotExplorer::show(const APlotView& next) {
+void APlotExplorer::show(const APlotView& next, bool following) {
   APlotSettings s = plot_.plotSettings();
   s.x = next.x;
   s.y = next.y;
   plot_.setPlotSettings(s);
-  plot_.SetThreadMessage(TM_REDRAW);
+  if (following)
+    plot_.redrawWhenDone();
+  else
+    plot_.SetThreadMessage(TM_REDRAW);
 }
 
 void APlotExplorer::change(const APlotView& next) {
@@ -88,7 +91,7 @@ void APlotExplorer::pan(const APlotView& from, long dx, long dy, bool remember) 
   if (remember)
     change(next);
   else if (!(next == current()))
-    show(next);
+    show(next, true);
 }
 
 bool APlotExplorer::onPlot(POINTL at) const {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/columnmerge.h"
 #include "platform/thread.h"
 #include "plotview.h"
 
@@ -273,6 +274,13 @@ void APlotRenderer::SetThreadMessage(long Tmsg) {
 
 long APlotRenderer::GetThreadMessage() const { return ThreadMsg.load(); }
 
+void APlotRenderer::redrawWhenDone() {
+  // Either the loop sees the flag once its pass is over, or this sees the
+  // loop idle and asks at once (both when they cross: one extra pass).
+  followUp_.store(true);
+  if (!drawing_.load() && followUp_.exchange(false)) SetThreadMessage(TM_REDRAW);
+}
+
 bool APlotRenderer::requestPending() const {
   const std::int32_t msg = ThreadMsg.load(std::memory_order_acquire);
   return msg == TM_REDRAW || msg == TM_STOP;
@@ -288,6 +296,10 @@ void APlotRenderer::setPlotSize(ISize size) {
 ISize APlotRenderer::plotSize() const { return {width_, height_}; }
 
 std::uint32_t APlotRenderer::passes() const { return passes_.load(); }
+
+std::uint32_t APlotRenderer::finishedPasses() const { return finished_.load(); }
+
+bool APlotRenderer::isDrawing() const { return drawing_.load(); }
 
 void APlotRenderer::waitForPasses(std::uint32_t n) const {
   for (std::uint32_t seen = passes_.load(); seen < n; seen = passes_.load()) passes_.wait(seen);
@@ -353,7 +365,7 @@ APlotRenderer::View APlotRenderer::view() const {
               pass_.x.fixed || pass_.y.fixed || pass_.x.logarithmic || pass_.y.logarithmic};
 }
 
-void APlotRenderer::drawPass(IPresSpaceHandle hps) {
+bool APlotRenderer::drawPass(IPresSpaceHandle hps) {
   takeSettings();
   const View v = view();
   const POINTL p0{kMargin, kMargin};
@@ -365,7 +377,7 @@ void APlotRenderer::drawPass(IPresSpaceHandle hps) {
   GpiMove(hps, &p0);
   headings(hps, v);
   ticks(hps, v);
-  graph(hps);
+  return graph(hps);
 }
 
 void APlotRenderer::drawHeadings(IPresSpaceHandle hps) {
@@ -543,18 +555,28 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
 // box, and a point outside gets no line of its own (nor one left out by a
 // logarithmic axis). A point left of the one
 // before still starts a new sweep with a pause.
-bool APlotRenderer::clippedSeries(IPresSpaceHandle hps, const View& v, std::int64_t OffsetBuf, std::int64_t j,
+bool APlotRenderer::clippedSeries(IPresSpaceHandle target, const View& v, std::int64_t OffsetBuf, std::int64_t j,
                                   std::int64_t SizeCol, std::int32_t rows, std::int32_t colour) {
+  // A series denser than the box's columns mostly draws lines within one
+  // column; joined into spans they set the same pixels at a fraction of the
+  // work, which keeps a zoomed or moved view of many points quick.
+  std::optional<ColumnMergePresSpace> merge;
+  if (target && rows > 2 * v.size.w) merge.emplace(*target.get());
+  const IPresSpaceHandle hps = merge ? IPresSpaceHandle(&*merge) : target;
   const auto inside = [&](const DataPoint& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && v.x.holds(p.x) && v.y.holds(p.y);
   };
   const auto device = [&](const DataPoint& p) { return POINTL{v.x.inBox(p.x), v.y.inBox(p.y)}; };
 
   DataPoint prev{v.x.scaled(buffer[OffsetBuf]), v.y.scaled(buffer[OffsetBuf + j])};
+  // A line between two points inside needs no cutting: their pixels serve
+  // as they are, each worked out once.
+  bool prevInside = inside(prev);
+  POINTL prevAt = prevInside ? device(prev) : POINTL{};
   POINTL pen{};
-  bool penKnown = inside(prev);
+  bool penKnown = prevInside;
   if (penKnown) {
-    pen = device(prev);
+    pen = prevAt;
     GpiMove(hps, &pen);
   }
   GpiSetColor(hps, colour);
@@ -566,13 +588,20 @@ bool APlotRenderer::clippedSeries(IPresSpaceHandle hps, const View& v, std::int6
     if (pos + j >= kPool) break;
     const DataPoint cur{v.x.scaled(buffer[pos]), v.y.scaled(buffer[pos + j])};
     const double column = std::floor(v.x.exact(cur.x));
+    const bool curInside = inside(cur);
+    const POINTL curAt = curInside ? device(cur) : POINTL{};
     if (prevColumn > column) {
-      penKnown = inside(cur);
+      penKnown = curInside;
       if (penKnown) {
-        pen = device(cur);
+        pen = curAt;
         GpiMove(hps, &pen);
       }
       retracePause();
+    } else if (prevInside && curInside) {
+      if (!penKnown || !(pen == prevAt)) GpiMove(hps, &prevAt);
+      GpiLine(hps, &curAt);
+      pen = curAt;
+      penKnown = true;
     } else {
       DataPoint a = prev, b = cur;
       if (clipToRanges(v.x, v.y, a, b)) {
@@ -584,6 +613,8 @@ bool APlotRenderer::clippedSeries(IPresSpaceHandle hps, const View& v, std::int6
       }
     }
     prev = cur;
+    prevInside = curInside;
+    prevAt = curAt;
     prevColumn = column;
   }
   return true;
@@ -596,9 +627,12 @@ void APlotRenderer::drawingLoop(IPresSpaceHandle hps) {
     if (msg == TM_REDRAW) {
       // Only if it still holds the redraw: a stop written meanwhile stays.
       if (ThreadMsg.compare_exchange_strong(msg, static_cast<std::int32_t>(TM_IDLE))) {
-        drawPass(hps);
+        drawing_.store(true);
+        if (drawPass(hps)) finished_.fetch_add(1);
+        drawing_.store(false);
         passes_.fetch_add(1);
         passes_.notify_all();
+        if (followUp_.exchange(false)) SetThreadMessage(TM_REDRAW);
       }
       continue;
     }
