@@ -21,6 +21,7 @@ class AHelpHandler : public IHelpHandler {
 
 class MyWindow;
 class APrintout;
+class APlotExplorer;
 
 // Files dropped on the main window from the desktop: opened as Open would,
 // or with Ctrl or Shift held imported as Import would.
@@ -79,6 +80,7 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
 
   AHelpHandler* helpHandler = nullptr;
   AFileDropHandler* dropHandler = nullptr;
+  APlotExplorer* explorer = nullptr;  // the mouse and keys over the plot
   std::unique_ptr<APrintout> printout;  // the last print job, until the next
   unsigned long redrawsAsked_ = 0;
   ARecentFiles recent;

@@ -24,9 +24,14 @@ class APlotRenderer : public APlotStore {
   // never changes again.
   void SetThreadMessage(long Tmsg);
   long GetThreadMessage() const;
+  // A redraw that lets a running pass finish first, then draws with the
+  // settings of that moment. A drag asks for one at every pointer move: cut
+  // short at each, a long pass would never be seen.
+  void redrawWhenDone();
 
-  // One pass: the black box over the plot area, the heading, the series.
-  void drawPass(IPresSpaceHandle hps);
+  // One pass: the black box over the plot area, the heading, the series;
+  // what drawGraph says of the series.
+  bool drawPass(IPresSpaceHandle hps);
   void drawHeadings(IPresSpaceHandle hps);
   // True when every visible series was drawn; false when there was nothing to
   // draw or a new request ended the pass.
@@ -53,8 +58,11 @@ class APlotRenderer : public APlotStore {
   // on the thread that changes that store.
   void copyFrom(const APlotRenderer& other);
 
-  // Passes drawingLoop has finished or abandoned so far.
+  // Passes drawingLoop has finished or abandoned so far; those of them that
+  // drew every series; whether one is running now.
   std::uint32_t passes() const;
+  std::uint32_t finishedPasses() const;
+  bool isDrawing() const;
   // Blocks until passes() reaches n (no CPU while waiting).
   void waitForPasses(std::uint32_t n) const;
 
@@ -91,4 +99,7 @@ class APlotRenderer : public APlotStore {
   Relaxed<long> height_;
   Relaxed<bool> pauses_{true};
   std::atomic<std::uint32_t> passes_{0};
+  std::atomic<std::uint32_t> finished_{0};
+  std::atomic<bool> drawing_{false};
+  std::atomic<bool> followUp_{false};
 };

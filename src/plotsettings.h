@@ -8,11 +8,13 @@
 #include <string_view>
 
 // One axis: its range from the data, or a fixed one from lo to hi (lo < hi,
-// both finite).
+// both finite; on a logarithmic axis both above 0). A logarithmic axis
+// spaces powers of ten evenly and leaves out values at or below 0.
 struct AAxisRange {
   bool fixed = false;
   double lo = 0.0;
   double hi = 1.0;
+  bool logarithmic = false;
   bool operator==(const AAxisRange&) const = default;
 };
 

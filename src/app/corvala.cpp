@@ -9,6 +9,7 @@
 #include "platform/filedlg.h"
 #include "platform/pmwin.h"
 #include "plotdialogs.h"
+#include "plotexplore.h"
 #include "printout.h"
 #include "resources.h"
 
@@ -41,6 +42,7 @@ MyWindow::MyWindow(unsigned long windowId) : IFrameWindow(windowId, frameStyle),
   recent.fillMenu(*menuBar);
   pPlotWindow = new APlotWindow(ID_PLOTWINDOW, this, IRectangle());
   setClient(pPlotWindow);
+  explorer = new APlotExplorer(*this, *pPlotWindow);
   dropHandler = new AFileDropHandler(*this);
   dropHandler->handleEventsFor(this);
   showFileName();
@@ -63,6 +65,7 @@ MyWindow::~MyWindow() {
   delete helpHandler;
   if (dropHandler) dropHandler->stopHandlingEventsFor(this);
   delete dropHandler;
+  delete explorer;
   delete help;
   delete menuBar;
   setClient(nullptr);

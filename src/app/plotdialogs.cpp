@@ -18,15 +18,18 @@ bool headingsDialog(IWindow* owner, APlotSettings& settings) {
 
 namespace {
 
-// One axis' part of the form: automatic or fixed, and the two ends.
+// One axis' part of the form: automatic or fixed, the two ends, and a
+// linear or logarithmic scale.
 struct AxisFields {
   const char* name;  // as the sentences say it
   int mode = 0;
   int lo = 0;
   int hi = 0;
+  int scale = 0;
 
   void add(IFormDialog& form, const char* heading, const char* autoText, const char* fixedText,
-           const char* loText, const char* hiText, const AAxisRange& now, const std::optional<AAxisRange>& data) {
+           const char* loText, const char* hiText, const char* linearText, const char* logText,
+           const AAxisRange& now, const std::optional<AAxisRange>& data) {
     form.addHeading(heading);
     mode = form.addChoice("", {autoText, fixedText}, now.fixed ? 1 : 0);
     // An automatic axis offers the data's range to start from.
@@ -35,13 +38,22 @@ struct AxisFields {
     hi = form.addText(hiText, formatNumber(shown.hi));
     form.enableWhen(lo, mode, 1);
     form.enableWhen(hi, mode, 1);
+    scale = form.addChoice("", {linearText, logText}, now.logarithmic ? 1 : 0);
   }
 
   bool fixed(const IFormDialog& form) const { return form.chosen(mode) == 1; }
+  bool logarithmic(const IFormDialog& form) const { return form.chosen(scale) == 1; }
 
   std::string problem(const IFormDialog& form, AAxisRange& range) const {
     if (!fixed(form)) return {};
     return fixedRangeProblem(name, form.text(lo).str(), form.text(hi).str(), range);
+  }
+
+  // Asked once both ranges are numbers.
+  std::string scaleProblem(const IFormDialog& form) const {
+    AAxisRange range;
+    if (!fixed(form) || !logarithmic(form) || !problem(form, range).empty() || range.lo > 0.0) return {};
+    return "The lower end of the " + std::string(name) + " axis must be above 0 on a logarithmic scale.";
   }
 };
 
@@ -51,13 +63,16 @@ bool axisDialog(IWindow* owner, APlotSettings& settings, std::optional<AAxisRang
                 std::optional<AAxisRange> dataY) {
   IFormDialog form(owner, kAxisTitle);
   AxisFields x{"horizontal"}, y{"vertical"};
-  x.add(form, "Horizontal axis", "~Automatic, from the data", "~Fixed range", "Fro~m", "~To", settings.x, dataX);
-  y.add(form, "Vertical axis", "A~utomatic, from the data", "F~ixed range", "F~rom", "T~o", settings.y, dataY);
+  x.add(form, "Horizontal axis", "~Automatic, from the data", "~Fixed range", "Fro~m", "~To", "~Linear scale",
+        "Lo~garithmic scale", settings.x, dataX);
+  y.add(form, "Vertical axis", "A~utomatic, from the data", "F~ixed range", "F~rom", "T~o", "Lin~ear scale",
+        "Logarit~hmic scale", settings.y, dataY);
   const int ticks = form.addCheck("Tick marks with ~numbers", settings.ticks);
   form.setValidator([&](const IFormDialog& f) {
     AAxisRange unused;
-    std::string why = x.problem(f, unused);
-    return why.empty() ? y.problem(f, unused) : why;
+    for (const std::string& why : {x.problem(f, unused), y.problem(f, unused), x.scaleProblem(f), y.scaleProblem(f)})
+      if (!why.empty()) return why;
+    return std::string();
   });
   if (!form.show()) return false;
 
@@ -68,6 +83,8 @@ bool axisDialog(IWindow* owner, APlotSettings& settings, std::optional<AAxisRang
   y.problem(form, ny);
   nx.fixed = x.fixed(form);
   ny.fixed = y.fixed(form);
+  nx.logarithmic = x.logarithmic(form);
+  ny.logarithmic = y.logarithmic(form);
   settings.x = nx;
   settings.y = ny;
   settings.ticks = form.isChecked(ticks);

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/columnmerge.h"
 #include "platform/thread.h"
+#include "plotview.h"
 
 namespace {
 
@@ -29,10 +31,16 @@ std::int32_t clampToDevice(long v) {
 // One axis of the plot: the smallest value lands on the box's first pixel,
 // the largest on its last. Worked out as a fraction of the range so both ends
 // are exact. A range that is zero or unusable puts the data in the middle.
+// A logarithmic axis works in powers of ten: its ends, and every value it
+// is given, are scaled() first.
 class Axis {
  public:
-  Axis(double lo, double hi, long pixels)
-      : lo_(lo), hi_(hi), range_(hi - lo), last_(static_cast<double>(std::max(pixels - 1, 0L))) {
+  Axis(double lo, double hi, long pixels, bool logarithmic = false)
+      : lo_(scaledValue(lo, logarithmic)),
+        hi_(scaledValue(hi, logarithmic)),
+        range_(hi_ - lo_),
+        last_(static_cast<double>(std::max(pixels - 1, 0L))),
+        log_(logarithmic) {
     flat_ = !(range_ > 0.0) || !std::isfinite(range_) || !std::isfinite(lo_);
     centre_ = toDevice(std::trunc(last_ / 2) + kMargin);
   }
@@ -47,6 +55,8 @@ class Axis {
   std::int32_t inBox(double v) const { return std::clamp(at(v), kMargin, lastPixel()); }
 
   bool flat() const { return flat_; }
+  bool logarithmic() const { return log_; }
+  double scaled(double v) const { return scaledValue(v, log_); }
   double lo() const { return lo_; }
   double hi() const { return hi_; }
   // Pixels from the first to the last pixel of the box.
@@ -59,13 +69,12 @@ class Axis {
   double hi_;
   double range_;
   double last_;
+  bool log_;
   bool flat_ = false;
   std::int32_t centre_ = kMargin;
 };
 
-Axis axisOf(const AAxisRange& fixed, double min, double max, long pixels) {
-  return fixed.fixed ? Axis(fixed.lo, fixed.hi, pixels) : Axis(min, max, pixels);
-}
+Axis axisOf(const AAxisRange& shown, long pixels) { return Axis(shown.lo, shown.hi, pixels, shown.logarithmic); }
 
 // A point of the data, before it is scaled.
 struct DataPoint {
@@ -157,20 +166,53 @@ std::string tickText(double v, const Step& step, double largest) {
   return r.ec == std::errc{} ? std::string(digits, r.ptr) : std::string();
 }
 
-// The ticks of one axis: the values k * step inside its range.
+// A power of ten as a tick's number: plain while that is short, else 1eN.
+std::string powerText(double exponent) {
+  const int n = static_cast<int>(std::lround(exponent));
+  if (n < -5 || n > 6) return "1e" + std::to_string(n);
+  char digits[kNumber];
+  const auto r = std::to_chars(digits, digits + sizeof digits, std::pow(10.0, n), std::chars_format::fixed,
+                               std::max(0, -n));
+  return r.ec == std::errc{} ? std::string(digits, r.ptr) : std::string();
+}
+
+// The ticks of one axis: the values k * step inside its range (on a
+// logarithmic axis those are the powers of ten).
 struct TickRun {
   Step step;
   double first = 0.0;  // k of the first tick
   double last = -1.0;  // k of the last
   double largest = 0.0;
-  std::string text(double k) const { return tickText(k * step.size, step, largest); }
+  bool powers = false;
+  std::string text(double k) const {
+    return powers ? powerText(k * step.size) : tickText(k * step.size, step, largest);
+  }
 };
 
 constexpr double kMostTicks = 200;
 
+// Every power of ten, or every second, fifth, tenth ... where they would crowd.
+TickRun powerTicksFor(const Axis& axis, bool across) {
+  TickRun run;
+  run.powers = true;
+  const double perDecade = axis.span() / (axis.hi() - axis.lo());
+  for (const double m : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0}) {
+    run.step = {m, 0};
+    run.first = std::ceil(axis.lo() / m - 1e-9);
+    run.last = std::floor(axis.hi() / m + 1e-9);
+    if (!(run.last - run.first < kMostTicks)) continue;
+    double needed = 16;
+    if (across) needed = (std::max(charsIn(run.text(run.first)), charsIn(run.text(run.last))) + 2) * kAdvance;
+    if (m * perDecade >= needed) return run;
+  }
+  run.last = run.first - 1;
+  return run;
+}
+
 TickRun ticksFor(const Axis& axis, bool across) {
   TickRun run;
   if (axis.flat() || axis.span() < 1) return run;
+  if (axis.logarithmic()) return powerTicksFor(axis, across);
   const double range = axis.hi() - axis.lo();
   const double perUnit = axis.span() / range;
   run.largest = std::max(std::fabs(axis.lo()), std::fabs(axis.hi()));
@@ -236,6 +278,13 @@ void APlotRenderer::SetThreadMessage(long Tmsg) {
 
 long APlotRenderer::GetThreadMessage() const { return ThreadMsg.load(); }
 
+void APlotRenderer::redrawWhenDone() {
+  // Either the loop sees the flag once its pass is over, or this sees the
+  // loop idle and asks at once (both when they cross: one extra pass).
+  followUp_.store(true);
+  if (!drawing_.load() && followUp_.exchange(false)) SetThreadMessage(TM_REDRAW);
+}
+
 bool APlotRenderer::requestPending() const {
   const std::int32_t msg = ThreadMsg.load(std::memory_order_acquire);
   return msg == TM_REDRAW || msg == TM_STOP;
@@ -251,6 +300,10 @@ void APlotRenderer::setPlotSize(ISize size) {
 ISize APlotRenderer::plotSize() const { return {width_, height_}; }
 
 std::uint32_t APlotRenderer::passes() const { return passes_.load(); }
+
+std::uint32_t APlotRenderer::finishedPasses() const { return finished_.load(); }
+
+bool APlotRenderer::isDrawing() const { return drawing_.load(); }
 
 void APlotRenderer::waitForPasses(std::uint32_t n) const {
   for (std::uint32_t seen = passes_.load(); seen < n; seen = passes_.load()) passes_.wait(seen);
@@ -303,18 +356,20 @@ void APlotRenderer::copyFrom(const APlotRenderer& other) {
 // and the data make them.
 struct APlotRenderer::View {
   ISize size;
+  AAxisRange shownY;  // in data units, for the heading
   Axis x;
   Axis y;
-  bool clipped;  // a fixed range: what lies outside it is cut off at the box
+  bool clipped;  // a fixed range or a logarithmic axis: what lies outside is cut off at the box
 };
 
 APlotRenderer::View APlotRenderer::view() const {
   const ISize size = plotSize();
-  return View{size, axisOf(pass_.x, MinX, MaxX, size.w), axisOf(pass_.y, MinY, MaxY, size.h),
-              pass_.x.fixed || pass_.y.fixed};
+  const AAxisRange shownY = shownRange(pass_.y, *this, false);
+  return View{size, shownY, axisOf(shownRange(pass_.x, *this, true), size.w), axisOf(shownY, size.h),
+              pass_.x.fixed || pass_.y.fixed || pass_.x.logarithmic || pass_.y.logarithmic};
 }
 
-void APlotRenderer::drawPass(IPresSpaceHandle hps) {
+bool APlotRenderer::drawPass(IPresSpaceHandle hps) {
   takeSettings();
   const View v = view();
   const POINTL p0{kMargin, kMargin};
@@ -326,7 +381,7 @@ void APlotRenderer::drawPass(IPresSpaceHandle hps) {
   GpiMove(hps, &p0);
   headings(hps, v);
   ticks(hps, v);
-  graph(hps);
+  return graph(hps);
 }
 
 void APlotRenderer::drawHeadings(IPresSpaceHandle hps) {
@@ -357,8 +412,8 @@ struct APlotRenderer::Layout {
 void APlotRenderer::layout(const View& v, Layout& out) const {
   // "%9.2f %9.2f  ", shown whole however wide the numbers are: the vertical
   // range on show, the data's unless a fixed one was chosen.
-  const double lo = pass_.y.fixed ? pass_.y.lo : MinY.load();
-  const double hi = pass_.y.fixed ? pass_.y.hi : MaxY.load();
+  const double lo = v.shownY.lo;
+  const double hi = v.shownY.hi;
   char* end = putNumber(out.heading, lo);
   *end++ = ' ';
   end = putNumber(end, hi);
@@ -501,20 +556,31 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
 }
 
 // One series against a fixed range: each line is cut where it leaves the
-// box, and a point outside gets no line of its own. A point left of the one
+// box, and a point outside gets no line of its own (nor one left out by a
+// logarithmic axis). A point left of the one
 // before still starts a new sweep with a pause.
-bool APlotRenderer::clippedSeries(IPresSpaceHandle hps, const View& v, std::int64_t OffsetBuf, std::int64_t j,
+bool APlotRenderer::clippedSeries(IPresSpaceHandle target, const View& v, std::int64_t OffsetBuf, std::int64_t j,
                                   std::int64_t SizeCol, std::int32_t rows, std::int32_t colour) {
+  // A series denser than the box's columns mostly draws lines within one
+  // column; joined into spans they set the same pixels at a fraction of the
+  // work, which keeps a zoomed or moved view of many points quick.
+  std::optional<ColumnMergePresSpace> merge;
+  if (target && rows > 2 * v.size.w) merge.emplace(*target.get());
+  const IPresSpaceHandle hps = merge ? IPresSpaceHandle(&*merge) : target;
   const auto inside = [&](const DataPoint& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && v.x.holds(p.x) && v.y.holds(p.y);
   };
   const auto device = [&](const DataPoint& p) { return POINTL{v.x.inBox(p.x), v.y.inBox(p.y)}; };
 
-  DataPoint prev{buffer[OffsetBuf], buffer[OffsetBuf + j]};
+  DataPoint prev{v.x.scaled(buffer[OffsetBuf]), v.y.scaled(buffer[OffsetBuf + j])};
+  // A line between two points inside needs no cutting: their pixels serve
+  // as they are, each worked out once.
+  bool prevInside = inside(prev);
+  POINTL prevAt = prevInside ? device(prev) : POINTL{};
   POINTL pen{};
-  bool penKnown = inside(prev);
+  bool penKnown = prevInside;
   if (penKnown) {
-    pen = device(prev);
+    pen = prevAt;
     GpiMove(hps, &pen);
   }
   GpiSetColor(hps, colour);
@@ -524,15 +590,22 @@ bool APlotRenderer::clippedSeries(IPresSpaceHandle hps, const View& v, std::int6
     if (requestPending()) return false;
     const std::int64_t pos = SizeCol * i + OffsetBuf;
     if (pos + j >= kPool) break;
-    const DataPoint cur{buffer[pos], buffer[pos + j]};
+    const DataPoint cur{v.x.scaled(buffer[pos]), v.y.scaled(buffer[pos + j])};
     const double column = std::floor(v.x.exact(cur.x));
+    const bool curInside = inside(cur);
+    const POINTL curAt = curInside ? device(cur) : POINTL{};
     if (prevColumn > column) {
-      penKnown = inside(cur);
+      penKnown = curInside;
       if (penKnown) {
-        pen = device(cur);
+        pen = curAt;
         GpiMove(hps, &pen);
       }
       retracePause();
+    } else if (prevInside && curInside) {
+      if (!penKnown || !(pen == prevAt)) GpiMove(hps, &prevAt);
+      GpiLine(hps, &curAt);
+      pen = curAt;
+      penKnown = true;
     } else {
       DataPoint a = prev, b = cur;
       if (clipToRanges(v.x, v.y, a, b)) {
@@ -544,6 +617,8 @@ bool APlotRenderer::clippedSeries(IPresSpaceHandle hps, const View& v, std::int6
       }
     }
     prev = cur;
+    prevInside = curInside;
+    prevAt = curAt;
     prevColumn = column;
   }
   return true;
@@ -556,9 +631,12 @@ void APlotRenderer::drawingLoop(IPresSpaceHandle hps) {
     if (msg == TM_REDRAW) {
       // Only if it still holds the redraw: a stop written meanwhile stays.
       if (ThreadMsg.compare_exchange_strong(msg, static_cast<std::int32_t>(TM_IDLE))) {
-        drawPass(hps);
+        drawing_.store(true);
+        if (drawPass(hps)) finished_.fetch_add(1);
+        drawing_.store(false);
         passes_.fetch_add(1);
         passes_.notify_all();
+        if (followUp_.exchange(false)) SetThreadMessage(TM_REDRAW);
       }
       continue;
     }

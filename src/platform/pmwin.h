@@ -26,6 +26,44 @@ constexpr unsigned long BM_SETCHECK = 0x0125;
 constexpr unsigned short BN_CLICKED = 1;
 constexpr unsigned long DID_OK = 1;
 constexpr unsigned long DID_CANCEL = 2;
+// Mouse and keyboard messages of a window. A mouse message's first
+// parameter holds the pointer's x and y (signed, window pixels from the lower
+// left); its second the key flags (KC_*) in the high 16 bits, and for
+// WM_MOUSEWHEEL the wheel's turn in the low 16 (signed, 120 a notch, positive
+// away from the user). WM_MOUSELEAVE: the pointer has left the window.
+constexpr unsigned long WM_MOUSEMOVE = 0x0070;
+constexpr unsigned long WM_BUTTON1DOWN = 0x0071;
+constexpr unsigned long WM_BUTTON1UP = 0x0072;
+constexpr unsigned long WM_BUTTON1DBLCLK = 0x0073;
+constexpr unsigned long WM_BUTTON2DOWN = 0x0074;
+constexpr unsigned long WM_BUTTON2UP = 0x0075;
+constexpr unsigned long WM_BUTTON2DBLCLK = 0x0076;
+constexpr unsigned long WM_BUTTON3DOWN = 0x0077;
+constexpr unsigned long WM_BUTTON3UP = 0x0078;
+constexpr unsigned long WM_BUTTON3DBLCLK = 0x0079;
+constexpr unsigned long WM_MOUSEWHEEL = 0x0F03;
+constexpr unsigned long WM_MOUSELEAVE = 0x0F04;
+// A key pressed: first parameter the KC_* flags in the low 16
+// bits; second the character in the low 16 and the virtual key (VK_*) in
+// the high 16 bits.
+constexpr unsigned long WM_CHAR = 0x007A;
+constexpr unsigned short KC_CHAR = 0x0001;
+constexpr unsigned short KC_VIRTUALKEY = 0x0002;
+constexpr unsigned short KC_SHIFT = 0x0008;
+constexpr unsigned short KC_CTRL = 0x0010;
+constexpr unsigned short KC_ALT = 0x0020;
+// Virtual keys of WM_CHAR besides the function keys (VK_F1 ... in resource.h).
+constexpr unsigned short VK_BACKSPACE = 0x05;
+constexpr unsigned short VK_ESC = 0x0F;
+constexpr unsigned short VK_PAGEUP = 0x11;
+constexpr unsigned short VK_PAGEDOWN = 0x12;
+constexpr unsigned short VK_END = 0x13;
+constexpr unsigned short VK_HOME = 0x14;
+constexpr unsigned short VK_LEFT = 0x15;
+constexpr unsigned short VK_UP = 0x16;
+constexpr unsigned short VK_RIGHT = 0x17;
+constexpr unsigned short VK_DOWN = 0x18;
+
 // Where a WM_COMMAND came from: the low 16 bits of its second parameter.
 constexpr unsigned short CMDSRC_PUSHBUTTON = 1;
 constexpr unsigned short CMDSRC_MENU = 2;

@@ -8,6 +8,7 @@
 
 #include "platform/gpi.h"
 #include "platform/pmtypes.h"
+#include "platform/pmwin.h"
 
 class IWindow {
  public:
@@ -30,6 +31,11 @@ class IWindow {
   // the program's paint handler being called.
   IPresSpaceHandle presSpace() const;
   void releasePresSpace(IPresSpaceHandle hps) const;
+
+  // A rubber band over what the window shows, between two corners in
+  // window pixels (origin lower left); an empty rectangle takes it away.
+  // Draws nothing into the presentation space.
+  void showTrackRect(const IRectangle& rect);
 
   static IWindow* desktopWindow();
   // The window with that handle, or null.
@@ -139,6 +145,56 @@ class IDropHandler : public IHandler {
   // Called on the first thread soon after the drop has ended; true takes the
   // files, false passes them on.
   virtual bool filesDropped(IDropEvent& event) = 0;
+};
+
+// A mouse message (WM_MOUSEMOVE, WM_BUTTON1DOWN ..., WM_MOUSEWHEEL,
+// WM_MOUSELEAVE) with its parameters read out.
+class IMouseEvent : public IEvent {
+ public:
+  using IEvent::IEvent;
+  // Window pixels, origin lower left, y up; outside the window while a
+  // button is held and the pointer has left it.
+  POINTL position() const {
+    return {static_cast<std::int16_t>(SHORT1FROMMP(parameter1())), static_cast<std::int16_t>(SHORT2FROMMP(parameter1()))};
+  }
+  bool isShiftKeyDown() const { return (SHORT2FROMMP(parameter2()) & KC_SHIFT) != 0; }
+  bool isCtrlKeyDown() const { return (SHORT2FROMMP(parameter2()) & KC_CTRL) != 0; }
+  // WM_MOUSEWHEEL: 120 a notch, positive away from the user.
+  int wheelDelta() const { return static_cast<std::int16_t>(SHORT1FROMMP(parameter2())); }
+};
+
+// Receives the mouse messages of the windows it handles; a window reports
+// pointer moves without a button held only while it has such a handler.
+class IMouseHandler : public IHandler {
+ public:
+  IMouseHandler& handleEventsFor(IWindow* window);
+  IMouseHandler& stopHandlingEventsFor(IWindow* window);
+  // Called on the first thread; true ends the message, false passes it on.
+  virtual bool mouse(IMouseEvent& event) = 0;
+};
+
+// A WM_CHAR message with its parameters read out.
+class IKeyboardEvent : public IEvent {
+ public:
+  using IEvent::IEvent;
+  unsigned short flags() const { return SHORT1FROMMP(parameter1()); }
+  bool isVirtual() const { return (flags() & KC_VIRTUALKEY) != 0; }
+  bool isCharacter() const { return (flags() & KC_CHAR) != 0; }
+  bool isShiftDown() const { return (flags() & KC_SHIFT) != 0; }
+  bool isCtrlDown() const { return (flags() & KC_CTRL) != 0; }
+  bool isAltDown() const { return (flags() & KC_ALT) != 0; }
+  unsigned short virtualKey() const { return SHORT2FROMMP(parameter2()); }
+  unsigned short character() const { return SHORT1FROMMP(parameter2()); }
+};
+
+// Receives the keys pressed while a window it handles has the focus; such a
+// window takes the focus when clicked.
+class IKeyboardHandler : public IHandler {
+ public:
+  IKeyboardHandler& handleEventsFor(IWindow* window);
+  IKeyboardHandler& stopHandlingEventsFor(IWindow* window);
+  // Called on the first thread; true ends the message, false passes it on.
+  virtual bool key(IKeyboardEvent& event) = 0;
 };
 
 class IFrameWindow : public IWindow {

@@ -225,3 +225,38 @@ TEST_F(PlotDialogs, AxisNumbersTakeAPointUnderAGermanLocale) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Axis: the scale
+
+TEST_F(PlotDialogs, AxisTakesALogarithmicScaleOnAnAutomaticAxis) {
+  APlotSettings s;
+  person.rounds = {{{}, {{"Lin~ear scale", 1}}, {}}};
+  ASSERT_TRUE(axisDialog(nullptr, s, AAxisRange{false, -3, 4}, AAxisRange{false, -1, 1}));
+  EXPECT_FALSE(s.x.logarithmic);
+  EXPECT_TRUE(s.y.logarithmic);
+  EXPECT_FALSE(s.y.fixed);
+  // Shown again as chosen; back to linear.
+  person.rounds = {{{}, {{"Lin~ear scale", 0}}, {}}};
+  person.refusals.clear();
+  ASSERT_TRUE(axisDialog(nullptr, s, std::nullopt, std::nullopt));
+  EXPECT_FALSE(s.y.logarithmic);
+}
+
+TEST_F(PlotDialogs, AxisRefusesALogarithmicRangeFromZeroOrBelow) {
+  APlotSettings s;
+  const APlotSettings before = s;
+  person.rounds = {{{{"Fro~m", "0"}, {"~To", "10"}}, {{kHorizontalAuto, 1}, {"~Linear scale", 1}}, {}},
+                   {{}, {}, {}, false}};
+  EXPECT_FALSE(axisDialog(nullptr, s, std::nullopt, std::nullopt));
+  ASSERT_EQ(person.refusals.size(), 2u);
+  EXPECT_EQ(person.refusals[1], "The lower end of the horizontal axis must be above 0 on a logarithmic scale.");
+  EXPECT_EQ(s, before);
+  person.rounds = {{{{"Fro~m", "0.5"}, {"~To", "10"}}, {{kHorizontalAuto, 1}, {"~Linear scale", 1}}, {}}};
+  person.refusals.clear();
+  ASSERT_TRUE(axisDialog(nullptr, s, std::nullopt, std::nullopt));
+  EXPECT_EQ(s.x, (AAxisRange{true, 0.5, 10, true}));
+}
+
+}  // namespace

@@ -68,6 +68,10 @@ bool postToDialog(HWND dlg, unsigned long msg, MPARAM mp1, MPARAM mp2);
 // The dialog window of a loaded dialog, or null.
 QDialog* dialogWidget(HWND dlg);
 
+// Starts turning the mouse and key events of a window's widget into
+// messages for its handlers (input.cpp); once is enough.
+void watchInput(IWindow::Impl* impl);
+
 // Help windows of a frame: hidden when the frame closes.
 void hideHelpWindowsOf(HWND frame);
 
@@ -105,6 +109,10 @@ struct IWindow::Impl {
   std::vector<IPaintHandler*> paintHandlers;
   std::vector<IHelpHandler*> helpHandlers;
   std::vector<IDropHandler*> dropHandlers;
+  std::vector<IMouseHandler*> mouseHandlers;
+  std::vector<IKeyboardHandler*> keyboardHandlers;
+  QPointer<QObject> input;       // turns the widget's mouse and key events into messages (input.cpp)
+  QPointer<QWidget> trackRect;   // the rubber band, while there is one
 
   void setSize(int w, int h);
   ISize size() const;
@@ -113,6 +121,9 @@ struct IWindow::Impl {
   bool dispatchCommand(unsigned long commandId, unsigned short source);
   // Dropped files, last attached handler first; true when one took them.
   bool dispatchDrop(const std::vector<IString>& files, bool withModifier);
+  // Mouse and key messages, last attached handler first; true when one took it.
+  bool dispatchMouse(unsigned long msg, MPARAM mp1, MPARAM mp2);
+  bool dispatchKey(MPARAM mp1, MPARAM mp2);
   // A real paint event: coalesced, then delivered to the paint handlers.
   void schedulePaint();
   void dispatchPaint();

@@ -95,6 +95,8 @@ IWindow::Impl::~Impl() {
   for (IPaintHandler* h : paintHandlers) static_cast<IHandler*>(h)->window_ = nullptr;
   for (IHelpHandler* h : helpHandlers) static_cast<IHandler*>(h)->window_ = nullptr;
   for (IDropHandler* h : dropHandlers) static_cast<IHandler*>(h)->window_ = nullptr;
+  for (IMouseHandler* h : mouseHandlers) static_cast<IHandler*>(h)->window_ = nullptr;
+  for (IKeyboardHandler* h : keyboardHandlers) static_cast<IHandler*>(h)->window_ = nullptr;
   delete widget.data();
 }
 
@@ -132,6 +134,29 @@ bool IWindow::Impl::dispatchDrop(const std::vector<IString>& files, bool withMod
   return false;
 }
 
+// A copy of the handlers for each message: a handler may come or go meanwhile.
+template <class H, class Call>
+bool dispatchTo(const std::vector<H*>& attached, Call call) {
+  const std::vector<H*> handlers = attached;
+  for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
+    if (!stillAttached(attached, *it)) continue;
+    if (call(**it)) return true;
+  }
+  return false;
+}
+
+bool IWindow::Impl::dispatchMouse(unsigned long msg, MPARAM mp1, MPARAM mp2) {
+  if (!self) return false;
+  IMouseEvent event(self, msg, mp1, mp2);
+  return dispatchTo(mouseHandlers, [&](IMouseHandler& h) { return h.mouse(event); });
+}
+
+bool IWindow::Impl::dispatchKey(MPARAM mp1, MPARAM mp2) {
+  if (!self) return false;
+  IKeyboardEvent event(self, WM_CHAR, mp1, mp2);
+  return dispatchTo(keyboardHandlers, [&](IKeyboardHandler& h) { return h.key(event); });
+}
+
 void IWindow::Impl::schedulePaint() {
   if (paintPending_ || !widget) return;
   paintPending_ = true;
@@ -156,6 +181,8 @@ void IWindow::Impl::removeHandler(IHandler* handler) {
   eraseHandler(paintHandlers, handler);
   eraseHandler(helpHandlers, handler);
   eraseHandler(dropHandlers, handler);
+  eraseHandler(mouseHandlers, handler);
+  eraseHandler(keyboardHandlers, handler);
   if (widget && dropHandlers.empty()) widget->setAcceptDrops(false);
 }
 
@@ -282,6 +309,34 @@ IDropHandler& IDropHandler::handleEventsFor(IWindow* window) {
 }
 
 IDropHandler& IDropHandler::stopHandlingEventsFor(IWindow* window) {
+  detach(window);
+  return *this;
+}
+
+IMouseHandler& IMouseHandler::handleEventsFor(IWindow* window) {
+  attach(window);
+  if (window && window->impl()) {
+    addHandler(window->impl()->mouseHandlers, this);
+    layer::watchInput(window->impl());
+  }
+  return *this;
+}
+
+IMouseHandler& IMouseHandler::stopHandlingEventsFor(IWindow* window) {
+  detach(window);
+  return *this;
+}
+
+IKeyboardHandler& IKeyboardHandler::handleEventsFor(IWindow* window) {
+  attach(window);
+  if (window && window->impl()) {
+    addHandler(window->impl()->keyboardHandlers, this);
+    layer::watchInput(window->impl());
+  }
+  return *this;
+}
+
+IKeyboardHandler& IKeyboardHandler::stopHandlingEventsFor(IWindow* window) {
   detach(window);
   return *this;
 }

@@ -176,6 +176,7 @@ wait_shot() {
     if eval "$*"; then return 0; fi
     sleep 0.05
   done
+  [ -n "${E2E_KEEP:-}" ] && cp "$SHOT" "$E2E_KEEP"
   fail "the window never showed what was waited for: $*"
 }
 

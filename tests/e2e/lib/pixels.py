@@ -7,10 +7,18 @@ below the menu bar, with (0, 0) at its top left.
   pixels.py SHOT count COLOUR REGION        how many pixels of that colour lie in REGION
   pixels.py SHOT topmost COLOUR             "x y" of the highest such pixel, or "none"
   pixels.py SHOT blackshare                 percent of the plot area that is black
+  pixels.py SHOT crests COLOUR              "N x1 x2 ...": runs of columns whose highest pixel of
+                                            that colour lies within 3 rows of the highest of all
+  pixels.py SHOT rows COLOUR X              the rows of column X holding that colour
+  pixels.py SHOT crossings COLOUR Y         how many runs of that colour row Y crosses
+
+PIXELS_TOP in the environment gives the plot area's first row, for a shot in
+which something covers it (a rubber band).
 
 COLOUR: black, white, blue, red, series (any colour a series can have) or RRGGBB.
 REGION: all, heading (where the range heading is written) or X0,Y0,X1,Y1 (inclusive).
 """
+import os
 import sys
 
 NAMED = {"black": 0x000000, "white": 0xFFFFFF, "blue": 0x0000FF, "red": 0xFF0000}
@@ -42,7 +50,7 @@ def read_ppm(path):
 class Shot:
     def __init__(self, path):
         self.w, self.h, self.px = read_ppm(path)
-        self.top = self._plot_top()
+        self.top = int(os.environ["PIXELS_TOP"]) if os.environ.get("PIXELS_TOP") else self._plot_top()
 
     def rgb(self, x, y):
         i = 3 * (y * self.w + x)
@@ -101,6 +109,30 @@ def main(argv):
     elif what == "blackshare":
         black = sum(1 for y in range(h) for x in range(w) if shot.at(x, y) == 0)
         print(100 * black // (w * h))
+    elif what == "crests":
+        match = matcher(argv[3])
+        tops = []
+        for x in range(w):
+            tops.append(next((y for y in range(h) if match(shot.at(x, y))), None))
+        highest = min((t for t in tops if t is not None), default=None)
+        runs, start = [], None
+        for x, t in enumerate(tops + [None]):
+            near = t is not None and highest is not None and t <= highest + 3
+            if near and start is None:
+                start = x
+            elif not near and start is not None:
+                runs.append((start + x - 1) // 2)
+                start = None
+        print(len(runs), *runs)
+    elif what == "crossings":
+        match = matcher(argv[3])
+        y = int(argv[4])
+        row = [match(shot.at(x, y)) for x in range(w)]
+        print(sum(1 for x in range(w) if row[x] and (x == 0 or not row[x - 1])))
+    elif what == "rows":
+        match = matcher(argv[3])
+        x = int(argv[4])
+        print(*[y for y in range(h) if match(shot.at(x, y))])
     else:
         sys.exit("pixels.py: unknown question " + what)
 
