@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "plotrender.h"
+#include "plot/plotrender.h"
 
 namespace bench {
 

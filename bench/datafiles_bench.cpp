@@ -9,8 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "datafiles.h"
-#include "plotstore.h"
+#include "plot/datafiles.h"
+#include "plot/plotstore.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "bench_support.h"
-#include "platform/raster.h"
-#include "plotview.h"
+#include "surfaces/raster.h"
+#include "plot/plotview.h"
 
 namespace {
 

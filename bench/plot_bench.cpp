@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/columnmerge.h"
-#include "platform/png.h"
-#include "platform/raster.h"
-#include "platform/svg.h"
-#include "plotrender.h"
+#include "surfaces/columnmerge.h"
+#include "surfaces/png.h"
+#include "surfaces/raster.h"
+#include "surfaces/svg.h"
+#include "plot/plotrender.h"
 
 namespace {
 

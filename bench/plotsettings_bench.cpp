@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "platform/raster.h"
+#include "surfaces/raster.h"
 #include "bench_support.h"
-#include "plotrender.h"
+#include "plot/plotrender.h"
 
 namespace {
 

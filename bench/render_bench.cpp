@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "platform/dos.h"
-#include "platform/raster.h"
+#include "surfaces/raster.h"
 #include "platform/thread.h"
 #include "bench_support.h"
-#include "plotrender.h"
+#include "plot/plotrender.h"
 
 namespace {
 

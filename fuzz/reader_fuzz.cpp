@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "datafiles.h"
-#include "plotstore.h"
+#include "plot/datafiles.h"
+#include "plot/plotstore.h"
 
 namespace {
 

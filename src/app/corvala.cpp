@@ -1,17 +1,17 @@
 // The main window and the dispatch of the menu commands.
-#include "corvala.h"
+#include "app/corvala.h"
 
 #include <string>
 #include <system_error>
 
-#include "dialog.h"
+#include "app/dialog.h"
 #include "platform/dos.h"
 #include "platform/filedlg.h"
 #include "platform/pmwin.h"
-#include "plotdialogs.h"
-#include "plotexplore.h"
-#include "printout.h"
-#include "resources.h"
+#include "app/plotdialogs.h"
+#include "app/plotexplore.h"
+#include "app/printout.h"
+#include "app/resources.h"
 
 namespace {
 constexpr const char* kHelpLibrary = "DORERE.HLP";

@@ -1,9 +1,9 @@
 // The column selection dialog, run directly on the dialog functions.
-#include "dialog.h"
+#include "app/dialog.h"
 
 #include "platform/help.h"
 #include "platform/pmwin.h"
-#include "resources.h"
+#include "app/resources.h"
 
 unsigned short ButtonState[15] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 

@@ -1,5 +1,5 @@
 // The plot window and its drawing thread.
-#include "graph.h"
+#include "app/graph.h"
 
 #include "platform/dos.h"
 

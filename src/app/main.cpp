@@ -1,6 +1,6 @@
 // Corvala: plots columns of tab-separated numbers.
-#include "corvala.h"
-#include "resources.h"
+#include "app/corvala.h"
+#include "app/resources.h"
 
 int main() {
   installResources();

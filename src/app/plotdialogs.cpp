@@ -1,4 +1,4 @@
-#include "plotdialogs.h"
+#include "app/plotdialogs.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // The mouse and keys over the plot.
-#include "plotexplore.h"
+#include "app/plotexplore.h"
 
 #include <algorithm>
 #include <string>

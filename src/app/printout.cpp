@@ -1,4 +1,4 @@
-#include "printout.h"
+#include "app/printout.h"
 
 namespace {
 constexpr long kBorder = 4;  // the plot box starts this far into the picture

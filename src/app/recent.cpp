@@ -1,4 +1,4 @@
-#include "recent.h"
+#include "app/recent.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,7 +6,7 @@
 
 #include "platform/profile.h"
 #include "platform/window.h"
-#include "resources.h"
+#include "app/resources.h"
 
 namespace {
 constexpr const char* kKey = "recent/files";

@@ -1,6 +1,6 @@
 // The program's resources: menu, accelerators, column dialog, strings, help
 // table and icon, compiled in and addressed by their identifiers.
-#include "resources.h"
+#include "app/resources.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -13,15 +13,15 @@
 #include <thread>
 
 #include "app_support.h"
-#include "corvala.h"
-#include "dialog.h"
+#include "app/corvala.h"
+#include "app/dialog.h"
 #include "pdf_pages.h"
 #include "platform/dos.h"
 #include "platform/form.h"
 #include "platform/pmwin.h"
-#include "plotdialogs.h"
-#include "printout.h"
-#include "resources.h"
+#include "app/plotdialogs.h"
+#include "app/printout.h"
+#include "app/resources.h"
 
 namespace {
 

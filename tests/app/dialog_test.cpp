@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "app_support.h"
-#include "dialog.h"
+#include "app/dialog.h"
 #include "platform/pmwin.h"
-#include "resources.h"
+#include "app/resources.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "app_support.h"
 #include "platform/form.h"
 #include "platform/window.h"
-#include "plotdialogs.h"
+#include "app/plotdialogs.h"
 
 namespace {
 

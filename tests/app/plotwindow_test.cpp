@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "app_support.h"
-#include "graph.h"
+#include "app/graph.h"
 #include "platform/dos.h"
-#include "resources.h"
+#include "app/resources.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "app_support.h"
 #include "pdf_pages.h"
 #include "platform/window.h"
-#include "printout.h"
+#include "app/printout.h"
 
 namespace {
 

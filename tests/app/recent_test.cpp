@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "app_support.h"
-#include "corvala.h"
+#include "app/corvala.h"
 #include "platform/pmwin.h"
 #include "platform/profile.h"
-#include "resources.h"
+#include "app/resources.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/resource.h"
-#include "resources.h"
+#include "app/resources.h"
 
 namespace {
 

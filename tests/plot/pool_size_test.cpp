@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "datafiles.h"
+#include "plot/datafiles.h"
 #include "platform/msgbox.h"
-#include "plotrender.h"
+#include "plot/plotrender.h"
 
 namespace {
 

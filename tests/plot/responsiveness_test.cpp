@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "plotrender.h"
+#include "plot/plotrender.h"
 
 namespace {
 

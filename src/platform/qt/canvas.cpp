@@ -9,7 +9,7 @@
 
 #include "platform/qt/imageview.h"
 #include "platform/qt/layer.h"
-#include "platform/raster.h"
+#include "surfaces/raster.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <QShortcut>
 
 #include "platform/qt/layer.h"
-#include "platform/raster.h"
+#include "surfaces/raster.h"
 #include "platform/resource.h"
 #include "platform/seam.h"
 

@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-#include "platform/pixelimage.h"
+#include "surfaces/pixelimage.h"
 
 namespace layer {
 

@@ -1,26 +1,22 @@
 // Printing: the print dialog on the first thread, the page on a thread of
 // its own. Without Qt's print support module a PDF file takes the printer's
 // place, chosen in a save dialog.
-#include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTimer>
 
-#ifdef CORVALA_PRINT_DIALOG
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
-#endif
 
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
 
-#include "platform/painter.h"
+#include "surfaces/painter.h"
 #include "platform/print.h"
 #include "platform/qt/layer.h"
 #include "platform/seam.h"
@@ -89,7 +85,6 @@ IPrintJob::IPrintJob(IWindow* owner, const IString& title, ISize size) : d_(std:
   }
 
   QWidget* parent = owner && owner->impl() ? owner->impl()->widget.data() : nullptr;
-#ifdef CORVALA_PRINT_DIALOG
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   printer->setPageOrientation(orientationFor(size));
   printer->setDocName(QStringLiteral("Corvala plot"));
@@ -103,20 +98,6 @@ IPrintJob::IPrintJob(IWindow* owner, const IString& title, ISize size) : d_(std:
   const QString file = printer->outputFileName();
   d_->destination = layer::utf8(file.isEmpty() ? printer->printerName() : file);
   d_->device = std::move(printer);
-#else
-  QFileDialog dlg(parent, layer::qs(title.str()));
-  dlg.setOption(QFileDialog::DontUseNativeDialog);
-  dlg.setAcceptMode(QFileDialog::AcceptSave);
-  dlg.setFileMode(QFileDialog::AnyFile);
-  dlg.setNameFilter(QStringLiteral("PDF files (*.pdf)"));
-  dlg.setDefaultSuffix(QStringLiteral("pdf"));
-  dlg.setDirectory(QDir::currentPath());
-  dlg.selectFile(QStringLiteral("Corvala plot.pdf"));  // as the print dialog would name it
-  QTimer::singleShot(0, &dlg, [&dlg] { dlg.activateWindow(); });
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-  d_->destination = QFile::encodeName(dlg.selectedFiles().first()).toStdString();
-  d_->device = pdfFile(d_->destination, size);
-#endif
   d_->chosen = true;
 }
 

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "datafiles.h"
+#include "plot/datafiles.h"
 #include "options.h"
 #include "output.h"
-#include "platform/columnmerge.h"
+#include "surfaces/columnmerge.h"
 #include "platform/msgbox.h"
-#include "platform/pdf.h"
-#include "platform/png.h"
-#include "platform/raster.h"
-#include "platform/svg.h"
-#include "plotrender.h"
+#include "surfaces/pdf.h"
+#include "surfaces/png.h"
+#include "surfaces/raster.h"
+#include "surfaces/svg.h"
+#include "plot/plotrender.h"
 
 #ifndef CORVALA_VERSION
 #define CORVALA_VERSION "unknown"

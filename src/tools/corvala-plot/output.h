@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "replacefile.h"
+#include "plot/replacefile.h"
 
 class PendingOutput {
  public:

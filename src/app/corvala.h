@@ -1,0 +1,97 @@
+// The main window: the frame with its menu, help and message box, the plot
+// window as its client, the drawing thread, and the menu commands.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "plot/datafiles.h"
+#include "app/graph.h"
+#include "platform/help.h"
+#include "platform/thread.h"
+#include "platform/window.h"
+#include "app/recent.h"
+
+class AHelpHandler : public IHelpHandler {
+ public:
+  // Keys help is panel 1000.
+  bool keysHelpId(IEvent& evt) override;
+};
+
+class MyWindow;
+class APrintout;
+class APlotExplorer;
+
+// Files dropped on the main window from the desktop: opened as Open would,
+// or with Ctrl or Shift held imported as Import would.
+class AFileDropHandler : public IDropHandler {
+ public:
+  explicit AFileDropHandler(MyWindow& window) : window_(window) {}
+  bool filesDropped(IDropEvent& evt) override;
+
+ private:
+  MyWindow& window_;
+};
+
+class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles {
+ public:
+  static constexpr Style frameStyle = titleBar | systemMenu | sizingBorder | minimizeButton |
+                                      maximizeButton | accelerator | windowIcon | shellPosition;
+
+  explicit MyWindow(unsigned long windowId);
+  ~MyWindow() override;
+
+  bool setupHelp();
+  // Lets the user confirm or change name in a file dialog titled by string t;
+  // true when a name was confirmed with OK (it is then in name).
+  bool openFile(IWindow* parent, IWindow* desktop, unsigned long t, IString& name);
+  bool command(ICommandEvent& cmdevt) override;
+  // Dropped files: the first replaces the data as Open does (unless import
+  // is asked for), every further one is imported after it.
+  void openDropped(const std::vector<IString>& files, bool import);
+  // How often the commands have asked the drawing thread for a new pass.
+  unsigned long redrawsAsked() const { return redrawsAsked_; }
+  // Whether the page of the last Print is still on its way.
+  bool isPrinting() const;
+  const ARecentFiles& recentFiles() const { return recent; }
+
+  APlotWindow* pPlotWindow = nullptr;
+  IMenuBar* menuBar = nullptr;
+  IThread thread;
+  IHelpWindow* help = nullptr;
+
+ protected:
+  APlotStore* dataStore() override { return pPlotWindow; }
+  IWindow* messageOwner() override { return this; }
+
+ private:
+  void redraw();
+  void showFileName();
+  void quit();
+  void headings();
+  void axis();
+  void print();
+  // Reads name as Open (or Import) does; false when it could not be opened,
+  // and then nothing has changed.
+  bool openNamed(const IString& name, bool import);
+  void openRecent(std::size_t index);
+  void remember();
+
+  AHelpHandler* helpHandler = nullptr;
+  AFileDropHandler* dropHandler = nullptr;
+  APlotExplorer* explorer = nullptr;  // the mouse and keys over the plot
+  std::unique_ptr<APrintout> printout;  // the last print job, until the next
+  unsigned long redrawsAsked_ = 0;
+  ARecentFiles recent;
+};
+
+// Where the installed help library lies for a program at exe (its bin folder's
+// sibling share/corvala/examples); empty when that cannot be worked out.
+std::filesystem::path installedHelpLibrary(const std::filesystem::path& exe);
+
+// The product information box.
+inline constexpr const char* kProductTitle = "Corvala";
+inline constexpr const char* kProductText =
+    "An OS/2 PM Corvala  program. For questions and bug reports, see \"Reporting "
+    "problems\" in the README that comes with Corvala.";

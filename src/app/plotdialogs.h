@@ -1,0 +1,26 @@
+// The Headings and Axis dialogs: what the user sets for the plot besides
+// its columns. Each changes settings only when the user confirms with OK.
+#pragma once
+
+#include <optional>
+
+#include "plot/plotsettings.h"
+
+class IWindow;
+
+// Title and the labels of both axes. True on OK (settings then hold what was
+// typed), false on Cancel (settings unchanged).
+bool headingsDialog(IWindow* owner, APlotSettings& settings);
+
+// For each axis an automatic or a fixed range, and whether ticks are drawn.
+// dataX and dataY are the data's extents, shown as a starting point for an
+// axis that is still automatic (nullopt: no data yet). A fixed range is
+// checked before OK is taken: not a number, not finite, or the lower end not
+// below the upper one is refused with a sentence in the dialog. True on OK,
+// false on Cancel (settings unchanged).
+bool axisDialog(IWindow* owner, APlotSettings& settings, std::optional<AAxisRange> dataX,
+                std::optional<AAxisRange> dataY);
+
+// Dialog titles and field labels, for tests that stand in for the user.
+inline constexpr const char* kHeadingsTitle = "Corvala Headings";
+inline constexpr const char* kAxisTitle = "Corvala Axis";

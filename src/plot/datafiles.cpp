@@ -1,0 +1,490 @@
+#include "plot/datafiles.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+#include "plot/replacefile.h"
+
+IString filename = "DORERE.DAT";
+
+namespace datafile {
+namespace {
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether a plain decimal that does not fit a double is too small rather than
+// too large: the decimal exponent of its leading non-zero digit is negative.
+bool belowOne(std::string_view num) {
+  std::size_t i = 0;
+  long lead = 0;
+  bool found = false;
+  long intDigits = 0;
+  for (; i < num.size() && isDigit(num[i]); ++i, ++intDigits) {
+    if (!found && num[i] != '0') {
+      found = true;
+      lead = -intDigits;  // finished below once the digit count is known
+    }
+  }
+  if (found) lead += intDigits - 1;
+  if (i < num.size() && num[i] == '.') {
+    ++i;
+    for (long j = 0; i < num.size() && isDigit(num[i]); ++i, ++j) {
+      if (!found && num[i] != '0') {
+        found = true;
+        lead = -(j + 1);
+      }
+    }
+  }
+  if (!found) return true;
+  long exp = 0;
+  if (i < num.size() && (num[i] == 'e' || num[i] == 'E')) {
+    ++i;
+    bool neg = false;
+    if (i < num.size() && (num[i] == '+' || num[i] == '-')) neg = num[i++] == '-';
+    for (; i < num.size() && isDigit(num[i]); ++i) exp = std::min(exp * 10 + (num[i] - '0'), 100000000L);
+    if (neg) exp = -exp;
+  }
+  return lead + exp < 0;
+}
+
+void appendValue(std::string& out, double value) {
+  char text[512];  // the longest fixed form of a double: 1.8e308 or 5e-324
+  char* const last = text + sizeof text;
+  auto r = std::to_chars(text, last, value, std::chars_format::fixed, 6);
+  double back = 0.0;
+  const auto p = std::from_chars(text, r.ptr, back);
+  if (!std::isfinite(value) ||
+      (p.ec == std::errc() && back == value && std::signbit(back) == std::signbit(value))) {
+    out.append(text, r.ptr);
+    return;
+  }
+  // Six decimals lose this value: write the shortest fixed form that reads back,
+  // never with fewer than six decimals.
+  r = std::to_chars(text, last, value, std::chars_format::fixed);
+  out.append(text, r.ptr);
+  const char* dot = std::find(text, r.ptr, '.');
+  const long decimals = dot == r.ptr ? -1 : static_cast<long>(r.ptr - dot - 1);
+  if (decimals < 0) out += '.';
+  for (long d = std::max(decimals, 0L); d < 6; ++d) out += '0';
+}
+
+}  // namespace
+
+bool scanNumber(std::string_view text, std::size_t& pos, double& value) {
+  std::size_t i = pos;
+  while (i < text.size() && isSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i >= text.size()) return false;
+  const bool digitNext = i + 1 < text.size() && isDigit(text[i + 1]);
+  if (!isDigit(text[i]) && !(text[i] == '.' && digitNext)) return false;  // also inf, nan
+  if (text[i] == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) return false;
+  const char* const first = text.data() + i;
+  double v = 0.0;
+  const auto r = std::from_chars(first, text.data() + text.size(), v, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    if (!belowOne(std::string_view(first, static_cast<std::size_t>(r.ptr - first)))) return false;
+    v = 0.0;
+  } else if (r.ec != std::errc() || !std::isfinite(v)) {
+    return false;
+  }
+  value = negative ? -v : v;
+  pos = static_cast<std::size_t>(r.ptr - text.data());
+  return true;
+}
+
+bool RowScanner::next(double& value) {
+  if (done_) return false;
+  if (!first_) {
+    const std::size_t tab = line_.find('\t', pos_);
+    if (tab == std::string_view::npos) {
+      done_ = true;
+      return false;
+    }
+    pos_ = tab + 1;
+  }
+  first_ = false;
+  if (!scanNumber(line_, pos_, value)) {
+    done_ = true;
+    return false;
+  }
+  return true;
+}
+
+LineReader::LineReader(int fd, std::size_t chunk, std::size_t cap)
+    : LineReader(
+          [fd](char* buf, std::size_t size) -> long {
+            for (;;) {
+              const ssize_t n = ::read(fd, buf, size);
+              if (n >= 0) return static_cast<long>(n);
+              if (errno != EINTR) return -1;
+            }
+          },
+          chunk, cap) {}
+
+LineReader::LineReader(Source source, std::size_t chunk, std::size_t cap)
+    : source_(std::move(source)), chunk_(std::max(chunk, kBom.size())), cap_(cap) {}
+
+bool LineReader::fill() {
+  for (;;) {
+    if (failed_) return false;
+    have_ = at_ = 0;
+    lf_ = cr_ = SIZE_MAX;
+    // The first read gathers enough bytes to see a byte-order mark.
+    const std::size_t want = started_ ? 1 : kBom.size();
+    bool ended = false;
+    while (have_ < want && !failed_ && !ended) {
+      const std::size_t room = chunk_.size() - have_;
+      const long n = source_(chunk_.data() + have_, room);
+      if (n < 0 || static_cast<std::size_t>(n) > room) {
+        failed_ = true;
+      } else if (n == 0) {
+        ended = true;
+      } else {
+        have_ += static_cast<std::size_t>(n);
+      }
+    }
+    if (!started_) {
+      started_ = true;
+      if (std::string_view(chunk_.data(), have_).starts_with(kBom)) at_ = kBom.size();
+    }
+    if (have_ > at_) return true;
+    if (ended) return false;
+  }
+}
+
+// Where the next c is at or after at_ (have_ if nowhere in the chunk); each
+// stretch of the chunk is searched once, however short its lines.
+std::size_t LineReader::nextOf(char c, std::size_t& found) const {
+  if (found < at_ || found > have_) {
+    const void* p = std::memchr(chunk_.data() + at_, c, have_ - at_);
+    found = p ? static_cast<std::size_t>(static_cast<const char*>(p) - chunk_.data()) : have_;
+  }
+  return found;
+}
+
+LineReader::Result LineReader::next(std::string_view& text) {
+  line_.clear();
+  cut_ = false;
+  std::size_t length = 0;  // of the whole line, also past what is kept
+  bool any = false;
+  for (;;) {
+    if (at_ == have_ && !fill()) {
+      if (failed_) return error;
+      break;
+    }
+    if (afterCr_) {
+      afterCr_ = false;
+      if (chunk_[at_] == '\n') {  // CR LF is one line end
+        ++at_;
+        continue;
+      }
+    }
+    const std::size_t stop = std::min(nextOf('\n', lf_), nextOf('\r', cr_));
+    const std::size_t take = stop - at_;
+    any = true;
+    // A few bytes past the cap tell whether a number ends at it.
+    const std::size_t keep = cap_ + kPeek;
+    if (line_.size() < keep) line_.append(chunk_.data() + at_, std::min(take, keep - line_.size()));
+    length += take;
+    at_ = stop;
+    if (stop < have_) {
+      afterCr_ = chunk_[stop] == '\r';
+      at_ += 1;
+      break;
+    }
+  }
+  if (!any) return end;
+  cut_ = length > cap_;
+  if (cut_) {
+    // Whole fields only: the last one within the cap stays if its number ends by the cap.
+    const std::size_t tab = cap_ == 0 ? std::string::npos : line_.rfind('\t', cap_ - 1);
+    std::size_t pos = tab == std::string::npos ? 0 : tab + 1;
+    double value = 0.0;
+    const bool whole = cap_ > 0 && scanNumber(line_, pos, value) && pos <= cap_;
+    line_.resize(whole ? cap_ : tab == std::string::npos ? 0 : tab);
+  }
+  text = line_;
+  return line;
+}
+
+ReadOutcome readRows(APlotStore& store, LineReader& lines) {
+  int row = 0;
+  const auto all = [&] {
+    std::string_view text;
+    for (;;) {
+      const LineReader::Result got = lines.next(text);
+      if (got == LineReader::end) return row > 0 ? ReadOutcome::done : ReadOutcome::noRows;
+      if (got == LineReader::error) return ReadOutcome::readError;
+      RowScanner fields(text);
+      double value = 0.0;
+      if (!fields.next(value)) continue;  // heading, comment or empty line
+      int col = 0;
+      do {
+        if (!store.appendPoint(row, col, value)) return ReadOutcome::poolFull;
+        ++col;
+      } while (fields.next(value));
+      ++row;
+    }
+  };
+  const ReadOutcome outcome = all();
+  store.endSet();
+  return outcome;
+}
+
+ReadMessage messageFor(ReadOutcome outcome) {
+  switch (outcome) {
+    case ReadOutcome::done:
+      break;
+    case ReadOutcome::noRows:
+      return {kReadTitle, kNoRows};
+    case ReadOutcome::poolFull:
+      return {kDataTitle, kPoolFull};
+    case ReadOutcome::readError:
+      return {kReadTitle, kReadFailed};
+    case ReadOutcome::cannotOpen:
+      return {kReadTitle, kCannotOpen};
+    case ReadOutcome::tooManySets:
+      return {kDataTitle, kTooManySets};
+  }
+  return {nullptr, nullptr};
+}
+
+std::string formatValue(double value) {
+  std::string s;
+  appendValue(s, value);
+  return s;
+}
+
+namespace {
+
+// Where row r's cells end for good: the first global column of a set whose
+// row r reaches past the pool (a short last row at the pool's end), or none.
+std::size_t poolEdge(const APlotStore& store, int r) {
+  const int sets = std::clamp<int>(store.NumBuf, 0, APlotStore::kMaxSets);
+  for (int k = 0; k < sets; ++k) {
+    const APlotStore::BufInfo& s = store.Buf[k];
+    if (r >= s.maxRow) continue;
+    const std::int64_t room = APlotStore::kPool - (std::int64_t{s.StartBuf} + std::int64_t{r} * s.maxCol);
+    if (room < s.maxCol) return static_cast<std::size_t>(s.StartCol + std::max<std::int64_t>(room, 0));
+  }
+  return SIZE_MAX;
+}
+
+// Hands each line Saver writes to line(values, count), row r of every set side
+// by side, as wide as the widest line so far; stops as soon as line returns
+// false. Cells past the pool were never stored and are left out.
+template <class Line>
+bool forEachLine(const APlotStore& store, Line&& line) {
+  std::vector<double> vals(static_cast<std::size_t>(std::max(store.globalColumns(), 0)), 0.0);
+  std::size_t maxcol = 0;
+  int buf = 0, row = 0, col = 0;
+  int lineRow = 0;
+  bool gathered = false;
+  double v = 0.0;
+  for (;;) {
+    const bool valid = store.getPoint(buf, row, col, v);
+    // A new row index (or the end of the walk) completes the line gathered so far.
+    if (gathered && (!valid || row != lineRow)) {
+      if (!line(vals.data(), std::min(maxcol, poolEdge(store, lineRow)))) return false;
+      std::fill_n(vals.begin(), maxcol, 0.0);
+      gathered = false;
+    }
+    if (!valid) return true;
+    if (col >= 0 && static_cast<std::size_t>(col) < vals.size()) {
+      vals[static_cast<std::size_t>(col)] = v;
+      maxcol = std::max(maxcol, static_cast<std::size_t>(col) + 1);
+    }
+    lineRow = row;
+    gathered = true;
+    col += 1;
+  }
+}
+
+}  // namespace
+
+bool writeText(const APlotStore& store, const std::function<bool(std::string_view)>& sink,
+               std::size_t chunk) {
+  std::string out;
+  out.reserve(chunk + 1024);
+  const bool whole = forEachLine(store, [&](const double* vals, std::size_t count) {
+    out += '\n';
+    for (std::size_t i = 0; i < count; ++i) {
+      out += '\t';
+      appendValue(out, vals[i]);
+      if (out.size() >= chunk) {
+        if (!sink(out)) return false;
+        out.clear();
+      }
+    }
+    return true;
+  });
+  return whole && (out.empty() || sink(out));
+}
+
+bool readsBack(const APlotStore& store) {
+  // The reader stores line r at r times the widest line so far; every value
+  // must land inside the pool.
+  std::int64_t row = 0, widest = 0;
+  return forEachLine(store, [&](const double*, std::size_t count) {
+    widest = std::max(widest, static_cast<std::int64_t>(count));
+    return row++ * widest + static_cast<std::int64_t>(count) <= APlotStore::kPool;
+  });
+}
+
+}  // namespace datafile
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+using namespace datafile;
+
+bool writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// While a save runs, a file-size limit makes the write fail (and the save report
+// it) instead of ending the program.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    saved_ = ::sigaction(SIGXFSZ, &ignore, &old_) == 0;
+  }
+  ~FileSizeSignalIgnored() {
+    if (saved_) ::sigaction(SIGXFSZ, &old_, nullptr);
+  }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction old_ {};
+  bool saved_ = false;
+};
+
+}  // namespace
+
+ADataFiles::~ADataFiles() { delete mbox; }
+
+bool ADataFiles::setupMbox() {
+  delete mbox;
+  mbox = new IMessageBox(messageOwner());
+  return true;
+}
+
+void ADataFiles::diagnostic(const char* title, const char* text) {
+  if (!mbox) setupMbox();
+  mbox->setTitle(title).show(text, IMessageBox::information, 0);
+}
+
+namespace datafile {
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+void InputFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+InputFile openInput(const std::string& name) {
+  // Non-blocking, so that opening a FIFO with no writer returns at once.
+  InputFile file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  struct stat st {};
+  if (file.isOpen() && ::fstat(file.fd(), &st) == 0 && S_ISREG(st.st_mode)) return file;
+  file.close();
+  return file;
+}
+
+}  // namespace datafile
+
+InputFile ADataFiles::openReadable(const std::string& name) {
+  InputFile file = openInput(name);
+  if (!file.isOpen()) diagnostic(kReadTitle, kCannotOpen);
+  return file;
+}
+
+ReadOutcome ADataFiles::readFile() {
+  InputFile file = openInput(filename.str());
+  if (!file.isOpen()) return ReadOutcome::cannotOpen;
+  return readFile(std::move(file));
+}
+
+ReadOutcome ADataFiles::readFile(InputFile file) {
+  APlotStore* store = dataStore();
+  if (!store || !file.isOpen()) return ReadOutcome::cannotOpen;
+  if (!store->newBuffer()) return ReadOutcome::tooManySets;
+  LineReader lines(file.fd());
+  return readRows(*store, lines);
+}
+
+bool ADataFiles::Reader() {
+  if (!dataStore()) return false;
+  InputFile file = openReadable(filename.str());
+  return file.isOpen() && Reader(std::move(file));
+}
+
+bool ADataFiles::Reader(InputFile file) {
+  // The file is closed before any message is shown.
+  const ReadOutcome outcome = readFile(std::move(file));
+  if (outcome == ReadOutcome::done) return true;
+  const ReadMessage m = messageFor(outcome);
+  diagnostic(m.title, m.text);
+  // A file with no rows still has its set, and the plot is drawn as usual.
+  return outcome == ReadOutcome::noRows;
+}
+
+bool ADataFiles::Saver() { return Saver(filename.str()); }
+
+bool ADataFiles::Saver(const std::string& name) {
+  const APlotStore* store = dataStore();
+  if (!store) return false;
+  if (!readsBack(*store)) {
+    diagnostic(kSaveTitle, kWouldNotReadBack);
+    return false;
+  }
+  AReplaceFile file;
+  if (file.begin(name)) {
+    diagnostic(kSaveTitle, kCannotCreate);
+    return false;
+  }
+  bool ok = false;
+  {
+    FileSizeSignalIgnored quiet;
+    ok = writeText(*store, [&file](std::string_view piece) { return writeAll(file.fd(), piece); });
+  }
+  // Only a complete file takes the old one's place.
+  if (!ok || file.commit()) {
+    file.discard();
+    diagnostic(kSaveTitle, kWriteFailed);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,175 @@
+// The data-file side of the main window: reading a data file into a new data
+// set, writing every set back into one file, and telling the user what went
+// wrong. Needs no window: the message box is the only thing it shows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/msgbox.h"
+#include "platform/pmtypes.h"
+#include "plot/plotstore.h"
+
+class IWindow;
+
+namespace datafile {
+
+// A data file opened for reading; closed when it goes.
+class InputFile {
+ public:
+  InputFile() = default;
+  explicit InputFile(int fd) : fd_(fd) {}
+  InputFile(InputFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  InputFile& operator=(InputFile&& other) noexcept;
+  ~InputFile() { close(); }
+
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  void close();
+
+ private:
+  int fd_ = -1;
+};
+
+// Opens name for reading without waiting (a pipe with no writer is refused at
+// once); closed unless it is a regular file that can be read.
+InputFile openInput(const std::string& name);
+
+enum class ReadOutcome;  // below
+}  // namespace datafile
+
+// The current data file, read by Reader and written by Saver.
+extern IString filename;
+
+class ADataFiles {
+ public:
+  virtual ~ADataFiles();
+
+  bool Reader();     // reads filename into a new data set; a failure shows its message
+  datafile::ReadOutcome readFile();  // the same, showing nothing
+  datafile::ReadOutcome readFile(datafile::InputFile file);
+  bool Saver();      // writes every set into filename
+  // Opens name for Reader; when it is not a file that can be read, tells the
+  // user and returns a closed file. Nothing loaded need be given up for it.
+  datafile::InputFile openReadable(const std::string& name);
+  // Reads an opened file into a new data set, as Reader() reads filename.
+  bool Reader(datafile::InputFile file);
+  // Writes every set into name; filename is left alone.
+  bool Saver(const std::string& name);
+  bool setupMbox();  // mbox = new IMessageBox(messageOwner())
+  void diagnostic(const char* title, const char* text);  // modal information box
+
+ protected:
+  virtual APlotStore* dataStore() = 0;
+  virtual IWindow* messageOwner() { return nullptr; }
+  IMessageBox* mbox = nullptr;
+};
+
+namespace datafile {
+
+// Texts of the messages the reader and the writer show.
+inline constexpr const char* kReadTitle = "File Read";
+inline constexpr const char* kCannotOpen = "File cannot be open for reading";
+inline constexpr const char* kReadFailed = "The file could not be read to the end";
+inline constexpr const char* kNoRows = "The file holds no rows of numbers";
+inline constexpr const char* kDataTitle = "Reading Data";
+inline constexpr const char* kPoolFull = "Out of Buffer Space";
+inline constexpr const char* kTooManySets = "Too many data sets";
+inline constexpr const char* kSaveTitle = "File Save";
+inline constexpr const char* kCannotCreate = "New file open failed";
+inline constexpr const char* kWriteFailed = "The file could not be written in full";
+inline constexpr const char* kWouldNotReadBack = "Side by side the data sets hold too many values to read back";
+
+// Longest line the reader takes; see LineReader.
+inline constexpr std::size_t kLineCap = std::size_t{1} << 20;
+
+// Scans one number at text[pos]: white space is skipped, then an optional
+// sign and a plain decimal (digits, fraction, exponent). Hex, inf, nan and
+// values beyond the range of a double are not numbers; a value too small for
+// a double reads as the nearest subnormal, or zero with its sign. On success pos is just past the number.
+bool scanNumber(std::string_view text, std::size_t& pos, double& value);
+
+// The values of one row, in column order. The first value is the number the
+// line starts with; every tab after a value starts the next field, white space
+// before its number skipped; the first field that is not a number ends the row.
+class RowScanner {
+ public:
+  explicit RowScanner(std::string_view line) : line_(line) {}
+  bool next(double& value);
+
+ private:
+  std::string_view line_;
+  std::size_t pos_ = 0;
+  bool first_ = true;
+  bool done_ = false;
+};
+
+// Whole lines of a file, read in chunks. A line ends at LF, CR or CR LF; the
+// line end is not part of the line, and a UTF-8 byte-order mark at the start
+// of the file is skipped. A line longer than the cap keeps only the fields
+// whose number ends within its first cap bytes: the field that reaches past
+// the cap and the rest of the line are dropped, so no number is ever read cut
+// in two.
+class LineReader {
+ public:
+  // Fills buf with up to size bytes; returns the count, 0 at end, -1 on error.
+  using Source = std::function<long(char* buf, std::size_t size)>;
+  enum Result { line, end, error };
+
+  explicit LineReader(int fd, std::size_t chunk = 64 * 1024, std::size_t cap = kLineCap);
+  explicit LineReader(Source source, std::size_t chunk = 64 * 1024, std::size_t cap = kLineCap);
+
+  // The next line; valid until the next call.
+  Result next(std::string_view& text);
+  // Whether the line last returned was longer than the cap.
+  bool wasCut() const { return cut_; }
+
+ private:
+  static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  static constexpr std::size_t kPeek = 3;  // "e+5": what may still follow a number at the cap
+
+  bool fill();
+  std::size_t nextOf(char c, std::size_t& found) const;
+
+  Source source_;
+  std::vector<char> chunk_;
+  std::size_t have_ = 0, at_ = 0;
+  std::size_t cap_;
+  std::string line_;
+  std::size_t lf_ = SIZE_MAX, cr_ = SIZE_MAX;  // where the next LF and CR are, once searched
+  bool cut_ = false;
+  bool started_ = false;
+  bool afterCr_ = false;  // the last line ended in CR: an LF right after it belongs to it
+  bool failed_ = false;
+};
+
+// What became of reading a file into a new data set. Every outcome but done
+// has its message; after noRows the file still holds its (empty) set.
+enum class ReadOutcome { done, noRows, poolFull, readError, cannotOpen, tooManySets };
+struct ReadMessage {
+  const char* title;
+  const char* text;
+};
+ReadMessage messageFor(ReadOutcome outcome);  // both null for done
+
+// Appends every row of the lines into the set being filled, then ends the set.
+ReadOutcome readRows(APlotStore& store, LineReader& lines);
+
+// A value as it is written: fixed notation with six decimals, or with as many
+// more as it takes to read back as the same double.
+std::string formatValue(double value);
+
+// The whole text Saver writes, handed out in pieces of at most about chunk bytes.
+// Returns false as soon as sink does.
+bool writeText(const APlotStore& store, const std::function<bool(std::string_view)>& sink,
+               std::size_t chunk = 64 * 1024);
+
+// Whether that text, read into an emptied store, fits the pool: sets of
+// different lengths side by side can need more room than they take apart.
+bool readsBack(const APlotStore& store);
+
+}  // namespace datafile

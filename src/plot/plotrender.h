@@ -1,0 +1,105 @@
+// The drawing pass over the plot data store, and the request word that tells
+// the drawing thread when to run one. The plot window derives from it; the
+// exporter and the tests use it on its own with a size of their choosing.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+
+#include "platform/gpi.h"
+#include "platform/pmtypes.h"
+#include "plot/relaxed.h"
+#include "plot/plotsettings.h"
+#include "plot/plotstore.h"
+
+constexpr long TM_STOP = 4097, TM_REDRAW = 4098, TM_IDLE = 4099;
+
+class APlotRenderer : public APlotStore {
+ public:
+  APlotRenderer();  // ThreadMsg = TM_IDLE
+
+  // Stores the request and wakes the drawing thread; once TM_STOP is set it
+  // never changes again.
+  void SetThreadMessage(long Tmsg);
+  long GetThreadMessage() const;
+  // A redraw that lets a running pass finish first, then draws with the
+  // settings of that moment. A drag asks for one at every pointer move: cut
+  // short at each, a long pass would never be seen.
+  void redrawWhenDone();
+
+  // One pass: the black box over the plot area, the heading, the series;
+  // what drawGraph says of the series.
+  bool drawPass(IPresSpaceHandle hps);
+  void drawHeadings(IPresSpaceHandle hps);
+  // True when every visible series was drawn; false when there was nothing to
+  // draw or a new request ended the pass.
+  bool drawGraph(IPresSpaceHandle hps);
+
+  // The drawing thread's loop: blocks (no CPU) until TM_REDRAW, then runs a
+  // pass; returns once TM_STOP is seen.
+  void drawingLoop(IPresSpaceHandle hps);
+
+  // The 100 ms pause before a retrace; on by default, exports turn it off.
+  void setRetracePauses(bool on);
+  // The plot size plotSize() gives unless a derived class knows better.
+  void setPlotSize(ISize size);
+  // The size a pass would draw at now.
+  ISize currentPlotSize() const { return plotSize(); }
+
+  // Title, labels, fixed ranges and ticks. May be set from any thread; a pass
+  // draws with the settings in force when it began.
+  void setPlotSettings(const APlotSettings& settings);
+  APlotSettings plotSettings() const;
+
+  // Takes over the data, column flags, plot size and settings of another
+  // renderer, for a pass that must not share its store (a printout). Call it
+  // on the thread that changes that store.
+  void copyFrom(const APlotRenderer& other);
+
+  // Passes drawingLoop has finished or abandoned so far; those of them that
+  // drew every series; whether one is running now.
+  std::uint32_t passes() const;
+  std::uint32_t finishedPasses() const;
+  bool isDrawing() const;
+  // Blocks until passes() reaches n (no CPU while waiting).
+  void waitForPasses(std::uint32_t n) const;
+
+ protected:
+  // Width and height of the plot in pixels; the plot box spans (4, 4) to
+  // (w + 3, h + 3).
+  virtual ISize plotSize() const;
+  // Before a retrace: waits the pause out, or less once a new request comes.
+  virtual void retracePause();
+  // Waits until a redraw or stop is asked for, or limit has passed; true for a request.
+  bool waitForRequest(std::chrono::nanoseconds limit);
+  // A new redraw or a stop has been asked for: the running pass must end.
+  bool requestPending() const;
+
+  std::atomic<std::int32_t> ThreadMsg;
+
+ private:
+  struct View;
+  struct Layout;
+  View view() const;
+  void layout(const View& v, Layout& out) const;
+  void takeSettings();
+  void headings(IPresSpaceHandle hps, const View& v);
+  void ticks(IPresSpaceHandle hps, const View& v);
+  bool graph(IPresSpaceHandle hps);
+  bool clippedSeries(IPresSpaceHandle hps, const View& v, std::int64_t OffsetBuf, std::int64_t j,
+                     std::int64_t SizeCol, std::int32_t rows, std::int32_t colour);
+
+  mutable std::mutex settingsLock_;
+  APlotSettings settings_;  // guarded by settingsLock_
+  APlotSettings pass_;      // the running pass's copy; only the drawing thread touches it
+
+  Relaxed<long> width_;
+  Relaxed<long> height_;
+  Relaxed<bool> pauses_{true};
+  std::atomic<std::uint32_t> passes_{0};
+  std::atomic<std::uint32_t> finished_{0};
+  std::atomic<bool> drawing_{false};
+  std::atomic<bool> followUp_{false};
+};

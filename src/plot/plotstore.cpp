@@ -1,0 +1,205 @@
+#include "plot/plotstore.h"
+
+#include <algorithm>
+
+APlotStore::APlotStore() : buffer(new Relaxed<double>[static_cast<std::size_t>(kPool)]) {}
+
+bool APlotStore::initialize() {
+  MaxY = 0.0;
+  MinY = 0.0;
+  MinX = 0.0;
+  MaxX = 0.0;
+  haveX_ = false;
+  haveY_ = false;
+  NumBuf = 0;
+  for (BufInfo& b : Buf) {
+    b.StartBuf = 0;
+    b.maxCol = 0;
+    b.maxRow = 0;
+  }
+  for (LastRow& r : lastRow_) r = {};
+  return true;
+}
+
+bool APlotStore::newBuffer() {
+  const int n = NumBuf;
+  if (n >= kMaxSets) return false;
+  endSet();
+  if (n == 0) {
+    Buf[0].StartCol = 0;
+    Buf[0].StartBuf = 0;
+  } else {
+    const BufInfo& prev = Buf[n - 1];
+    Buf[n].StartCol = prev.maxCol + prev.StartCol;
+    // The next set begins after the whole table of the previous one.
+    const std::int64_t end = std::int64_t{prev.StartBuf} + std::int64_t{prev.maxRow} * prev.maxCol;
+    Buf[n].StartBuf = static_cast<std::int32_t>(std::min(end, kPool));
+  }
+  Buf[n].maxRow = 0;
+  Buf[n].maxCol = 0;
+  lastRow_[n] = {};
+  NumBuf = n + 1;
+  return true;
+}
+
+void APlotStore::clearCells(std::int64_t from, std::int64_t to) {
+  to = std::min(to, kPool);
+  for (std::int64_t i = std::max<std::int64_t>(from, 0); i < to; ++i) buffer[i] = 0.0;
+}
+
+// Moves the set's rows to a wider stride, last cell first so nothing is overwritten
+// before it has moved; the new cells read as 0.0.
+bool APlotStore::widen(BufInfo& set, std::int32_t newCols) {
+  const std::int64_t start = set.StartBuf;
+  const std::int64_t rows = set.maxRow;
+  const std::int64_t oldCols = set.maxCol;
+  if (rows > 0 && start + (rows - 1) * newCols + oldCols > kPool) return false;
+  for (std::int64_t r = rows - 1; r >= 0; --r) {
+    for (std::int64_t c = newCols - 1; c >= 0; --c) {
+      const std::int64_t dst = start + r * newCols + c;
+      if (dst >= kPool) continue;
+      buffer[dst] = c < oldCols ? buffer[start + r * oldCols + c].load() : 0.0;
+    }
+  }
+  set.maxCol = newCols;
+  return true;
+}
+
+bool APlotStore::appendPoint(int nRow, int nCol, double val) {
+  const int b = NumBuf - 1;
+  if (b < 0 || nRow < 0 || nCol < 0) return false;
+  BufInfo& set = Buf[b];
+  const std::int64_t cols = std::max<std::int64_t>(set.maxCol, std::int64_t{nCol} + 1);
+  const std::int64_t pos = std::int64_t{set.StartBuf} + std::int64_t{nRow} * cols + nCol;
+  if (pos >= kPool) return false;
+  const std::int32_t rowsBefore = set.maxRow;
+  const bool wider = cols > set.maxCol;
+  if (wider && !widen(set, static_cast<std::int32_t>(cols))) return false;
+  // Cells that read as 0.0 without ever being stored are drawn like any other,
+  // so they count in the extents too: those of a row once it is complete, and
+  // rows before the last that widening gave empty cells. Every such cell lies
+  // before pos, inside the pool.
+  if (wider && rowsBefore > 1) extend(1, 0.0);
+  if (nRow >= rowsBefore) {
+    if (rowsBefore > 0) endRow(b, cols);
+    if (nRow > rowsBefore) {  // whole rows skipped
+      extend(0, 0.0);
+      if (cols > 1) extend(1, 0.0);
+    }
+    // Rows not stored before start out as zeros.
+    clearCells(set.StartBuf + std::int64_t{rowsBefore} * cols, set.StartBuf + (std::int64_t{nRow} + 1) * cols);
+    set.maxRow = nRow + 1;
+    lastRow_[b] = {};
+  }
+  if (nRow == set.maxRow - 1) {
+    lastRow_[b].stored += 1;
+    lastRow_[b].lowest = std::min(lastRow_[b].lowest, nCol);
+  }
+  buffer[pos] = val;
+
+  if (b + 1 < kMaxSets) {
+    const std::int64_t end = std::int64_t{set.StartBuf} + std::int64_t{set.maxRow} * set.maxCol;
+    Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(end, kPool));
+  }
+  extend(nCol, val);
+  return true;
+}
+
+void APlotStore::endSet() {
+  const int b = NumBuf - 1;
+  if (b < 0 || b >= kMaxSets) return;
+  const BufInfo& set = Buf[b];
+  if (set.maxRow <= 0) return;
+  // The last row's cells as far as the pool reaches.
+  const std::int64_t row = std::int64_t{set.StartBuf} + std::int64_t{set.maxRow - 1} * set.maxCol;
+  endRow(b, std::min<std::int64_t>(set.maxCol, kPool - row));
+}
+
+// The last row of set b is complete at this width: what it lacks stays 0.0.
+void APlotStore::endRow(int b, std::int64_t width) {
+  const LastRow& last = lastRow_[b];
+  if (last.stored >= width) return;
+  const bool noAbscissa = last.lowest > 0;
+  if (noAbscissa) extend(0, 0.0);
+  if (width - last.stored > (noAbscissa ? 1 : 0)) extend(1, 0.0);
+}
+
+// Column 0 widens the abscissa extents, every other column the ordinate ones;
+// the first value of each kind sets both ends.
+void APlotStore::extend(int nCol, double val) {
+  Relaxed<double>& lo = nCol == 0 ? MinX : MinY;
+  Relaxed<double>& hi = nCol == 0 ? MaxX : MaxY;
+  Relaxed<bool>& have = nCol == 0 ? haveX_ : haveY_;
+  if (!have) {
+    lo = val;
+    hi = val;
+    have = true;
+  } else {
+    if (val > hi) hi = val;
+    if (val < lo) lo = val;
+  }
+}
+
+int APlotStore::longestSet() const {
+  int rows = 0;
+  const int sets = NumBuf;
+  for (int k = 0; k < sets && k < kMaxSets; ++k) rows = std::max<int>(rows, Buf[k].maxRow);
+  return rows;
+}
+
+int APlotStore::globalColumns() const {
+  const int sets = NumBuf;
+  if (sets <= 0) return 0;
+  const BufInfo& last = Buf[std::min(sets, kMaxSets) - 1];
+  return last.StartCol + last.maxCol;
+}
+
+double APlotStore::valueAt(int k, int r, int c) const {
+  if (k < 0 || k >= NumBuf || k >= kMaxSets) return 0.0;
+  const BufInfo& s = Buf[k];
+  const std::int64_t cols = s.maxCol;
+  if (r < 0 || r >= s.maxRow || c < 0 || c >= cols) return 0.0;
+  const std::int64_t idx = std::int64_t{s.StartBuf} + std::int64_t{r} * cols + c;
+  if (idx < 0 || idx >= kPool) return 0.0;
+  return buffer[idx];
+}
+
+// One step of the walk over row r of every set, then row r + 1 and so on.
+// A set with no row r is passed over; the walk ends after the longest set.
+bool APlotStore::getPoint(int& nBuf, int& nRow, int& nCol, double& val) const {
+  const int sets = std::min<int>(NumBuf, kMaxSets);
+  if (sets <= 0) {
+    nBuf = 0;
+    nRow += 1;
+    nCol = 0;
+    return false;
+  }
+  const int rows = longestSet();
+  if (nBuf < 0 || nBuf >= sets) nBuf = 0;
+  for (;;) {
+    const BufInfo& s = Buf[nBuf];
+    const int col = nCol - s.StartCol;
+    if (col > s.maxCol - 1 || nRow >= s.maxRow) {
+      nBuf += 1;
+      if (nBuf > sets - 1) {
+        nBuf = 0;
+        nRow += 1;
+        nCol = 0;
+        if (nRow >= rows) return false;
+      } else {
+        nCol = Buf[nBuf].StartCol;
+      }
+      continue;
+    }
+    val = valueAt(nBuf, nRow, col);
+    return true;
+  }
+}
+
+void APlotStore::checkCol(unsigned long idCol) {
+  if (idCol < static_cast<unsigned long>(kFlags)) checked[idCol] = 1;
+}
+
+void APlotStore::uncheckCol(unsigned long idCol) {
+  if (idCol < static_cast<unsigned long>(kFlags)) checked[idCol] = 0;
+}

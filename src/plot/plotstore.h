@@ -1,0 +1,79 @@
+// The plot data store: every value read, the data-set records, the plot
+// extents and the per-column visibility flags. Needs no window or thread;
+// the plot window derives from it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "plot/relaxed.h"
+
+#ifndef CORVALA_POOL_SIZE
+#define CORVALA_POOL_SIZE 4000
+#endif
+
+class APlotStore {
+ public:
+  static constexpr int kMaxSets = 10;     // data sets held at once
+  static constexpr int kFlags = 15;       // visibility flags (global columns 0..14)
+  static constexpr std::int64_t kPool = CORVALA_POOL_SIZE;  // values in all sets together
+  static_assert(kPool > 0 && kPool <= INT32_MAX, "pool size must fit a 32-bit index");
+
+  // One data set: a row-major table inside the pool.
+  struct BufInfo {
+    Relaxed<std::int32_t> maxRow;    // rows stored
+    Relaxed<std::int32_t> maxCol;    // widest row; also the stride
+    Relaxed<std::int32_t> StartBuf;  // pool index of row 0, column 0
+    Relaxed<std::int32_t> StartCol;  // global number of column 0
+  };
+
+  APlotStore();
+  virtual ~APlotStore() = default;
+  APlotStore(const APlotStore&) = delete;
+  APlotStore& operator=(const APlotStore&) = delete;
+
+  bool initialize();
+  bool newBuffer();
+  bool appendPoint(int nRow, int nCol, double val);
+  // The set being filled is complete: the cells its last row lacks read as
+  // 0.0 and count in the extents (a value stored twice into a row counts
+  // twice there). newBuffer ends the set before it as well.
+  void endSet();
+  bool getPoint(int& nBuf, int& nRow, int& nCol, double& val) const;
+  void checkCol(unsigned long idCol);
+  void uncheckCol(unsigned long idCol);
+
+  // Value of row r, column c of set k; 0.0 for any cell outside the set's table.
+  double valueAt(int k, int r, int c) const;
+  // Rows of the longest set.
+  int longestSet() const;
+  // Global columns in use (one past the last set's last column).
+  int globalColumns() const;
+  // Whether any abscissa / ordinate has been stored since initialize.
+  bool hasAbscissa() const { return haveX_; }
+  bool hasOrdinate() const { return haveY_; }
+
+  Relaxed<std::int32_t> NumBuf;
+  Relaxed<double> MaxY;
+  Relaxed<double> MinY;
+  Relaxed<double> MinX;
+  Relaxed<double> MaxX;
+  BufInfo Buf[kMaxSets];
+  Relaxed<std::int32_t> checked[kFlags];
+  std::unique_ptr<Relaxed<double>[]> buffer;  // kPool values, allocated once
+
+ private:
+  bool widen(BufInfo& set, std::int32_t newCols);
+  void clearCells(std::int64_t from, std::int64_t to);
+  void extend(int nCol, double val);
+  void endRow(int b, std::int64_t width);
+
+  Relaxed<bool> haveX_;
+  Relaxed<bool> haveY_;
+  // What each set's last row has had stored so far; touched by the filling thread only.
+  struct LastRow {
+    std::int64_t stored = 0;            // values stored into it
+    std::int32_t lowest = INT32_MAX;    // the lowest column among them
+  };
+  LastRow lastRow_[kMaxSets];
+};

@@ -1,0 +1,174 @@
+#include "plot/replacefile.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+
+namespace {
+
+constexpr int kLinkHops = 40;
+constexpr int kTempTries = 100;
+// ".cv" and eight letters or digits: fits wherever the target's name fits.
+constexpr int kTempLetters = 8;
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+class ReplaceCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "replace"; }
+  std::string message(int r) const override {
+    switch (static_cast<ReplaceRefusal>(r)) {
+      case ReplaceRefusal::notRegular:
+        return "Not a regular file";
+      case ReplaceRefusal::hardLinked:
+        return "The file has further names (hard links)";
+      case ReplaceRefusal::ownerNotKept:
+        return "The file's owner could not be kept";
+    }
+    return "Cannot be replaced";
+  }
+};
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Where name leads through its symbolic links, also to a file that does not
+// exist yet; st is filled when it exists.
+std::error_code resolve(const std::string& name, std::string& target, bool& exists, struct stat& st) {
+  std::string path = name;
+  for (int hops = 0; hops <= kLinkHops; ++hops) {
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) return lastError();
+      exists = false;
+      target = path;
+      return {};
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      exists = true;
+      target = path;
+      return {};
+    }
+    std::string link(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    if (n < 0) return lastError();
+    if (n == 0 || static_cast<std::size_t>(n) >= link.size()) return std::make_error_code(std::errc::filename_too_long);
+    link.resize(static_cast<std::size_t>(n));
+    path = link.front() == '/' ? link : folderOf(path) + "/" + link;
+  }
+  return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+}
+
+std::string randomLetters() {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static std::atomic<unsigned long long> counter{0};
+  unsigned char bytes[kTempLetters] = {};
+  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    unsigned long long mix = static_cast<unsigned long long>(
+                                 std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                             (static_cast<unsigned long long>(::getpid()) << 40) ^ (counter++ * 0x9e3779b97f4a7c15ull);
+    for (unsigned char& b : bytes) {
+      b = static_cast<unsigned char>(mix);
+      mix = (mix >> 8) | (mix << 56);
+    }
+  }
+  std::string s;
+  for (unsigned char b : bytes) s += kLetters[b % (sizeof kLetters - 1)];
+  return s;
+}
+
+}  // namespace
+
+const std::error_category& replaceCategory() {
+  static const ReplaceCategory category;
+  return category;
+}
+
+std::error_code make_error_code(ReplaceRefusal r) { return {static_cast<int>(r), replaceCategory()}; }
+
+AReplaceFile::~AReplaceFile() { discard(); }
+
+std::error_code AReplaceFile::begin(const std::string& name) {
+  discard();
+  if (name.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
+  if (name.back() == '/') return std::make_error_code(std::errc::is_a_directory);
+  std::string target;
+  struct stat st {};
+  if (const std::error_code ec = resolve(name, target, exists_, st)) return ec;
+  if (exists_) {
+    if (S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+    if (!S_ISREG(st.st_mode)) return ReplaceRefusal::notRegular;
+    if (st.st_nlink > 1) return ReplaceRefusal::hardLinked;
+    // The folder's rights would let a rename go round the file's own.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return lastError();
+    mode_ = st.st_mode & 07777;
+  }
+  const std::size_t slash = target.rfind('/');
+  targetName_ = target.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::string prefix = target.substr(0, slash == std::string::npos ? 0 : slash + 1);
+  dirFd_ = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd_ < 0) return lastError();
+  for (int attempt = 0; attempt < kTempTries && fd_ < 0; ++attempt) {
+    tempName_ = ".cv" + randomLetters();
+    // Private until complete; a new target gets the usual mode (the umask's).
+    fd_ = ::openat(dirFd_, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                   exists_ ? 0600 : 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    const std::error_code ec = lastError();
+    tempName_.clear();
+    discard();
+    return ec;
+  }
+  tempPath_ = prefix + tempName_;
+  if (exists_) {
+    struct stat mine {};
+    if (::fstat(fd_, &mine) != 0 ||
+        ((mine.st_uid != st.st_uid || mine.st_gid != st.st_gid) && ::fchown(fd_, st.st_uid, st.st_gid) != 0)) {
+      discard();
+      return ReplaceRefusal::ownerNotKept;
+    }
+  }
+  return {};
+}
+
+std::error_code AReplaceFile::commit() {
+  if (fd_ < 0) return std::make_error_code(std::errc::bad_file_descriptor);
+  std::error_code ec;
+  // The mode goes on last: writing clears set-id bits.
+  if (::fsync(fd_) != 0 || (exists_ && ::fchmod(fd_, mode_) != 0)) ec = lastError();
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && !ec) ec = lastError();
+  if (!ec && ::renameat(dirFd_, tempName_.c_str(), dirFd_, targetName_.c_str()) != 0) ec = lastError();
+  if (ec) {
+    discard();
+    return ec;
+  }
+  tempName_.clear();
+  // The rename itself on disk; a folder that cannot be synced still holds the file.
+  (void)::fsync(dirFd_);
+  discard();
+  return {};
+}
+
+void AReplaceFile::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (dirFd_ >= 0) {
+    if (!tempName_.empty()) ::unlinkat(dirFd_, tempName_.c_str(), 0);
+    ::close(dirFd_);
+  }
+  dirFd_ = -1;
+  tempName_.clear();
+  tempPath_.clear();
+}

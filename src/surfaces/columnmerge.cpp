@@ -1,0 +1,61 @@
+#include "surfaces/columnmerge.h"
+
+#include <algorithm>
+
+void ColumnMergePresSpace::flush() {
+  if (!open_) return;
+  open_ = false;
+  // From the first point down to the lowest, up to the highest, back to the
+  // last: every pixel between lowest and highest, and the pen where it was.
+  if (low_ != first_) target_.line({x_, low_});
+  if (high_ != low_) target_.line({x_, high_});
+  if (last_ != high_ || (low_ == first_ && high_ == low_)) target_.line({x_, last_});
+  current_ = {x_, last_};
+}
+
+void ColumnMergePresSpace::line(POINTL pt) {
+  if (open_ && pt.x == x_) {
+    low_ = std::min(low_, pt.y);
+    high_ = std::max(high_, pt.y);
+    last_ = pt.y;
+    return;
+  }
+  flush();
+  if (known_ && pt.x == current_.x) {
+    open_ = true;
+    x_ = pt.x;
+    first_ = current_.y;
+    low_ = std::min(current_.y, pt.y);
+    high_ = std::max(current_.y, pt.y);
+    last_ = pt.y;
+    return;
+  }
+  target_.line(pt);
+  current_ = pt;
+  known_ = true;
+}
+
+void ColumnMergePresSpace::move(POINTL pt) {
+  flush();
+  target_.move(pt);
+  current_ = pt;
+  known_ = true;
+}
+
+void ColumnMergePresSpace::box(long control, POINTL corner) {
+  flush();
+  target_.box(control, corner);
+}
+
+void ColumnMergePresSpace::setColor(long colour) {
+  flush();
+  target_.setColor(colour);
+}
+
+void ColumnMergePresSpace::charString(long count, const char* text) {
+  flush();
+  target_.charString(count, text);
+  // Where text leaves the pen is the target's business: the next line goes
+  // straight through.
+  known_ = false;
+}

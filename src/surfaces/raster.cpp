@@ -1,0 +1,252 @@
+#include "surfaces/raster.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+
+#include "surfaces/font.h"
+#include "surfaces/png.h"
+
+namespace {
+
+__extension__ using Wide = __int128;  // i * dy of a line across the whole 32-bit plane
+
+using Rgb = std::uint32_t;
+
+Rgb rgbOf(long colour) { return 0xFF000000u | colourOf(colour); }
+
+// Direct pixel access in device coordinates (origin lower left, y up).
+// Everything is clipped here; callers may pass any point.
+class Pixels {
+ public:
+  explicit Pixels(PixelImage& image)
+      : w_(image.width), h_(image.height), bits_(image.isNull() ? nullptr : image.pixels.data()) {}
+
+  bool empty() const { return bits_ == nullptr || w_ <= 0 || h_ <= 0; }
+
+  void set(std::int64_t x, std::int64_t y, Rgb c) {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+    row(y)[x] = c;
+  }
+
+  // Fills the rectangle between two corners, both included.
+  void fill(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, Rgb c) {
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    x0 = std::max<std::int64_t>(x0, 0);
+    y0 = std::max<std::int64_t>(y0, 0);
+    x1 = std::min<std::int64_t>(x1, w_ - 1);
+    y1 = std::min<std::int64_t>(y1, h_ - 1);
+    if (x0 > x1 || y0 > y1) return;  // wholly outside the picture
+    for (std::int64_t y = y0; y <= y1; ++y) std::fill(row(y) + x0, row(y) + x1 + 1, c);
+  }
+
+  // A 1-pixel line with both end points drawn. Along the major axis every
+  // step sets one pixel; the minor coordinate at step i is i * minor / major
+  // rounded half up. Only the steps inside the image are walked, and they get
+  // the same pixels the whole walk would give.
+  void line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, Rgb c) {
+    const std::int64_t dx = x1 - x0;
+    const std::int64_t dy = y1 - y0;
+    const std::int64_t adx = dx < 0 ? -dx : dx;
+    const std::int64_t ady = dy < 0 ? -dy : dy;
+    if (adx >= ady) {
+      walk(x0, y0, dx < 0 ? -1 : 1, dy < 0 ? -1 : 1, adx, ady, w_, h_, false, c);
+    } else {
+      walk(y0, x0, dy < 0 ? -1 : 1, dx < 0 ? -1 : 1, ady, adx, h_, w_, true, c);
+    }
+  }
+
+ private:
+  Rgb* row(std::int64_t y) { return bits_ + (h_ - 1 - y) * w_; }
+
+  // Major coordinate a (limit na), minor coordinate b (limit nb); swapped says
+  // a is y.
+  void walk(std::int64_t a0, std::int64_t b0, std::int64_t sa, std::int64_t sb, std::int64_t major, std::int64_t minor,
+            std::int64_t na, std::int64_t nb, bool swapped, Rgb c) {
+    // Steps whose major coordinate lies inside the image.
+    std::int64_t lo = sa > 0 ? -a0 : a0 - (na - 1);
+    std::int64_t hi = sa > 0 ? na - 1 - a0 : a0;
+    lo = std::max<std::int64_t>(lo, 0);
+    hi = std::min(hi, major);
+    if (lo > hi) return;
+    if (major == 0) {
+      if (swapped) {
+        set(b0, a0, c);
+      } else {
+        set(a0, b0, c);
+      }
+      return;
+    }
+    const std::int64_t twoMajor = 2 * major;
+    const std::int64_t twoMinor = 2 * minor;
+    // Minor offset q and remainder r of step lo: q = (2 lo minor + major) / (2 major).
+    std::int64_t q = 0;
+    std::int64_t r = major;
+    if (lo > 0) {
+      const Wide num = Wide{lo} * twoMinor + major;
+      q = static_cast<std::int64_t>(num / twoMajor);
+      r = static_cast<std::int64_t>(num % twoMajor);
+    }
+    std::int64_t a = a0 + sa * lo;
+    for (std::int64_t i = lo; i <= hi; ++i) {
+      const std::int64_t b = b0 + sb * q;
+      if (b >= 0 && b < nb) {
+        if (swapped) {
+          row(a)[b] = c;
+        } else {
+          row(b)[a] = c;
+        }
+      } else if ((sb > 0 && b >= nb) || (sb < 0 && b < 0)) {
+        return;  // moving away from the image for good
+      }
+      a += sa;
+      r += twoMinor;
+      if (r >= twoMajor) {
+        r -= twoMajor;
+        ++q;
+      }
+    }
+  }
+
+  std::int64_t w_;
+  std::int64_t h_;
+  Rgb* bits_;
+};
+
+}  // namespace
+
+struct RasterPresSpace::Impl {
+  mutable std::mutex lock;
+  PixelImage image;
+  POINTL current{};
+  Rgb colour = rgbOf(CLR_NEUTRAL);
+  std::shared_ptr<const std::function<void()>> notify;
+
+  // The notifier to call once the lock is released.
+  std::shared_ptr<const std::function<void()>> notifier() const { return notify; }
+};
+
+namespace {
+
+PixelImage blankImage(int width, int height) { return PixelImage(width, height, rgbOf(CLR_BLACK)); }
+
+void call(const std::shared_ptr<const std::function<void()>>& notify) {
+  if (notify && *notify) (*notify)();
+}
+
+}  // namespace
+
+RasterPresSpace::RasterPresSpace(int width, int height) : d_(std::make_unique<Impl>()) {
+  d_->image = blankImage(width, height);
+}
+
+RasterPresSpace::~RasterPresSpace() = default;
+
+void RasterPresSpace::move(POINTL pt) {
+  std::lock_guard<std::mutex> g(d_->lock);
+  d_->current = pt;
+}
+
+void RasterPresSpace::line(POINTL pt) {
+  std::shared_ptr<const std::function<void()>> notify;
+  {
+    std::lock_guard<std::mutex> g(d_->lock);
+    Pixels px(d_->image);
+    if (!px.empty()) px.line(d_->current.x, d_->current.y, pt.x, pt.y, d_->colour);
+    d_->current = pt;
+    notify = d_->notifier();
+  }
+  call(notify);
+}
+
+void RasterPresSpace::box(long control, POINTL corner) {
+  std::shared_ptr<const std::function<void()>> notify;
+  {
+    std::lock_guard<std::mutex> g(d_->lock);
+    Pixels px(d_->image);
+    if (!px.empty()) {
+      const POINTL a = d_->current;
+      if (control & DRO_FILL) {
+        px.fill(a.x, a.y, corner.x, corner.y, d_->colour);
+      } else if (control & DRO_OUTLINE) {
+        px.fill(a.x, a.y, corner.x, a.y, d_->colour);
+        px.fill(a.x, corner.y, corner.x, corner.y, d_->colour);
+        px.fill(a.x, a.y, a.x, corner.y, d_->colour);
+        px.fill(corner.x, a.y, corner.x, corner.y, d_->colour);
+      }
+    }
+    notify = d_->notifier();
+  }
+  call(notify);
+}
+
+void RasterPresSpace::setColor(long colour) {
+  std::lock_guard<std::mutex> g(d_->lock);
+  d_->colour = rgbOf(colour);
+}
+
+void RasterPresSpace::charString(long count, const char* text) {
+  if (count <= 0 || !text) return;
+  std::shared_ptr<const std::function<void()>> notify;
+  {
+    std::lock_guard<std::mutex> g(d_->lock);
+    Pixels px(d_->image);
+    std::int64_t x = d_->current.x;
+    const std::int64_t base = d_->current.y;
+    for (long i = 0; i < count; ++i, x += rasterfont::kAdvance) {
+      if (px.empty()) continue;
+      const auto& rows = rasterfont::glyph(static_cast<unsigned char>(text[i]));
+      for (int r = 0; r < rasterfont::kRows; ++r) {
+        const std::uint8_t bits = rows[static_cast<std::size_t>(r)];
+        for (int c = 0; c < rasterfont::kWidth; ++c) {
+          if (bits & (1u << (rasterfont::kWidth - 1 - c))) px.set(x + c, base + rasterfont::kBaseline - r, d_->colour);
+        }
+      }
+    }
+    // The pen ends after the text, as it would after typing it.
+    const std::int64_t end = std::clamp<std::int64_t>(x, INT32_MIN, INT32_MAX);
+    d_->current.x = static_cast<std::int32_t>(end);
+    notify = d_->notifier();
+  }
+  call(notify);
+}
+
+void RasterPresSpace::resize(int width, int height) {
+  std::lock_guard<std::mutex> g(d_->lock);
+  PixelImage next = blankImage(width, height);
+  const PixelImage& old = d_->image;
+  if (!next.isNull() && !old.isNull()) {
+    const int w = std::min(width, old.width);
+    const int rows = std::min(height, old.height);
+    // Row 0 of an image is its top: keep the bottom rows.
+    for (int y = 0; y < rows; ++y) {
+      const Rgb* src = old.row(old.height - 1 - y);
+      std::copy(src, src + w, next.row(height - 1 - y));
+    }
+  }
+  d_->image = std::move(next);
+}
+
+int RasterPresSpace::width() const {
+  std::lock_guard<std::mutex> g(d_->lock);
+  return d_->image.width;
+}
+
+int RasterPresSpace::height() const {
+  std::lock_guard<std::mutex> g(d_->lock);
+  return d_->image.height;
+}
+
+void RasterPresSpace::setChangeNotifier(std::function<void()> notify) {
+  auto shared = notify ? std::make_shared<const std::function<void()>>(std::move(notify)) : nullptr;
+  std::lock_guard<std::mutex> g(d_->lock);
+  d_->notify = std::move(shared);
+}
+
+void RasterPresSpace::withImage(const std::function<void(const PixelImage&)>& fn) const {
+  std::lock_guard<std::mutex> g(d_->lock);
+  fn(d_->image);
+}
+
+bool RasterPresSpace::savePng(const std::string& path) const { return writePng(*this, path); }

@@ -1,0 +1,43 @@
+// A presentation space that draws into an image: the window's picture and the
+// exporter's PNG. Every call takes an internal lock, so the drawing thread may
+// draw while the first thread resizes it or copies its pixels for the screen.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/gpi.h"
+#include "surfaces/pixelimage.h"
+
+class RasterPresSpace : public PresSpace {
+ public:
+  RasterPresSpace(int width, int height);
+  ~RasterPresSpace() override;
+
+  void move(POINTL pt) override;
+  void line(POINTL pt) override;                    // both end points drawn, clipped to the image
+  void box(long control, POINTL corner) override;   // both corners included
+  void setColor(long colour) override;
+  // A built-in 5 x 7 font in 6-pixel cells, the baseline at the current
+  // position (descenders 2 rows below it); the pen ends after the text.
+  void charString(long count, const char* text) override;
+
+  // New size; the old picture is kept at the lower left, the rest is black.
+  void resize(int width, int height);
+  int width() const;
+  int height() const;
+
+  // Called (on the drawing thread) after each drawing call, so a window can
+  // schedule one coalesced screen update. Keep it cheap.
+  void setChangeNotifier(std::function<void()> notify);
+
+  // Runs fn with the image under the lock (row 0 of the image is the top).
+  // The image may change or move once fn returns.
+  void withImage(const std::function<void(const PixelImage&)>& fn) const;
+  bool savePng(const std::string& path) const;  // as writePng (platform/png.h)
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};

@@ -1,0 +1,188 @@
+// Replacing a file through a hidden file beside it: what is kept, what is
+// refused, and that nothing is ever left beside the target.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "datafiles_support.h"
+#include "plot/replacefile.h"
+
+namespace {
+
+using namespace testing_support;
+
+// Writes text through the helper into name; the error of the first step that failed.
+std::error_code replaceWith(const std::string& name, const std::string& text) {
+  AReplaceFile file;
+  if (const std::error_code ec = file.begin(name)) return ec;
+  if (::write(file.fd(), text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    return {errno, std::generic_category()};
+  return file.commit();
+}
+
+struct stat statOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+TEST(ReplaceFile, KeepsTheModeAndTheOwner) {
+  for (const mode_t mode : {0600u, 0640u, 0604u, 04755u}) {
+    SCOPED_TRACE(mode);
+    TempDir dir;
+    const std::string path = dir / "plot.png";
+    writeFile(path, "old");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+      ASSERT_EQ(::chown(path.c_str(), kNobody, kNoGroup), 0);
+    }
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);  // after: a change of owner clears set-id bits
+    ASSERT_FALSE(replaceWith(path, "new"));
+    EXPECT_EQ(readFile(path), "new");
+    const struct stat st = statOf(path);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    if (root) {
+      EXPECT_EQ(st.st_uid, kNobody);
+      EXPECT_EQ(st.st_gid, kNoGroup);
+    }
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"plot.png"});
+  }
+}
+
+TEST(ReplaceFile, WritesThroughLinksAndKeepsThem) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir((dir / "real").c_str(), 0755), 0);
+  writeFile(dir / "real/plot.svg", "old");
+  ASSERT_EQ(::chmod((dir / "real/plot.svg").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("real/plot.svg", (dir / "one").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "one").c_str(), (dir / "two").c_str()), 0);
+  ASSERT_FALSE(replaceWith(dir / "two", "new"));
+  EXPECT_TRUE(S_ISLNK(statOf(dir / "two").st_mode));
+  EXPECT_TRUE(S_ISLNK(statOf(dir / "one").st_mode));
+  EXPECT_EQ(readFile(dir / "real/plot.svg"), "new");
+  EXPECT_EQ(statOf(dir / "real/plot.svg").st_mode & 07777, 0600u);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"one", "real", "two"}));
+}
+
+TEST(ReplaceFile, FollowsFortyLinksButNotFortyOne) {
+  TempDir dir;
+  writeFile(dir / "l0", "old");
+  for (int i = 1; i <= 41; ++i)
+    ASSERT_EQ(::symlink(("l" + std::to_string(i - 1)).c_str(), (dir / ("l" + std::to_string(i))).c_str()), 0);
+  EXPECT_FALSE(replaceWith(dir / "l40", "new"));
+  EXPECT_EQ(readFile(dir / "l0"), "new");
+  EXPECT_EQ(replaceWith(dir / "l41", "newer"), std::errc::too_many_symbolic_link_levels);
+  EXPECT_EQ(readFile(dir / "l0"), "new");
+}
+
+TEST(ReplaceFile, NamesAsLongAsTheFolderTakesWork) {
+  for (const std::size_t length : {240u, 250u, 255u}) {
+    SCOPED_TRACE(length);
+    TempDir dir;
+    const std::string path = dir / (std::string(length - 4, 'n') + ".png");
+    ASSERT_FALSE(replaceWith(path, "first"));
+    ASSERT_FALSE(replaceWith(path, "second"));
+    EXPECT_EQ(readFile(path), "second");
+    EXPECT_EQ(dir.entries().size(), 1u);
+  }
+}
+
+// Refused before anything is written: the old file stays byte for byte.
+struct RefusedCase {
+  std::string name;
+  mode_t mode;   // of the target, owned by nobody unless owner says otherwise
+  bool rootOwned;
+  bool twin;     // a second name for the target
+  std::error_code want;
+};
+
+class ReplaceRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(ReplaceRefused, LeavesTheOldFileAndNothingBeside) {
+  const RefusedCase& c = GetParam();
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);  // a rename would be allowed
+  const std::string path = dir / "plot.pdf";
+  writeFile(path, "old bytes");
+  ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+  if (!c.rootOwned && ::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.c_str(), kNobody, kNoGroup), 0);
+  }
+  if (c.twin) {
+    ASSERT_EQ(::link(path.c_str(), (dir / "twin.pdf").c_str()), 0);
+  }
+  const std::vector<std::string> before = dir.entries();
+  const struct stat was = statOf(path);
+  const int code = inChild([&] {
+    if (::geteuid() != 0 || !becomeNobody()) return 77;
+    AReplaceFile file;
+    const std::error_code ec = file.begin(path);
+    if (ec != c.want) return 10;
+    return file.isOpen() || !file.path().empty() ? 11 : 0;
+  });
+  if (code == 77) GTEST_SKIP() << "needs root to become nobody in a child";
+  EXPECT_EQ(code, 0) << "10: another outcome than " << c.want.message() << ", 11: a hidden file is open";
+  EXPECT_EQ(readFile(path), "old bytes");
+  const struct stat now = statOf(path);
+  EXPECT_EQ(now.st_ino, was.st_ino);
+  EXPECT_EQ(now.st_mode, was.st_mode);
+  EXPECT_EQ(dir.entries(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplaceFile, ReplaceRefused,
+    ::testing::Values(
+        RefusedCase{"WriteProtected", 0444, false, false, std::make_error_code(std::errc::permission_denied)},
+        RefusedCase{"OthersFileReadOnly", 0644, true, false, std::make_error_code(std::errc::permission_denied)},
+        RefusedCase{"OthersFileWritable", 0666, true, false, ReplaceRefusal::ownerNotKept},
+        RefusedCase{"HardLinked", 0644, false, true, ReplaceRefusal::hardLinked}),
+    CaseName());
+
+TEST(ReplaceFile, NotARegularFileIsRefused) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0666), 0);
+  ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
+  EXPECT_EQ(replaceWith(dir / "pipe", "x"), ReplaceRefusal::notRegular);
+  EXPECT_EQ(replaceWith(dir / "sub", "x"), std::errc::is_a_directory);
+  EXPECT_EQ(replaceWith(dir / "sub/", "x"), std::errc::is_a_directory);
+  EXPECT_EQ(replaceWith(dir / "nowhere/x", "x"), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(replaceWith("", "x"), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"pipe", "sub"}));
+  EXPECT_EQ(make_error_code(ReplaceRefusal::hardLinked).message(), "The file has further names (hard links)");
+}
+
+TEST(ReplaceFile, TheHiddenFileGoesOnEveryWayOut) {
+  TempDir dir;
+  const std::string path = dir / "plot.png";
+  writeFile(path, "old");
+  {
+    AReplaceFile file;
+    ASSERT_FALSE(file.begin(path));
+    EXPECT_EQ(dir.entries().size(), 2u) << "the hidden file lies beside the target";
+    EXPECT_EQ(file.path().rfind(dir.path() + "/.", 0), 0u) << file.path();
+  }
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"plot.png"}) << "given up when it goes";
+  {
+    AReplaceFile file;
+    ASSERT_FALSE(file.begin(path));
+    file.discard();
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"plot.png"});
+    EXPECT_TRUE(file.commit());
+  }
+  {
+    // The target became a folder meanwhile: the rename fails and cleans up.
+    AReplaceFile file;
+    ASSERT_FALSE(file.begin(path));
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    EXPECT_TRUE(file.commit());
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"plot.png"});
+  }
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// The PNG writer, read back by an independent decoder (Qt's, over libpng).
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "surfaces/png.h"
+#include "platform/qt/imageview.h"
+#include "surfaces/raster.h"
+
+namespace {
+
+// The first pixel (x, y from the top) where the file differs from the picture.
+::testing::AssertionResult decodesTo(const std::vector<unsigned char>& file, const PixelImage& picture) {
+  const QImage back = QImage::fromData(file.data(), static_cast<int>(file.size()), "PNG");
+  if (back.isNull()) return ::testing::AssertionFailure() << "not a PNG the decoder reads";
+  if (back.width() != picture.width || back.height() != picture.height)
+    return ::testing::AssertionFailure() << "decoded as " << back.width() << "x" << back.height();
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const std::uint32_t want = picture.row(y)[x] | 0xff000000u;
+      if (back.pixel(x, y) != want)
+        return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << std::hex << back.pixel(x, y)
+                                             << ", not " << want;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// PNG's colour type, byte 25 of the file (inside IHDR).
+int colourType(const std::vector<unsigned char>& file) { return file.size() > 25 ? file[25] : -1; }
+
+int idatChunks(const std::vector<unsigned char>& file) {
+  int n = 0;
+  for (std::size_t pos = 8; pos + 8 <= file.size();) {
+    const std::size_t length = (std::size_t{file[pos]} << 24) | (std::size_t{file[pos + 1]} << 16) |
+                               (std::size_t{file[pos + 2]} << 8) | file[pos + 3];
+    if (std::string(file.begin() + static_cast<long>(pos) + 4, file.begin() + static_cast<long>(pos) + 8) == "IDAT") ++n;
+    pos += 12 + length;
+  }
+  return n;
+}
+
+struct Case {
+  const char* name;
+  int width, height, colours;  // random 0xRRGGBB values, each used at least once
+  int type;                    // 3 palette, 2 RGB
+};
+
+class PngPictures : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PngPictures, DecodeToTheSamePixels) {
+  const Case& c = GetParam();
+  std::mt19937 random(7);
+  std::vector<std::uint32_t> palette;
+  for (int i = 0; i < c.colours; ++i) palette.push_back(0xff000000u | (random() & 0xffffffu));
+  PixelImage picture(c.width, c.height, palette[0]);
+  // Every colour once, then at random.
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i)
+    picture.pixels[i] = palette[i < palette.size() ? i : random() % palette.size()];
+  std::vector<unsigned char> file;
+  ASSERT_TRUE(encodePng(picture, file));
+  EXPECT_EQ(colourType(file), c.type);
+  EXPECT_TRUE(decodesTo(file, picture));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Png, PngPictures,
+    ::testing::Values(Case{"onePixel", 1, 1, 1, 3}, Case{"oneColour", 7, 3, 1, 3},
+                      Case{"fullPalette", 40, 30, 256, 3}, Case{"tooManyForAPalette", 40, 30, 257, 2},
+                      Case{"wideAndShort", 3000, 2, 16, 3}, Case{"manyColoursLarge", 400, 300, 5000, 2}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Noise compresses badly: the data runs over many IDAT chunks, which must
+// join into one stream again.
+TEST(Png, LargePictureSpansSeveralDataChunks) {
+  std::mt19937 random(3);
+  PixelImage picture(900, 700, 0);
+  for (auto& px : picture.pixels) px = 0xff000000u | ((random() % 16) * 0x111111u);
+  std::vector<unsigned char> file;
+  ASSERT_TRUE(encodePng(picture, file));
+  EXPECT_GT(idatChunks(file), 2);
+  EXPECT_TRUE(decodesTo(file, picture));
+}
+
+TEST(Png, NoPictureEncodesNothing) {
+  std::vector<unsigned char> file{1, 2, 3};
+  EXPECT_FALSE(encodePng(PixelImage(0, 5, 0), file));
+  EXPECT_TRUE(file.empty());
+}
+
+TEST(Png, WriteFailuresSayWhyInErrno) {
+  RasterPresSpace empty(0, 0);
+  errno = 0;
+  EXPECT_FALSE(writePng(empty, "/nonexistent-corvala-dir/x.png"));
+  EXPECT_EQ(errno, EINVAL);
+  RasterPresSpace ps(4, 4);
+  errno = 0;
+  EXPECT_FALSE(writePng(ps, "/nonexistent-corvala-dir/x.png"));
+  EXPECT_EQ(errno, ENOENT);
+}
+
+// The window shows the surface's own pixels, not a copy of them.
+TEST(Png, WindowViewSharesThePixels) {
+  RasterPresSpace ps(5, 3);
+  ps.setColor(CLR_RED);
+  ps.move({0, 0});
+  ps.line({0, 0});
+  ps.withImage([](const PixelImage& picture) {
+    const QImage view = layer::imageView(picture);
+    EXPECT_EQ(view.constBits(), reinterpret_cast<const uchar*>(picture.pixels.data()));
+    EXPECT_EQ(view.bytesPerLine(), 5 * 4);
+    EXPECT_EQ(view.pixel(0, 2), 0xffff0000u);  // device (0, 0) is the bottom row
+  });
+  EXPECT_TRUE(layer::imageView(PixelImage()).isNull());
+}
+
+}  // namespace
