@@ -141,6 +141,7 @@ LineReader::LineReader(Source source, std::size_t chunk, std::size_t cap)
 bool LineReader::fill() {
   for (;;) {
     if (failed_) return false;
+    base_ += have_;
     have_ = at_ = 0;
     lf_ = cr_ = SIZE_MAX;
     // The first read gathers enough bytes to see a byte-order mark.
@@ -181,6 +182,7 @@ LineReader::Result LineReader::next(std::string_view& text) {
   cut_ = false;
   std::size_t length = 0;  // of the whole line, also past what is kept
   bool any = false;
+  bool ended = false;  // by a line end rather than the end of the source
   for (;;) {
     if (at_ == have_ && !fill()) {
       if (failed_) return error;
@@ -190,6 +192,7 @@ LineReader::Result LineReader::next(std::string_view& text) {
       afterCr_ = false;
       if (chunk_[at_] == '\n') {  // CR LF is one line end
         ++at_;
+        consumed_ = base_ + at_;
         continue;
       }
     }
@@ -204,10 +207,12 @@ LineReader::Result LineReader::next(std::string_view& text) {
     if (stop < have_) {
       afterCr_ = chunk_[stop] == '\r';
       at_ += 1;
+      ended = true;
       break;
     }
   }
-  if (!any) return end;
+  if (!any || (wholeLines_ && !ended)) return end;
+  consumed_ = base_ + at_;
   cut_ = length > cap_;
   if (cut_) {
     // Whole fields only: the last one within the cap stays if its number ends by the cap.
@@ -221,13 +226,13 @@ LineReader::Result LineReader::next(std::string_view& text) {
   return line;
 }
 
-ReadOutcome readRows(APlotStore& store, LineReader& lines) {
-  int row = 0;
+ReadOutcome readRows(APlotStore& store, LineReader& lines, int firstRow) {
+  int row = firstRow;
   const auto all = [&] {
     std::string_view text;
     for (;;) {
       const LineReader::Result got = lines.next(text);
-      if (got == LineReader::end) return row > 0 ? ReadOutcome::done : ReadOutcome::noRows;
+      if (got == LineReader::end) return row > firstRow ? ReadOutcome::done : ReadOutcome::noRows;
       if (got == LineReader::error) return ReadOutcome::readError;
       RowScanner fields(text);
       double value = 0.0;
@@ -242,6 +247,37 @@ ReadOutcome readRows(APlotStore& store, LineReader& lines) {
   };
   const ReadOutcome outcome = all();
   store.endSet();
+  return outcome;
+}
+
+ReadOutcome readWholeLines(APlotStore& store, int fd, FollowRead& at) {
+  const int b = store.NumBuf - 1;
+  if (b < 0 || b >= APlotStore::kMaxSets) return ReadOutcome::tooManySets;
+  std::uint64_t read = 0;
+  at.more = false;
+  LineReader lines([&](char* buf, std::size_t size) -> long {
+    const std::uint64_t left = at.limit - std::min(at.limit, read);
+    if (left == 0) {
+      at.more = true;
+      return 0;
+    }
+    for (;;) {
+      const ssize_t n = ::pread(fd, buf, static_cast<std::size_t>(std::min<std::uint64_t>(size, left)),
+                                static_cast<off_t>(at.offset + read));
+      if (n >= 0) {
+        read += static_cast<std::uint64_t>(n);
+        return static_cast<long>(n);
+      }
+      if (errno != EINTR) return -1;
+    }
+  });
+  lines.setWholeLines(true);
+  if (at.offset > 0) lines.startMidFile();
+  const int before = store.Buf[b].maxRow;
+  const ReadOutcome outcome = readRows(store, lines, before);
+  at.rowsAdded = store.Buf[b].maxRow - before;
+  // A full pool ends in the middle of a line: the rest of the file is not taken.
+  if (outcome != ReadOutcome::poolFull) at.offset += lines.consumed();
   return outcome;
 }
 

@@ -128,6 +128,14 @@ class LineReader {
   // Whether the line last returned was longer than the cap.
   bool wasCut() const { return cut_; }
 
+  // Whole lines only: a last line without its line end is left unread (a
+  // writer may still be adding to it) and not counted in consumed().
+  void setWholeLines(bool on) { wholeLines_ = on; }
+  // The source starts in the middle of a file: no byte-order mark is looked for.
+  void startMidFile() { started_ = true; }
+  // Bytes of the source up to the end of the last line returned, its line end included.
+  std::uint64_t consumed() const { return consumed_; }
+
  private:
   static constexpr std::string_view kBom = "\xEF\xBB\xBF";
   static constexpr std::size_t kPeek = 3;  // "e+5": what may still follow a number at the cap
@@ -145,6 +153,9 @@ class LineReader {
   bool started_ = false;
   bool afterCr_ = false;  // the last line ended in CR: an LF right after it belongs to it
   bool failed_ = false;
+  bool wholeLines_ = false;
+  std::uint64_t base_ = 0;      // bytes of the source before the chunk
+  std::uint64_t consumed_ = 0;
 };
 
 // What became of reading a file into a new data set. Every outcome but done
@@ -156,8 +167,21 @@ struct ReadMessage {
 };
 ReadMessage messageFor(ReadOutcome outcome);  // both null for done
 
-// Appends every row of the lines into the set being filled, then ends the set.
-ReadOutcome readRows(APlotStore& store, LineReader& lines);
+// Appends every row of the lines into the set being filled, from row
+// firstRow on, then ends the set. noRows when no row was added.
+ReadOutcome readRows(APlotStore& store, LineReader& lines, int firstRow = 0);
+
+// Continues the last data set with the whole lines of an open file from byte
+// offset on, its rows after those it has (from the start: a byte-order mark
+// is skipped). Reads about limit bytes at most; offset moves past the last
+// line read. A last line without its line end waits for it.
+struct FollowRead {
+  std::uint64_t offset = 0;
+  std::uint64_t limit = UINT64_MAX;
+  int rowsAdded = 0;
+  bool more = false;  // the limit ended the read before the file's end
+};
+ReadOutcome readWholeLines(APlotStore& store, int fd, FollowRead& at);
 
 // A value as it is written: fixed notation with six decimals, or with as many
 // more as it takes to read back as the same double.

@@ -115,6 +115,28 @@ void APlotStore::endSet() {
   endRow(b, std::min<std::int64_t>(set.maxCol, kPool - row));
 }
 
+void APlotStore::emptyLastSet() {
+  const int n = NumBuf;
+  if (n <= 0 || n > kMaxSets) return;
+  haveX_ = false;
+  haveY_ = false;
+  MinX = MaxX = MinY = MaxY = 0.0;
+  for (int k = 0; k + 1 < n; ++k) {
+    const BufInfo& s = Buf[k];
+    const std::int64_t cols = s.maxCol;
+    for (std::int64_t i = 0; i < std::int64_t{s.maxRow} * cols; ++i) {
+      const std::int64_t idx = s.StartBuf + i;
+      if (idx >= kPool) break;
+      extend(i % cols == 0 ? 0 : 1, buffer[idx]);
+    }
+  }
+  BufInfo& last = Buf[n - 1];
+  last.maxRow = 0;
+  last.maxCol = 0;
+  lastRow_[n - 1] = {};
+  if (n < kMaxSets) Buf[n].StartBuf = last.StartBuf;
+}
+
 // The last row of set b is complete at this width: what it lacks stays 0.0.
 void APlotStore::endRow(int b, std::int64_t width) {
   const LastRow& last = lastRow_[b];

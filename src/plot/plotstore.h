@@ -39,6 +39,9 @@ class APlotStore {
   // 0.0 and count in the extents (a value stored twice into a row counts
   // twice there). newBuffer ends the set before it as well.
   void endSet();
+  // Takes every row out of the last set, which is filled again from row 0:
+  // the extents become those of the sets before it, cell by cell.
+  void emptyLastSet();
   bool getPoint(int& nBuf, int& nRow, int& nCol, double& val) const;
   void checkCol(unsigned long idCol);
   void uncheckCol(unsigned long idCol);
