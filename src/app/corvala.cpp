@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/dialog.h"
+#include "app/follow.h"
 #include "platform/dos.h"
 #include "platform/filedlg.h"
 #include "platform/pmwin.h"
@@ -43,6 +44,13 @@ MyWindow::MyWindow(unsigned long windowId) : IFrameWindow(windowId, frameStyle),
   pPlotWindow = new APlotWindow(ID_PLOTWINDOW, this, IRectangle());
   setClient(pPlotWindow);
   explorer = new APlotExplorer(*this, *pPlotWindow);
+  follower_ = std::make_unique<AFollower>(
+      *pPlotWindow,
+      [this] {
+        ++redrawsAsked_;
+        pPlotWindow->redrawWhenDone();  // a pass under way is seen before the next
+      },
+      [this](const char* title, const char* text) { stopFollowing(title, text); });
   dropHandler = new AFileDropHandler(*this);
   dropHandler->handleEventsFor(this);
   showFileName();
@@ -54,6 +62,7 @@ MyWindow::MyWindow(unsigned long windowId) : IFrameWindow(windowId, frameStyle),
 MyWindow::~MyWindow() {
   // A page still being printed is finished first; it draws on a copy of its own.
   printout.reset();
+  follower_.reset();
   // The drawing thread draws into this frame: it ends before anything goes.
   if (pPlotWindow) pPlotWindow->stopDrawing();
   TID tid = thread.id();
@@ -160,12 +169,51 @@ bool MyWindow::openNamed(const IString& name, bool import) {
   // name and the title stay as they were.
   datafile::InputFile file = openReadable(name.str());
   if (!file.isOpen()) return false;
+  // Following goes on with a file that replaces the data; an imported set
+  // would come after the followed one.
+  if (follower_->isOn() && import) stopFollowing(kFollowTitle, kFollowImported);
+  if (follower_->isOn() && !AFollower::canFollow(name, file)) stopFollowing(kFollowTitle, kFollowCompressed);
   filename = name;
   showFileName();
   if (!import) pPlotWindow->initialize();
-  if (Reader(std::move(file))) remember();
+  const int sets = pPlotWindow->NumBuf;
+  const bool read = follower_->isOn() ? followFile(std::move(file), true) : Reader(std::move(file));
+  currentSet_ = pPlotWindow->NumBuf > sets ? pPlotWindow->NumBuf - 1 : -1;
+  if (read) remember();
   redraw();
   return true;
+}
+
+bool MyWindow::followFile(datafile::InputFile file, bool newSet) {
+  const datafile::ReadOutcome outcome = follower_->begin(std::move(file), filename, newSet);
+  menuBar->checkItem(IDM_FOLLOW, follower_->isOn());
+  if (follower_->isOn()) return true;
+  const datafile::ReadMessage m = datafile::messageFor(outcome);
+  if (m.text) diagnostic(m.title, m.text);
+  return false;
+}
+
+void MyWindow::startFollowing() {
+  if (follower_->isOn()) return;
+  datafile::InputFile file = openReadable(filename.str());
+  if (!file.isOpen()) return;
+  if (!AFollower::canFollow(filename, file)) {
+    diagnostic(kFollowTitle, kFollowCompressed);
+    return;
+  }
+  // The current file's own set, when it is the last, is read again in
+  // place; otherwise the plot is emptied first, as Read does.
+  const bool inPlace = currentSet_ >= 0 && currentSet_ == pPlotWindow->NumBuf - 1;
+  if (!inPlace) pPlotWindow->initialize();
+  if (followFile(std::move(file), !inPlace)) remember();
+  currentSet_ = pPlotWindow->NumBuf - 1;
+  redraw();
+}
+
+void MyWindow::stopFollowing(const char* title, const char* text) {
+  follower_->stop();
+  menuBar->uncheckItem(IDM_FOLLOW);
+  if (text) diagnostic(title, text);
 }
 
 // A recent file, chosen as Open would, or with Ctrl or Shift held as Import.
@@ -233,12 +281,17 @@ bool MyWindow::command(ICommandEvent& cmdevt) {
       // The saved file becomes the current one only once it is there.
       IString chosen = filename;
       if (openFile(this, IWindow::desktopWindow(), STR_SAVETITLE, chosen) && Saver(chosen.str())) {
+        // The saved file is the current one now, and no set was read from it.
+        stopFollowing();
+        currentSet_ = -1;
         filename = chosen;
         showFileName();
       }
       return true;
     }
     case IDM_NEW:
+      stopFollowing();
+      currentSet_ = -1;
       pPlotWindow->initialize();
       redraw();
       return true;
@@ -250,6 +303,12 @@ bool MyWindow::command(ICommandEvent& cmdevt) {
       return true;
     case IDM_PRINT:
       print();
+      return true;
+    case IDM_FOLLOW:
+      if (follower_->isOn())
+        stopFollowing();
+      else
+        startFollowing();
       return true;
     case IDM_RECENTCLEAR:
       recent.clear();

@@ -22,6 +22,7 @@ class AHelpHandler : public IHelpHandler {
 class MyWindow;
 class APrintout;
 class APlotExplorer;
+class AFollower;
 
 // Files dropped on the main window from the desktop: opened as Open would,
 // or with Ctrl or Shift held imported as Import would.
@@ -55,6 +56,10 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   // Whether the page of the last Print is still on its way.
   bool isPrinting() const;
   const ARecentFiles& recentFiles() const { return recent; }
+  // Set > Follow: the current file is read on as it grows.
+  const AFollower& follower() const { return *follower_; }
+  // Turns following the current file on, as Set > Follow does when it is off.
+  void startFollowing();
 
   APlotWindow* pPlotWindow = nullptr;
   IMenuBar* menuBar = nullptr;
@@ -77,6 +82,11 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   bool openNamed(const IString& name, bool import);
   void openRecent(std::size_t index);
   void remember();
+  // Reads file (the current file) into a new set, or the emptied last one,
+  // and follows it; false when it could not be followed (said why).
+  bool followFile(datafile::InputFile file, bool newSet);
+  // Following ends: the check mark goes, and text (when given) says why.
+  void stopFollowing(const char* title = nullptr, const char* text = nullptr);
 
   AHelpHandler* helpHandler = nullptr;
   AFileDropHandler* dropHandler = nullptr;
@@ -84,6 +94,8 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   std::unique_ptr<APrintout> printout;  // the last print job, until the next
   unsigned long redrawsAsked_ = 0;
   ARecentFiles recent;
+  std::unique_ptr<AFollower> follower_;
+  int currentSet_ = -1;  // the data set the current file was read into, or none
 };
 
 // Where the installed help library lies for a program at exe (its bin folder's

@@ -1,0 +1,116 @@
+// Following a growing file through the reader Import uses.
+#include "app/follow.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+
+using namespace datafile;
+
+AFollower::AFollower(APlotStore& store, Redraw redraw, Stopped stopped)
+    : store_(store), redraw_(std::move(redraw)), stopped_(std::move(stopped)), watch_([this] { changed(); }) {}
+
+bool AFollower::canFollow(const IString& name, const InputFile& file) {
+  // A compressed stream cannot be read on from where the last read ended.
+  if (name.str().ends_with(".gz")) return false;
+  unsigned char magic[2] = {0, 0};
+  return !(file.isOpen() && ::pread(file.fd(), magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b);
+}
+
+ReadOutcome AFollower::begin(InputFile file, const IString& name, bool newSet) {
+  stop();
+  if (!file.isOpen()) return ReadOutcome::cannotOpen;
+  if (newSet) {
+    if (!store_.newBuffer()) return ReadOutcome::tooManySets;
+  } else {
+    store_.emptyLastSet();
+  }
+  struct stat st {};
+  if (::fstat(file.fd(), &st) != 0) return ReadOutcome::readError;
+  name_ = name;
+  set_ = store_.NumBuf - 1;
+  dev_ = st.st_dev;
+  ino_ = st.st_ino;
+  offset_ = 0;
+  limit_ = kStep;
+  FollowRead at;  // the first read takes the whole file at once, as Read does
+  const ReadOutcome outcome = readWholeLines(store_, file.fd(), at);
+  offset_ = at.offset;
+  if (outcome != ReadOutcome::done && outcome != ReadOutcome::noRows) return outcome;
+  on_ = watch_.watch(name_);
+  // Lines added between the read and the start of the watch.
+  if (on_) watch_.remind();
+  return on_ ? outcome : ReadOutcome::cannotOpen;
+}
+
+void AFollower::stop() {
+  on_ = false;
+  watch_.stop();
+}
+
+void AFollower::stopWith(ReadOutcome outcome) {
+  stop();
+  const ReadMessage m = messageFor(outcome);
+  ++redraws_;
+  if (redraw_) redraw_();  // what was read before stays, and is shown
+  if (stopped_) stopped_(m.title, m.text);
+}
+
+void AFollower::changed() {
+  if (!on_ || busy_) return;
+  busy_ = true;
+  again();
+  busy_ = false;
+}
+
+void AFollower::again() {
+  if (set_ != store_.NumBuf - 1) {  // the set is gone (New) or no longer the last
+    stop();
+    return;
+  }
+  InputFile file = openInput(name_.str());
+  if (!file.isOpen()) return;  // gone for now: the folder's notices tell when it is back
+  struct stat st {};
+  if (::fstat(file.fd(), &st) != 0) return;
+  const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+  // Another file under the name, or this one made shorter: read it again.
+  const bool fromStart = st.st_dev != dev_ || st.st_ino != ino_ || size < offset_;
+  if (!fromStart && size == offset_) return;
+  if (fromStart) {
+    if (!canFollow(name_, file)) {
+      stop();
+      if (stopped_) stopped_(kFollowTitle, kFollowCompressed);
+      return;
+    }
+    store_.emptyLastSet();
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
+    offset_ = 0;
+  }
+  const int rows = readOn(file.fd());
+  if (rows < 0) return;
+  if (rows > 0 || fromStart) {
+    ++redraws_;
+    if (redraw_) redraw_();
+  }
+}
+
+int AFollower::readOn(int fd) {
+  FollowRead at;
+  at.offset = offset_;
+  at.limit = limit_;
+  const ReadOutcome outcome = readWholeLines(store_, fd, at);
+  ++reads_;
+  const bool moved = at.offset > offset_;
+  offset_ = at.offset;
+  if (outcome != ReadOutcome::done && outcome != ReadOutcome::noRows) {
+    stopWith(outcome);
+    return -1;
+  }
+  // A line longer than a step is taken whole by the next read.
+  limit_ = at.more && !moved ? UINT64_MAX : kStep;
+  if (at.more) watch_.remind();
+  return at.rowsAdded;
+}

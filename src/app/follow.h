@@ -1,0 +1,72 @@
+// Following the current file while a writer adds to it: each change notice
+// reads the whole lines added since the last read into the file's data set,
+// which must be the last one, and asks for a redraw. A file replaced or
+// made shorter is read again from its start into that set; one deleted is
+// waited for until it comes back.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/filewatch.h"
+#include "platform/pmtypes.h"
+#include "plot/datafiles.h"
+
+// Texts of the messages about following.
+inline constexpr const char* kFollowTitle = "Follow";
+inline constexpr const char* kFollowCompressed = "A compressed file cannot be followed";
+inline constexpr const char* kFollowImported =
+    "Following has stopped: an imported data set now comes after the followed one. Import first, then "
+    "follow the file imported last";
+
+class AFollower {
+ public:
+  using Redraw = std::function<void()>;
+  // Following has ended by itself; title and text of the message to show.
+  using Stopped = std::function<void(const char* title, const char* text)>;
+
+  // Bytes one notice reads at most, so that the window stays live while a
+  // writer adds much at once; the rest follows on the next turn.
+  static constexpr std::uint64_t kStep = std::uint64_t{4} << 20;
+
+  AFollower(APlotStore& store, Redraw redraw, Stopped stopped);
+
+  // Whether name (open as file) can be followed: not a compressed one.
+  static bool canFollow(const IString& name, const datafile::InputFile& file);
+
+  // Reads file, named name, from its start into a new data set (newSet) or
+  // the emptied last one, whole lines only, and follows it on success:
+  // done, or noRows (a file that holds no rows yet). Any other outcome has
+  // its message, and nothing is followed.
+  datafile::ReadOutcome begin(datafile::InputFile file, const IString& name, bool newSet);
+  void stop();
+  bool isOn() const { return on_; }
+
+  // Notices that read something, and redraws asked for.
+  unsigned long reads() const { return reads_; }
+  unsigned long redraws() const { return redraws_; }
+
+ private:
+  void changed();
+  void again();
+  // Reads on from offset_: the rows added, or -1 when following had to stop.
+  int readOn(int fd);
+  void stopWith(datafile::ReadOutcome outcome);
+
+  APlotStore& store_;
+  Redraw redraw_;
+  Stopped stopped_;
+  IFileWatch watch_;
+  IString name_;
+  bool on_ = false;
+  bool busy_ = false;  // a notice is being handled (a message box may let another in)
+  int set_ = -1;       // the data set the file is read into
+  dev_t dev_ = 0;
+  ino_t ino_ = 0;
+  std::uint64_t offset_ = 0;  // where the last whole line read ended
+  std::uint64_t limit_ = kStep;
+  unsigned long reads_ = 0;
+  unsigned long redraws_ = 0;
+};

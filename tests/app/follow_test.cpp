@@ -1,0 +1,320 @@
+// Set > Follow on the main window: the test writes the followed file itself
+// and reads the store, the check mark, the messages and the picture back.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/corvala.h"
+#include "app/follow.h"
+#include "app/resources.h"
+#include "app_support.h"
+#include "platform/pmwin.h"
+#include "surfaces/raster.h"
+
+namespace {
+
+using namespace apptest;
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kBlue = 0xff0000ffu;  // column 1's colour
+
+void append(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out << text;
+}
+
+std::string rows(int from, int to) {
+  std::string text;
+  for (int i = from; i < to; ++i) text += std::to_string(i) + "\t" + std::to_string(i % 7) + "\n";
+  return text;
+}
+
+class FollowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    installResources();
+    seam::install(&person);
+    filename = "grow.dat";
+  }
+  void TearDown() override {
+    win.reset();
+    pumpFor(20ms);
+    seam::install(nullptr);
+    filename = "DORERE.DAT";
+  }
+
+  void start() {
+    win = std::make_unique<MyWindow>(ID_MAINWINDOW);
+    ASSERT_TRUE(pumpUntil([&] { return plot().passes() >= 1; }));
+  }
+  void follow() {
+    command(IDM_FOLLOW);
+    ASSERT_TRUE(win->follower().isOn()) << (person.boxes.empty() ? "" : person.boxes.back().second);
+    ASSERT_TRUE(win->menuBar->isItemChecked(IDM_FOLLOW));
+  }
+  void command(unsigned long id) {
+    ICommandEvent event(win.get(), WM_COMMAND, MPFROMLONG(id), MPFROM2SHORT(CMDSRC_MENU, 0));
+    win->command(event);
+  }
+  APlotWindow& plot() { return *win->pPlotWindow; }
+  int rowsOf(int set) { return plot().Buf[set].maxRow; }
+  bool rowsBecome(int set, int n) {
+    return pumpUntil([&] { return rowsOf(set) == n; });
+  }
+  // Until the drawing thread has drawn everything asked of it.
+  void settle() {
+    for (int i = 0; i < 200; ++i) {
+      const std::uint32_t p = plot().passes();
+      pumpFor(30ms);
+      if (p == plot().passes() && plot().GetThreadMessage() == TM_IDLE && !plot().isDrawing()) return;
+    }
+    FAIL() << "the drawing thread never came to rest";
+  }
+  // The rightmost column of the picture with column 1's colour, or -1.
+  int rightmostBlue() {
+    auto* raster = dynamic_cast<RasterPresSpace*>(win->presSpace().get());
+    int right = -1;
+    raster->withImage([&](const PixelImage& img) {
+      for (int y = 0; y < img.height; ++y)
+        for (int x = img.width - 1; x > right; --x)
+          if (img.row(y)[x] == kBlue) right = x;
+    });
+    return right;
+  }
+
+  TempFolder folder;
+  Person person;
+  std::unique_ptr<MyWindow> win;
+};
+
+TEST_F(FollowTest, AppendedRowsComeIntoTheStoreAndTheRangeGrows) {
+  fs::path f = "grow.dat";
+  apptest::writeFile(f, rows(0, 3));
+  start();
+  follow();
+  EXPECT_EQ(plot().NumBuf, 1);
+  EXPECT_EQ(rowsOf(0), 3);
+  append(f, rows(3, 10));
+  ASSERT_TRUE(rowsBecome(0, 10));
+  EXPECT_EQ(plot().valueAt(0, 9, 1), 2.0);
+  EXPECT_EQ(plot().MaxX, 9.0) << "the automatic range does not grow with the data";
+  EXPECT_FALSE(plot().plotSettings().x.fixed);
+  EXPECT_TRUE(person.boxes.empty());
+  // Off: appends are left alone.
+  command(IDM_FOLLOW);
+  EXPECT_FALSE(win->follower().isOn());
+  EXPECT_FALSE(win->menuBar->isItemChecked(IDM_FOLLOW));
+  append(f, rows(10, 12));
+  pumpFor(150ms);
+  EXPECT_EQ(rowsOf(0), 10);
+}
+
+TEST_F(FollowTest, TheCurveGrowsInAZoomedViewThatStaysWhereItWas) {
+  apptest::writeFile("grow.dat", rows(0, 3));
+  start();
+  APlotSettings zoomed = plot().plotSettings();
+  zoomed.x = {true, 0.0, 20.0};
+  zoomed.y = {true, -1.0, 8.0};
+  plot().setPlotSettings(zoomed);
+  follow();
+  settle();
+  const int before = rightmostBlue();
+  ASSERT_GT(before, 0) << "no curve drawn";
+  append("grow.dat", rows(3, 15));
+  ASSERT_TRUE(rowsBecome(0, 15));
+  settle();
+  EXPECT_GT(rightmostBlue(), before + 100) << "the picture does not show the new rows";
+  EXPECT_EQ(plot().plotSettings(), zoomed) << "the view moved";
+}
+
+TEST_F(FollowTest, APartialLastLineWaitsForItsLineEnd) {
+  apptest::writeFile("grow.dat", "1\t1\n2\t3.");
+  start();
+  follow();
+  EXPECT_EQ(rowsOf(0), 1);
+  append("grow.dat", "25");
+  pumpFor(150ms);
+  EXPECT_EQ(rowsOf(0), 1) << "a number read cut in two";
+  append("grow.dat", "\n");
+  ASSERT_TRUE(rowsBecome(0, 2));
+  EXPECT_EQ(plot().valueAt(0, 1, 1), 3.25);
+}
+
+// A file made shorter, or another file put in its place, is read again
+// from its start into the same set; the sets before it stay.
+class Reread : public FollowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Reread, TheFileIsReadAgainIntoItsSet) {
+  apptest::writeFile("first.dat", "0\t-50\n1\t50\n");
+  apptest::writeFile("grow.dat", rows(0, 5));
+  start();
+  person.fileAnswers = {(folder.path() / "first.dat").string(), (folder.path() / "grow.dat").string()};
+  command(IDM_OPEN);
+  command(IDM_IMPORT);
+  follow();
+  ASSERT_EQ(plot().NumBuf, 2);
+  ASSERT_EQ(rowsOf(1), 5);
+  if (GetParam()) {
+    apptest::writeFile("grow.dat", "100\t1\n");  // truncated in place
+  } else {
+    apptest::writeFile("next.tmp", "100\t1\n101\t2\n");
+    ASSERT_EQ(std::rename("next.tmp", "grow.dat"), 0);
+  }
+  const int wanted = GetParam() ? 1 : 2;
+  ASSERT_TRUE(rowsBecome(1, wanted));
+  EXPECT_EQ(plot().valueAt(1, 0, 0), 100.0);
+  EXPECT_EQ(rowsOf(0), 2);
+  EXPECT_EQ(plot().MinY, -50.0);
+  EXPECT_EQ(plot().MaxX, 100.0 + wanted - 1);
+  EXPECT_TRUE(win->follower().isOn());
+  append("grow.dat", "200\t3\n");
+  EXPECT_TRUE(rowsBecome(1, wanted + 1)) << "the new file is not followed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Follow, Reread, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return p.param ? std::string("Truncated") : std::string("Replaced");
+                         });
+
+TEST_F(FollowTest, ADeletedFileIsWaitedForUntilItComesBack) {
+  apptest::writeFile("grow.dat", rows(0, 4));
+  start();
+  follow();
+  fs::remove("grow.dat");
+  pumpFor(150ms);
+  EXPECT_TRUE(win->follower().isOn());
+  EXPECT_EQ(rowsOf(0), 4) << "what was read went with the file";
+  EXPECT_TRUE(person.boxes.empty());
+  apptest::writeFile("grow.dat", "50\t1\n");
+  ASSERT_TRUE(rowsBecome(0, 1));
+  EXPECT_EQ(plot().valueAt(0, 0, 0), 50.0);
+}
+
+TEST_F(FollowTest, AFullPoolStopsFollowingOnceWithItsMessageAndKeepsTheRows) {
+  apptest::writeFile("grow.dat", rows(0, 2));
+  start();
+  follow();
+  append("grow.dat", rows(2, static_cast<int>(APlotStore::kPool)));
+  ASSERT_TRUE(pumpUntil([&] { return !win->follower().isOn(); }));
+  EXPECT_FALSE(win->menuBar->isItemChecked(IDM_FOLLOW));
+  EXPECT_EQ(rowsOf(0), static_cast<int>(APlotStore::kPool / 2));
+  append("grow.dat", rows(0, 5));
+  pumpFor(150ms);
+  ASSERT_EQ(person.boxes.size(), 1u);
+  EXPECT_EQ(person.boxes[0].first, "Reading Data");
+  EXPECT_EQ(person.boxes[0].second, "Out of Buffer Space");
+  EXPECT_EQ(rowsOf(0), static_cast<int>(APlotStore::kPool / 2));
+}
+
+TEST_F(FollowTest, AnUnchangedFileCausesNoRedraw) {
+  apptest::writeFile("grow.dat", rows(0, 4));
+  start();
+  follow();
+  settle();
+  const unsigned long asked = win->redrawsAsked();
+  const std::uint32_t passes = plot().passes();
+  const unsigned long reads = win->follower().reads();
+  pumpFor(400ms);
+  EXPECT_EQ(win->redrawsAsked(), asked);
+  EXPECT_EQ(plot().passes(), passes);
+  EXPECT_EQ(win->follower().reads(), reads);
+  // A line with no numbers is read but draws nothing new.
+  append("grow.dat", "# a note\n");
+  ASSERT_TRUE(pumpUntil([&] { return win->follower().reads() > reads; }));
+  pumpFor(100ms);
+  EXPECT_EQ(win->redrawsAsked(), asked);
+}
+
+TEST_F(FollowTest, ABurstOfAppendsStartsFarFewerPassesThanAppends) {
+  apptest::writeFile("grow.dat", rows(0, 1));
+  start();
+  follow();
+  settle();
+  const std::uint32_t passes = plot().passes();
+  constexpr int kAppends = 400;
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 1; i <= kAppends; ++i) {
+      append("grow.dat", rows(i, i + 1));
+      std::this_thread::sleep_for(1ms);
+    }
+    done = true;
+  });
+  const bool finished = pumpUntil([&] { return done.load() && rowsOf(0) == kAppends + 1; }, 30s);
+  writer.join();
+  ASSERT_TRUE(finished);
+  settle();
+  EXPECT_GE(plot().passes(), passes + 1);
+  EXPECT_LT(plot().passes() - passes, kAppends / 4u) << "every append started a pass";
+  EXPECT_LT(win->follower().reads(), kAppends / 4u);
+}
+
+// Following belongs to the current file's set, which must stay the last.
+TEST_F(FollowTest, AnImportStopsFollowingAndSaysWhy) {
+  apptest::writeFile("grow.dat", rows(0, 3));
+  apptest::writeFile("other.dat", "5\t5\n");
+  start();
+  follow();
+  person.fileAnswers = {(folder.path() / "other.dat").string()};
+  command(IDM_IMPORT);
+  EXPECT_FALSE(win->follower().isOn());
+  EXPECT_FALSE(win->menuBar->isItemChecked(IDM_FOLLOW));
+  ASSERT_EQ(person.boxes.size(), 1u);
+  EXPECT_EQ(person.boxes[0].first, "Follow");
+  EXPECT_EQ(person.boxes[0].second, kFollowImported);
+  EXPECT_EQ(plot().NumBuf, 2);
+  append("grow.dat", rows(3, 5));
+  pumpFor(150ms);
+  EXPECT_EQ(rowsOf(0), 3);
+}
+
+TEST_F(FollowTest, OpenWhileFollowingFollowsTheOpenedFile) {
+  apptest::writeFile("grow.dat", rows(0, 3));
+  apptest::writeFile("other.dat", "5\t5\n");
+  start();
+  follow();
+  person.fileAnswers = {(folder.path() / "other.dat").string()};
+  command(IDM_OPEN);
+  EXPECT_TRUE(win->follower().isOn());
+  ASSERT_EQ(plot().NumBuf, 1);
+  append("other.dat", "6\t6\n");
+  EXPECT_TRUE(rowsBecome(0, 2));
+  append("grow.dat", rows(3, 5));
+  pumpFor(100ms);
+  EXPECT_EQ(rowsOf(0), 2);
+}
+
+TEST_F(FollowTest, ACompressedFileIsRefused) {
+  apptest::writeFile("grow.dat.gz", std::string("\x1f\x8b\x08\x00", 4));
+  apptest::writeFile("packed.dat", std::string("\x1f\x8b\x08\x00", 4));
+  start();
+  for (const char* name : {"grow.dat.gz", "packed.dat"}) {
+    filename = name;
+    person.boxes.clear();
+    command(IDM_FOLLOW);
+    EXPECT_FALSE(win->follower().isOn()) << name;
+    EXPECT_FALSE(win->menuBar->isItemChecked(IDM_FOLLOW));
+    ASSERT_EQ(person.boxes.size(), 1u) << name;
+    EXPECT_EQ(person.boxes[0].second, kFollowCompressed);
+  }
+}
+
+TEST_F(FollowTest, NewStopsFollowing) {
+  apptest::writeFile("grow.dat", rows(0, 3));
+  start();
+  follow();
+  command(IDM_NEW);
+  EXPECT_FALSE(win->follower().isOn());
+  EXPECT_FALSE(win->menuBar->isItemChecked(IDM_FOLLOW));
+  append("grow.dat", rows(3, 5));
+  pumpFor(150ms);
+  EXPECT_EQ(plot().NumBuf, 0);
+  EXPECT_TRUE(person.boxes.empty());
+}
+
+}  // namespace
