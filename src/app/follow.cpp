@@ -10,7 +10,7 @@
 using namespace datafile;
 
 AFollower::AFollower(APlotStore& store, Redraw redraw, Stopped stopped)
-    : store_(store), redraw_(std::move(redraw)), stopped_(std::move(stopped)), watch_([this] { changed(); }) {}
+    : store_(store), redraw_(std::move(redraw)), stopped_(std::move(stopped)), watch_([this] { changed(); }, kInterval) {}
 
 bool AFollower::canFollow(const IString& name, const InputFile& file) {
   // A compressed stream cannot be read on from where the last read ended.

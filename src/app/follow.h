@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -30,6 +31,8 @@ class AFollower {
   // Bytes one notice reads at most, so that the window stays live while a
   // writer adds much at once; the rest follows on the next turn.
   static constexpr std::uint64_t kStep = std::uint64_t{4} << 20;
+  // Notices closer together than this are gathered into one read.
+  static constexpr std::chrono::milliseconds kInterval{16};
 
   AFollower(APlotStore& store, Redraw redraw, Stopped stopped);
 
