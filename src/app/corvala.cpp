@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "app/dialog.h"
-#include "platform/dos.h"
 #include "platform/filedlg.h"
 #include "platform/pmwin.h"
 #include "app/plotdialogs.h"
@@ -56,8 +55,6 @@ MyWindow::~MyWindow() {
   printout.reset();
   // The drawing thread draws into this frame: it ends before anything goes.
   if (pPlotWindow) pPlotWindow->stopDrawing();
-  TID tid = thread.id();
-  DosWaitThread(&tid, DCWW_WAIT);
 
   stopHandlingEventsFor(this);
   setColumnHelp(nullptr);
@@ -114,9 +111,7 @@ void MyWindow::showFileName() {
 
 void MyWindow::quit() {
   // The frame goes only after the drawing thread has let go of it.
-  pPlotWindow->SetThreadMessage(TM_STOP);
-  TID tid = thread.id();
-  DosWaitThread(&tid, DCWW_WAIT);
+  pPlotWindow->stopDrawing();
   WinPostMsg(handle(), WM_CLOSE, nullptr, nullptr);
 }
 
