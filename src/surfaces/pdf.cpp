@@ -166,7 +166,7 @@ std::string PdfPresSpace::document() {
   return head() + content_ + tail();
 }
 
-bool PdfPresSpace::save(const std::string& path) {
+std::error_code PdfPresSpace::save(const std::string& path) {
   finishRun();
   return writeFile(path, {head(), content_, tail()});
 }

@@ -249,4 +249,4 @@ void RasterPresSpace::withImage(const std::function<void(const PixelImage&)>& fn
   fn(d_->image);
 }
 
-bool RasterPresSpace::savePng(const std::string& path) const { return writePng(*this, path); }
+std::error_code RasterPresSpace::savePng(const std::string& path) const { return writePng(*this, path); }

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/gpi.h"
 
@@ -34,8 +35,8 @@ class VectorPresSpace : public PresSpace {
   // The run in progress, if any, is written out. Call before reading the body.
   void finishRun();
   // Writes the parts one after the other into path (created or truncated);
-  // false when any byte could not be written.
-  static bool writeFile(const std::string& path, std::initializer_list<std::string_view> parts);
+  // the error when any byte could not be written, none when all were.
+  static std::error_code writeFile(const std::string& path, std::initializer_list<std::string_view> parts);
 
   // What a file format writes. Colours are 0xRRGGBB.
   virtual void beginRun(std::uint32_t rgb, POINTL first) = 0;

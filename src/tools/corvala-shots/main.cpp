@@ -92,8 +92,8 @@ bool draw(const Shot& shot, const std::filesystem::path& folder) {
   DosWaitThread(&id, DCWW_WAIT);
 
   const std::filesystem::path out = folder / shot.file;
-  if (!surface.savePng(out.string())) {
-    std::fprintf(stderr, "corvala-shots: cannot write %s\n", out.string().c_str());
+  if (const std::error_code ec = surface.savePng(out.string())) {
+    std::fprintf(stderr, "corvala-shots: cannot write %s: %s\n", out.string().c_str(), ec.message().c_str());
     return false;
   }
   std::printf("%s\n", out.string().c_str());
