@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::int32_t kMargin = 4;  // the plot box starts 4 pixels into the surface
+constexpr std::int32_t kMargin = kPlotBorder;
 constexpr auto kRetracePause = std::chrono::milliseconds(100);
 constexpr std::size_t kNumber = 64;  // room for any number a heading or a tick shows
 
@@ -123,7 +123,7 @@ bool clipToRanges(const Axis& ax, const Axis& ay, DataPoint& a, DataPoint& b) {
   return true;
 }
 
-constexpr std::int32_t kAdvance = 6;     // every surface advances text by 6 pixels a character
+constexpr std::int32_t kAdvance = kCharAdvance;
 constexpr std::int32_t kRow = 12;        // from one line of text to the next
 constexpr std::int32_t kTickLength = 5;  // a tick mark covers the box's first 5 pixels
 constexpr std::int32_t kAscent = 6;      // rows of a character above its baseline

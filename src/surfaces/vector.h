@@ -25,10 +25,8 @@ class VectorPresSpace : public PresSpace {
   int width() const { return width_; }
   int height() const { return height_; }
 
-  // Advance of one character, in pixels, as on the raster surface; the
-  // position after a text is its start plus count advances.
-  static constexpr int kCharAdvance = 6;
-  // Size of the (monospaced) font whose advance that is.
+  // Size of the monospaced font whose advance is kCharAdvance; the position
+  // after a text is its start plus count advances.
   static constexpr int kFontSize = 10;
 
  protected:

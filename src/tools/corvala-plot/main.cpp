@@ -23,10 +23,6 @@
 
 namespace {
 
-// The window's border around the plot box: the picture is the plot plus 4
-// pixels on every side, so the box lies where it lies in the window.
-constexpr int kBorder = 4;
-
 // The data-file side of the main window, with the renderer as its store.
 class PlotJob : public ADataFiles {
  public:
@@ -110,7 +106,7 @@ void drawInto(APlotRenderer& renderer, PresSpace& ps) {
 // Draws the pass and writes it into path; why that failed, or no error.
 std::error_code draw(APlotRenderer& renderer, const PlotOptions& o, const std::string& path) {
   renderer.setRetracePauses(false);
-  renderer.setPlotSize(ISize{o.width - 2 * kBorder, o.height - 2 * kBorder});
+  renderer.setPlotSize(ISize{o.width - 2 * kPlotBorder, o.height - 2 * kPlotBorder});
   switch (o.format) {
     case PlotFormat::png: {
       RasterPresSpace ps(o.width, o.height);
