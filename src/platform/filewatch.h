@@ -22,8 +22,8 @@ class IFileWatch {
   IFileWatch& operator=(const IFileWatch&) = delete;
 
   // Watches the file at path, and its folder, so that a file that goes and
-  // comes back (or is replaced) is seen; the folder must be there. False
-  // when the folder cannot be watched.
+  // comes back (or is replaced) is seen. False when neither can be watched
+  // (a missing folder).
   bool watch(const IString& path);
   void stop();
   bool isWatching() const;

@@ -79,11 +79,13 @@ bool IFileWatch::watch(const IString& path) {
   QObject::connect(d_->watcher.get(), &QFileSystemWatcher::fileChanged, &d_->anchor, [this] { d_->notice(); });
   QObject::connect(d_->watcher.get(), &QFileSystemWatcher::directoryChanged, &d_->anchor,
                    [this] { d_->notice(); });
-  if (!d_->watcher->addPath(info.absolutePath())) {
+  // Without its folder (one that may not be read) the file alone is watched.
+  const bool folder = d_->watcher->addPath(info.absolutePath());
+  d_->track();
+  if (!folder && !d_->watched) {
     stop();
     return false;
   }
-  d_->track();
   return true;
 }
 
