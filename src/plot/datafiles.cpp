@@ -278,7 +278,7 @@ std::size_t poolEdge(const APlotStore& store, int r) {
   for (int k = 0; k < sets; ++k) {
     const APlotStore::BufInfo& s = store.Buf[k];
     if (r >= s.maxRow) continue;
-    const std::int64_t room = APlotStore::kPool - (std::int64_t{s.StartBuf} + std::int64_t{r} * s.maxCol);
+    const std::int64_t room = store.poolSize() - (std::int64_t{s.StartBuf} + std::int64_t{r} * s.maxCol);
     if (room < s.maxCol) return static_cast<std::size_t>(s.StartCol + std::max<std::int64_t>(room, 0));
   }
   return SIZE_MAX;
@@ -341,7 +341,7 @@ bool readsBack(const APlotStore& store) {
   std::int64_t row = 0, widest = 0;
   return forEachLine(store, [&](const double*, std::size_t count) {
     widest = std::max(widest, static_cast<std::int64_t>(count));
-    return row++ * widest + static_cast<std::int64_t>(count) <= APlotStore::kPool;
+    return row++ * widest + static_cast<std::int64_t>(count) <= store.poolSize();
   });
 }
 
