@@ -221,26 +221,33 @@ LineReader::Result LineReader::next(std::string_view& text) {
   return line;
 }
 
+ReadOutcome scanRows(LineReader& lines, const RowSink& row) {
+  std::vector<double> values;
+  std::string_view text;
+  bool any = false;
+  for (;;) {
+    const LineReader::Result got = lines.next(text);
+    if (got == LineReader::end) return any ? ReadOutcome::done : ReadOutcome::noRows;
+    if (got == LineReader::error) return ReadOutcome::readError;
+    RowScanner fields(text);
+    double value = 0.0;
+    values.clear();
+    while (fields.next(value)) values.push_back(value);
+    if (values.empty()) continue;  // heading, comment or empty line
+    if (!row(values.data(), values.size())) return ReadOutcome::poolFull;
+    any = true;
+  }
+}
+
 ReadOutcome readRows(APlotStore& store, LineReader& lines) {
   int row = 0;
-  const auto all = [&] {
-    std::string_view text;
-    for (;;) {
-      const LineReader::Result got = lines.next(text);
-      if (got == LineReader::end) return row > 0 ? ReadOutcome::done : ReadOutcome::noRows;
-      if (got == LineReader::error) return ReadOutcome::readError;
-      RowScanner fields(text);
-      double value = 0.0;
-      if (!fields.next(value)) continue;  // heading, comment or empty line
-      int col = 0;
-      do {
-        if (!store.appendPoint(row, col, value)) return ReadOutcome::poolFull;
-        ++col;
-      } while (fields.next(value));
-      ++row;
+  const ReadOutcome outcome = scanRows(lines, [&](const double* values, std::size_t count) {
+    for (std::size_t col = 0; col < count; ++col) {
+      if (!store.appendPoint(row, static_cast<int>(col), values[col])) return false;
     }
-  };
-  const ReadOutcome outcome = all();
+    ++row;
+    return true;
+  });
   store.endSet();
   return outcome;
 }
@@ -453,7 +460,10 @@ bool ADataFiles::Reader() {
 
 bool ADataFiles::Reader(InputFile file) {
   // The file is closed before any message is shown.
-  const ReadOutcome outcome = readFile(std::move(file));
+  return report(readFile(std::move(file)));
+}
+
+bool ADataFiles::report(ReadOutcome outcome) {
   if (outcome == ReadOutcome::done) return true;
   const ReadMessage m = messageFor(outcome);
   diagnostic(m.title, m.text);
