@@ -45,10 +45,23 @@ bool ABackgroundRead::push(Batch& batch, bool last) {
   return true;
 }
 
+// Rows are handed over when a batch is full, and at least every few
+// milliseconds, so the first rows of a slow file show at once.
+void ABackgroundRead::flush(bool full) {
+  const auto now = std::chrono::steady_clock::now();
+  if (pending_.counts.empty() || (!full && now - lastPush_ < kHandOver)) return;
+  if (push(pending_, false)) {
+    pending_.values.reserve(kBatchValues);
+    lastPush_ = now;
+  }
+}
+
 void ABackgroundRead::run() {
   const int fd = file_.fd();
+  lastPush_ = std::chrono::steady_clock::now();
   // A cancelled read sees the end of its file at the next chunk.
   datafile::LineReader lines([this, fd](char* buf, std::size_t size) -> long {
+    flush(false);
     for (;;) {
       if (cancelled_) return 0;
       const ssize_t n = ::read(fd, buf, size);
@@ -59,16 +72,16 @@ void ABackgroundRead::run() {
       if (errno != EINTR) return -1;
     }
   });
-  Batch batch;
-  batch.values.reserve(kBatchValues);
+  pending_.values.reserve(kBatchValues);
   ReadOutcome outcome = datafile::scanRows(lines, [&](const double* values, std::size_t count) {
-    batch.values.insert(batch.values.end(), values, values + count);
-    batch.counts.push_back(static_cast<std::uint32_t>(count));
-    return batch.values.size() < kBatchValues || push(batch, false);
+    pending_.values.insert(pending_.values.end(), values, values + count);
+    pending_.counts.push_back(static_cast<std::uint32_t>(count));
+    if (pending_.values.size() >= kBatchValues) flush(true);
+    return !cancelled_;
   });
   // Rows of a cancelled read up to where it stopped are the file's rows.
   if (outcome == ReadOutcome::poolFull) outcome = ReadOutcome::done;
-  if (!batch.counts.empty()) push(batch, true);
+  if (!pending_.counts.empty()) push(pending_, true);
   {
     std::lock_guard<std::mutex> g(lock_);
     scanned_ = outcome;

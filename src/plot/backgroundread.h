@@ -48,7 +48,10 @@ class ABackgroundRead {
   static constexpr std::size_t kBatchValues = 64 * 1024;
   static constexpr std::size_t kBatchesAhead = 8;
 
+  static constexpr std::chrono::milliseconds kHandOver{20};
+
   void run();
+  void flush(bool full);
   // Hands a batch to storeRows, waiting for room; false once cancelled. The
   // last batch is handed over in any case.
   bool push(Batch& batch, bool last);
@@ -58,6 +61,8 @@ class ABackgroundRead {
 
   datafile::InputFile file_;
   std::function<void()> ready_;
+  Batch pending_;  // the reading thread's rows not yet handed over
+  std::chrono::steady_clock::time_point lastPush_;
   std::uint64_t size_ = 0;
   std::atomic<std::uint64_t> bytes_{0};
   std::atomic<bool> cancelled_{false};

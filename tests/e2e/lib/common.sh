@@ -77,9 +77,10 @@ start_display() {
   export DISPLAY=":$n"
 }
 
-# Starts the program in the scratch folder; its window id ends up in WIN.
+# Starts the program in the scratch folder, with the arguments given; its
+# window id ends up in WIN.
 start_corvala() {
-  "$CORVALA" >"$E2E_TMP/app.log" 2>&1 &
+  "$CORVALA" "$@" >"$E2E_TMP/app.log" 2>&1 &
   APP_PID=$!
   WIN=""
   for _ in $(seq 200); do
