@@ -20,6 +20,8 @@ std::optional<T> parseNumber(std::string_view s) {
 
 }  // namespace
 
+std::optional<int> parseInt(std::string_view text) { return parseNumber<int>(text); }
+
 std::string walk(const std::vector<std::string>& args, std::span<const Option> options,
                  const std::function<std::string(const Option&, const std::string&)>& option,
                  const std::function<void(const std::string&)>& file) {
@@ -68,8 +70,8 @@ std::string parseColumns(std::string_view list, std::vector<int>& columns) {
     const std::size_t comma = list.find(',');
     const std::string_view item = list.substr(0, comma);
     const std::size_t dash = item.find('-', 1);
-    const auto lo = parseNumber<int>(item.substr(0, dash));
-    const auto hi = dash == std::string_view::npos ? lo : parseNumber<int>(item.substr(dash + 1));
+    const auto lo = parseInt(item.substr(0, dash));
+    const auto hi = dash == std::string_view::npos ? lo : parseInt(item.substr(dash + 1));
     if (!lo || !hi || *lo < kFirstColumn || *hi > kLastColumn || *lo > *hi) return bad;
     for (int c = *lo; c <= *hi; ++c) {
       if (std::find(columns.begin(), columns.end(), c) == columns.end()) columns.push_back(c);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ struct Option {
 std::string walk(const std::vector<std::string>& args, std::span<const Option> options,
                  const std::function<std::string(const Option&, const std::string&)>& option,
                  const std::function<void(const std::string&)>& file);
+
+// A whole decimal number and nothing else.
+std::optional<int> parseInt(std::string_view text);
 
 // "1,3,5-7": single columns and ranges, in any order; each column once.
 std::string parseColumns(std::string_view list, std::vector<int>& columns);

@@ -79,11 +79,7 @@ quit
 
 # --- A file that cannot be read: Open's message, then the window as at start.
 start_corvala missing.dat
-box="$(wait_window '^File Read$')"
-focus "$box"
-keys Return
-for _ in $(seq 100); do [ -z "$(find_window '^File Read$')" ] && break; sleep 0.05; done
-[ -z "$(find_window '^File Read$')" ] || fail "the message did not go away"
+answer_box '^File Read$'
 [ "$(xdotool getwindowname "$WIN")" = "Corvala - DORERE.DAT" ] || fail "title is '$(xdotool getwindowname "$WIN")'"
 quit
 

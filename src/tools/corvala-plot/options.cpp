@@ -1,24 +1,15 @@
 #include "options.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <string_view>
 
 namespace {
 
-std::optional<int> parseInt(std::string_view s) {
-  int v = 0;
-  const char* end = s.data() + s.size();
-  const auto r = std::from_chars(s.data(), end, v);
-  if (s.empty() || r.ec != std::errc{} || r.ptr != end) return std::nullopt;
-  return v;
-}
-
 std::string parseSize(std::string_view text, int& width, int& height) {
   const std::size_t x = text.find_first_of("xX");
-  const auto w = parseInt(text.substr(0, x));
-  const auto h = x == std::string_view::npos ? std::nullopt : parseInt(text.substr(x + 1));
+  const auto w = cmdline::parseInt(text.substr(0, x));
+  const auto h = x == std::string_view::npos ? std::nullopt : cmdline::parseInt(text.substr(x + 1));
   if (!w || !h || *w < kMinSide || *h < kMinSide || *w > kMaxSide || *h > kMaxSide) {
     return "bad size '" + std::string(text) + "' (WIDTHxHEIGHT, each " + std::to_string(kMinSide) +
            " to " + std::to_string(kMaxSide) + ")";

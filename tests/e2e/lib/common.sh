@@ -108,6 +108,17 @@ wait_window() {
   fail "no window titled like '$1' appeared"
 }
 
+# Waits for a message box titled like the pattern, presses Enter in it and
+# waits until it has gone.
+answer_box() {
+  local box
+  box="$(wait_window "$1")"
+  focus "$box"
+  keys Return
+  for _ in $(seq 100); do [ -z "$(find_window "$1")" ] && break; sleep 0.05; done
+  [ -z "$(find_window "$1")" ] || fail "the message '$1' did not go away"
+}
+
 # With no window manager nothing is active: Qt takes keys only once focused.
 focus() { xdotool windowfocus --sync "$1" 2>/dev/null || true; }
 
