@@ -33,14 +33,15 @@ ReadOutcome AFollower::begin(InputFile file, const IString& name, bool newSet) {
   set_ = store_.NumBuf - 1;
   dev_ = st.st_dev;
   ino_ = st.st_ino;
-  offset_ = 0;
-  limit_ = kStep;
-  FollowRead at;  // the first read takes the whole file at once, as Read does
+  // A large file comes in a step at a time too, the window live meanwhile.
+  FollowRead at;
+  at.limit = kStep;
   const ReadOutcome outcome = readWholeLines(store_, file.fd(), at);
   offset_ = at.offset;
+  limit_ = at.more && offset_ == 0 ? UINT64_MAX : kStep;
   if (outcome != ReadOutcome::done && outcome != ReadOutcome::noRows) return outcome;
   on_ = watch_.watch(name_);
-  // Lines added between the read and the start of the watch.
+  // The rest of a large file, and lines added before the watch began.
   if (on_) watch_.remind();
   return on_ ? outcome : ReadOutcome::cannotOpen;
 }

@@ -40,7 +40,8 @@ class AFollower {
   static bool canFollow(const IString& name, const datafile::InputFile& file);
 
   // Reads file, named name, from its start into a new data set (newSet) or
-  // the emptied last one, whole lines only, and follows it on success:
+  // the emptied last one, whole lines only (the first step of them: the
+  // rest follows as appended lines do), and follows it on success:
   // done, or noRows (a file that holds no rows yet). Any other outcome has
   // its message, and nothing is followed.
   datafile::ReadOutcome begin(datafile::InputFile file, const IString& name, bool newSet);

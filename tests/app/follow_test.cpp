@@ -304,6 +304,60 @@ TEST_F(FollowTest, ACompressedFileIsRefused) {
   }
 }
 
+// A file of several steps is read a step at a time, so the first thread
+// goes on between them; every row arrives, and appends after them.
+TEST_F(FollowTest, ALargeFileComesInStepsAndAllOfItArrives) {
+  struct Pool {
+    Pool() { APlotStore::setDefaultPoolSize(4'000'000); }
+    ~Pool() { APlotStore::setDefaultPoolSize(APlotStore::kPool); }
+  } pool;
+  constexpr int kRows = 1'600'000;  // about 15 MB: four steps at least
+  std::string text = rows(0, kRows);
+  ASSERT_GT(text.size(), 3 * AFollower::kStep);
+  apptest::writeFile("grow.dat", text);
+  text.clear();
+  start();
+  follow();
+  const int first = rowsOf(0);
+  EXPECT_GT(first, 0);
+  EXPECT_LT(first, kRows) << "the whole file was read in one go";
+  ASSERT_TRUE(rowsBecome(0, kRows));
+  EXPECT_GE(win->follower().reads(), 3u);
+  append("grow.dat", rows(kRows, kRows + 2));
+  EXPECT_TRUE(rowsBecome(0, kRows + 2));
+  EXPECT_EQ(plot().valueAt(0, kRows + 1, 0), kRows + 1.0);
+  win.reset();
+}
+
+// corvala --follow a.dat b.dat: a is opened, b imported and followed.
+TEST_F(FollowTest, TheLastFileNamedAtStartIsFollowed) {
+  apptest::writeFile("first.dat", "0\t-5\n1\t5\n");
+  apptest::writeFile("grow.dat", rows(0, 3));
+  filename = "DORERE.DAT";
+  start();
+  win->followLastOpened();
+  win->openDropped({IString("first.dat"), IString("grow.dat")}, false);
+  ASSERT_TRUE(win->follower().isOn());
+  EXPECT_TRUE(win->menuBar->isItemChecked(IDM_FOLLOW));
+  ASSERT_EQ(plot().NumBuf, 2);
+  EXPECT_EQ(filename.str(), "grow.dat");
+  append("grow.dat", rows(3, 6));
+  EXPECT_TRUE(rowsBecome(1, 6));
+  EXPECT_EQ(rowsOf(0), 2);
+  EXPECT_TRUE(person.boxes.empty());
+}
+
+TEST_F(FollowTest, WithNoFileNamedAtStartTheCurrentFileIsFollowed) {
+  apptest::writeFile("grow.dat", rows(0, 3));
+  start();
+  win->followLastOpened();
+  win->openDropped({}, false);
+  ASSERT_TRUE(win->follower().isOn());
+  EXPECT_EQ(rowsOf(0), 3);
+  append("grow.dat", rows(3, 4));
+  EXPECT_TRUE(rowsBecome(0, 4));
+}
+
 TEST_F(FollowTest, NewStopsFollowing) {
   apptest::writeFile("grow.dat", rows(0, 3));
   start();

@@ -42,7 +42,7 @@ TEST(Resources, MenuTemplateHasEverySubmenuAndItemInOrder) {
                                                {"~Quit", 258},
                                                {"~Read", 264},
                                                {"~Print", 274}}));
-  EXPECT_EQ(itemsOf(set), (std::vector<Item>{{"~Headings", 267}, {"~Axis", 268}, {"~Columns", 266}, {"~Follow", 286}}));
+  EXPECT_EQ(itemsOf(set), (std::vector<Item>{{"~Headings", 267}, {"~Axis", 268}, {"~Columns", 266}, {"~Follow", 287}}));
   EXPECT_EQ(itemsOf(help),
             (std::vector<Item>{{"~Instructions", 262}, {"", 65535}, {"~Product Information", 263}}));
   EXPECT_TRUE(help.items[1].separator);

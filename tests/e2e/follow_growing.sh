@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set > Follow on the real window: a sine of three crests is on show; while
 # the test appends further crests a few lines at a time, the curve grows
-# with them, and once Follow is off again an append changes nothing.
+# with them, and once Follow is off again an append changes nothing. Then
+# the same from the command line: corvala --follow FILE.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 sine() {  # FROM TO: the rows of x from FROM/100 to TO/100
   python3 -c '
@@ -37,3 +38,12 @@ shot "$WIN" "$SHOT"
 keys F3
 wait_exit 5
 [ "$APP_STATUS" -eq 0 ] || fail "exit status $APP_STATUS"
+
+sine 0 200 >live.dat
+start_corvala --follow live.dat
+wait_shot '[ "$(crests)" -eq 2 ]'
+sine 200 500 >>live.dat
+wait_shot '[ "$(crests)" -eq 5 ]'
+note "corvala --follow live.dat grew from two crests to five"
+keys F3
+wait_exit 5
