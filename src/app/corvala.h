@@ -91,6 +91,13 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   void redraw();
   void showFileName();
   void quit();
+  void instructions();
+  void columns();
+  // Open or Import: a file chosen in the file dialog.
+  void openChosen(bool import);
+  void saveAs();
+  void empty();  // New
+  void forgetRecent();
   void headings();
   void axis();
   void print();
@@ -110,6 +117,7 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   // Reads file (the current file) into a new set, or the emptied last one,
   // and follows it; false when it could not be followed (said why).
   bool followFile(datafile::InputFile file, bool newSet);
+  void toggleFollowing();  // Set > Follow
   // Following ends: the check mark goes, and text (when given) says why.
   void stopFollowing(const char* title = nullptr, const char* text = nullptr);
 
