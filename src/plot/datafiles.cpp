@@ -221,8 +221,41 @@ LineReader::Result LineReader::next(std::string_view& text) {
   return line;
 }
 
+std::vector<std::string> headingNames(std::string_view line, int columns) {
+  if (columns <= 0 || line.size() > kHeadingCap) return {};
+  const auto blank = [](char c) { return c == ' ' || c == '\r' || c == '\v' || c == '\f'; };
+  const auto trim = [&](std::string_view f) {
+    while (!f.empty() && blank(f.front())) f.remove_prefix(1);
+    while (!f.empty() && blank(f.back())) f.remove_suffix(1);
+    return f;
+  };
+  line = trim(line);
+  while (line.starts_with('#')) line.remove_prefix(1);
+  std::vector<std::string> fields;
+  for (std::size_t at = 0; at <= line.size();) {
+    const std::size_t tab = std::min(line.find('\t', at), line.size());
+    const std::string_view field = trim(line.substr(at, tab - at));
+    if (!field.empty()) {
+      // A name is shown on one line: control characters become blanks.
+      std::string name(field);
+      for (char& c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+      }
+      fields.push_back(std::move(name));
+    }
+    at = tab + 1;
+  }
+  const auto wanted = static_cast<std::size_t>(columns);
+  if (fields.empty() || (fields.size() != wanted && fields.size() + 1 != wanted)) return {};
+  if (fields.size() + 1 == wanted) fields.insert(fields.begin(), std::string());
+  return fields;
+}
+
 ReadOutcome readRows(APlotStore& store, LineReader& lines) {
   int row = 0;
+  const int set = store.NumBuf - 1;
+  std::string heading;  // the last text line before the first row
+  bool headingTooLong = false;
   const auto all = [&] {
     std::string_view text;
     for (;;) {
@@ -231,7 +264,14 @@ ReadOutcome readRows(APlotStore& store, LineReader& lines) {
       if (got == LineReader::error) return ReadOutcome::readError;
       RowScanner fields(text);
       double value = 0.0;
-      if (!fields.next(value)) continue;  // heading, comment or empty line
+      if (!fields.next(value)) {  // heading, comment or empty line
+        const bool empty = text.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
+        if (row == 0 && !empty) {
+          headingTooLong = text.size() > kHeadingCap || lines.wasCut();
+          heading.assign(text.substr(0, headingTooLong ? 0 : text.size()));
+        }
+        continue;
+      }
       int col = 0;
       do {
         if (!store.appendPoint(row, col, value)) return ReadOutcome::poolFull;
@@ -242,6 +282,8 @@ ReadOutcome readRows(APlotStore& store, LineReader& lines) {
   };
   const ReadOutcome outcome = all();
   store.endSet();
+  if (row > 0 && !headingTooLong && set >= 0 && set < APlotStore::kMaxSets)
+    store.setColumnNames(set, headingNames(heading, store.Buf[set].maxCol));
   return outcome;
 }
 
@@ -441,6 +483,8 @@ ReadOutcome ADataFiles::readFile(InputFile file) {
   APlotStore* store = dataStore();
   if (!store || !file.isOpen()) return ReadOutcome::cannotOpen;
   if (!store->newBuffer()) return ReadOutcome::tooManySets;
+  // The legend and the column dialog tell sets apart by their files.
+  store->setSetFile(store->NumBuf - 1, filename.str());
   LineReader lines(file.fd());
   return readRows(*store, lines);
 }

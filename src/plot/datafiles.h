@@ -156,7 +156,18 @@ struct ReadMessage {
 };
 ReadMessage messageFor(ReadOutcome outcome);  // both null for done
 
-// Appends every row of the lines into the set being filled, then ends the set.
+// Longest heading line that can name columns; a longer one names none.
+inline constexpr std::size_t kHeadingCap = 64 * 1024;
+
+// The names a heading line gives a set of the given number of columns: its
+// fields split by tabs (runs of tabs are one separator, blanks around a
+// field and a leading '#' are dropped) when there are as many as columns, or
+// one fewer (then the abscissa has no name). Index = column, "" for none;
+// empty when the line names nothing.
+std::vector<std::string> headingNames(std::string_view line, int columns);
+
+// Appends every row of the lines into the set being filled, then ends the
+// set; the last text line before the first row names its columns.
 ReadOutcome readRows(APlotStore& store, LineReader& lines);
 
 // A value as it is written: fixed notation with six decimals, or with as many

@@ -7,15 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "plot/datafiles.h"
 #include "options.h"
 #include "output.h"
-#include "surfaces/columnmerge.h"
 #include "platform/msgbox.h"
-#include "surfaces/pdf.h"
-#include "surfaces/png.h"
-#include "surfaces/raster.h"
-#include "surfaces/svg.h"
+#include "plot/datafiles.h"
+#include "plot/picture.h"
 #include "plot/plotrender.h"
 
 #ifndef CORVALA_VERSION
@@ -23,10 +19,6 @@
 #endif
 
 namespace {
-
-// The window's border around the plot box: the picture is the plot plus 4
-// pixels on every side, so the box lies where it lies in the window.
-constexpr int kBorder = 4;
 
 // The data-file side of the main window, with the renderer as its store.
 class PlotJob : public ADataFiles {
@@ -100,38 +92,6 @@ bool readFiles(PlotJob& job, const std::vector<std::string>& files) {
   return true;
 }
 
-// One pass into the surface. A dense series reaches it as a few lines per
-// pixel column: the same picture, much less work (and much smaller files).
-void drawInto(APlotRenderer& renderer, PresSpace& ps) {
-  ColumnMergePresSpace merge(ps);
-  renderer.drawPass(&merge);
-  merge.flush();
-}
-
-// Draws the pass and writes it into path; on failure errno says why.
-bool draw(APlotRenderer& renderer, const PlotOptions& o, const std::string& path) {
-  renderer.setRetracePauses(false);
-  renderer.setPlotSize(ISize{o.width - 2 * kBorder, o.height - 2 * kBorder});
-  switch (o.format) {
-    case PlotFormat::png: {
-      RasterPresSpace ps(o.width, o.height);
-      drawInto(renderer, ps);
-      return writePng(ps, path);
-    }
-    case PlotFormat::svg: {
-      SvgPresSpace ps(o.width, o.height);
-      drawInto(renderer, ps);
-      return ps.save(path);
-    }
-    case PlotFormat::pdf: {
-      PdfPresSpace ps(o.width, o.height);
-      drawInto(renderer, ps);
-      return ps.save(path);
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,9 +127,15 @@ int main(int argc, char** argv) {
   for (int c = 0; c < APlotStore::kFlags; ++c) job.renderer.uncheckCol(static_cast<unsigned long>(c));
   for (int c : o.columns) job.renderer.checkCol(static_cast<unsigned long>(c));
 
+  if (o.legend) {
+    APlotSettings s = job.renderer.plotSettings();
+    s.legend = true;
+    job.renderer.setPlotSettings(s);
+  }
+
   if (!readFiles(job, o.files)) return 1;
   errno = 0;
-  if (!draw(job.renderer, o, out.path())) {
+  if (!writePicture(job.renderer, o.format, o.width, o.height, out.path())) {
     const int why = errno;
     fail("cannot write '" + o.output + "'" + (why != 0 ? std::string(": ") + std::strerror(why) : ""));
     return 1;

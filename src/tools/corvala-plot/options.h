@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
-enum class PlotFormat { png, svg, pdf };
+#include "plot/picture.h"
 
 struct PlotOptions {
   std::vector<int> columns;  // global columns to draw, as the column dialog numbers them
   int width = 800;           // size of the picture in pixels
   int height = 600;
   std::string output;
-  PlotFormat format = PlotFormat::png;
+  PictureFormat format = PictureFormat::png;
+  bool legend = false;       // the legend box naming each series
   std::vector<std::string> files;
   bool help = false;
   bool version = false;
