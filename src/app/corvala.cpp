@@ -42,6 +42,7 @@ MyWindow::MyWindow(unsigned long windowId) : IFrameWindow(windowId, frameStyle),
   recent.fillMenu(*menuBar);
   pPlotWindow = new APlotWindow(ID_PLOTWINDOW, this, IRectangle());
   setClient(pPlotWindow);
+  setColumnStore(pPlotWindow);
   explorer = new APlotExplorer(*this, *pPlotWindow);
   dropHandler = new AFileDropHandler(*this);
   dropHandler->handleEventsFor(this);
@@ -61,6 +62,7 @@ MyWindow::~MyWindow() {
 
   stopHandlingEventsFor(this);
   setColumnHelp(nullptr);
+  setColumnStore(nullptr);
   if (helpHandler) helpHandler->stopHandlingEventsFor(this);
   delete helpHandler;
   if (dropHandler) dropHandler->stopHandlingEventsFor(this);
@@ -250,6 +252,15 @@ bool MyWindow::command(ICommandEvent& cmdevt) {
       return true;
     case IDM_PRINT:
       print();
+      return true;
+    case IDM_EXPORTPICTURE:
+      exportPicture();
+      return true;
+    case IDM_COPYPICTURE:
+      copyPicture();
+      return true;
+    case IDM_LEGEND:
+      toggleLegend();
       return true;
     case IDM_RECENTCLEAR:
       recent.clear();

@@ -32,6 +32,10 @@ constexpr unsigned long IDM_RECENTFILE = 276;  // 276 to 283
 constexpr unsigned long IDM_RECENTFILES = 8;
 constexpr unsigned long IDM_RECENTCLEAR = 284;
 constexpr unsigned long IDM_RECENTSEPARATOR = 285;
+// Pictures of the plot and the legend.
+constexpr unsigned long IDM_EXPORTPICTURE = 290;
+constexpr unsigned long IDM_COPYPICTURE = 291;
+constexpr unsigned long IDM_LEGEND = 292;
 constexpr unsigned long IDM_SEPARATOR = 65535;
 
 // Column dialog
@@ -46,6 +50,7 @@ constexpr unsigned long STR_HELPTITLE = 5;
 constexpr unsigned long STR_OPENTITLE = 7;
 constexpr unsigned long STR_SAVETITLE = 8;
 constexpr unsigned long STR_IMPORTTITLE = 9;
+constexpr unsigned long STR_EXPORTTITLE = 10;
 
 // Help
 constexpr unsigned long ID_HELPTABLE = 6144;

@@ -483,8 +483,9 @@ ReadOutcome ADataFiles::readFile(InputFile file) {
   APlotStore* store = dataStore();
   if (!store || !file.isOpen()) return ReadOutcome::cannotOpen;
   if (!store->newBuffer()) return ReadOutcome::tooManySets;
-  // The legend and the column dialog tell sets apart by their files.
-  store->setSetFile(store->NumBuf - 1, filename.str());
+  // The legend and the column dialog tell sets apart by their files' names.
+  const std::string& name = filename.str();
+  store->setSetFile(store->NumBuf - 1, name.substr(name.find_last_of('/') + 1));
   LineReader lines(file.fd());
   return readRows(*store, lines);
 }

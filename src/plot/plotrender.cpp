@@ -508,8 +508,7 @@ std::string APlotRenderer::seriesName(int k, int j) const {
   if (text.empty()) text = "column " + std::to_string(Buf[k].StartCol + j);
   if (NumBuf > 1) {
     const std::string file = setFile(k);
-    const std::string base = file.substr(file.find_last_of('/') + 1);
-    if (!base.empty()) text += " (" + base + ")";
+    if (!file.empty()) text += " (" + file + ")";
   }
   return text;
 }

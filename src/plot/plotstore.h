@@ -58,7 +58,7 @@ class APlotStore {
 
   // Names of a set's columns from its file's heading line (index = column of
   // the set, 0 the abscissa; an empty name is none), and the name of the file
-  // it was read from. Safe from any thread; newBuffer and initialize forget them.
+  // it was read from (without its folder). Safe from any thread; newBuffer and initialize forget them.
   void setColumnNames(int set, std::vector<std::string> names);
   std::string columnName(int set, int col) const;
   void setSetFile(int set, std::string name);

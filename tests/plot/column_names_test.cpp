@@ -41,7 +41,7 @@ TEST_P(HeadingNames, NameTheSetsColumns) {
   ASSERT_TRUE(files.Reader());
   ASSERT_EQ(files.store.NumBuf, 1);
   EXPECT_EQ(namesOf(files.store, 0), c.names);
-  EXPECT_EQ(files.store.setFile(0), path);
+  EXPECT_EQ(files.store.setFile(0), "named.dat");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,7 +84,7 @@ TEST(HeadingNames, ImportsKeepTheirOwnAndNewForgetsThem) {
   EXPECT_EQ(namesOf(files.store, 0), (Names{"time", "pressure"}));
   EXPECT_EQ(namesOf(files.store, 1), Names{});
   EXPECT_EQ(namesOf(files.store, 2), (Names{"", "temperature", "humidity"}));
-  EXPECT_EQ(files.store.setFile(2), dir / "third.dat");
+  EXPECT_EQ(files.store.setFile(2), "third.dat");
   int set = -1, col = -1;
   ASSERT_TRUE(files.store.columnAt(6, set, col));
   EXPECT_EQ(set, 2);
