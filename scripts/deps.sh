@@ -9,7 +9,7 @@ for what in "$@"; do
   case "$what" in
     build) ;;
     # The package test builds the Debian package and checks it and the manual pages.
-    test) pkgs+=(libgtest-dev googletest locales poppler-utils man-db dpkg-dev lintian) ;;
+    test) pkgs+=(libgtest-dev googletest locales poppler-utils man-db dpkg-dev lintian xclip) ;;
     package) pkgs+=(dpkg-dev lintian) ;;
     fuzz) pkgs+=(clang-14 libfuzzer-14-dev) ;;
     bench) pkgs+=(libbenchmark-dev gnuplot-nox kst time) ;;
