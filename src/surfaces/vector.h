@@ -54,6 +54,10 @@ class VectorPresSpace : public PresSpace {
   bool inRun_ = false;
 };
 
+// The character of text at i, moving i past it: a whole UTF-8 sequence as
+// its code point, any other byte as the Latin-1 character it stands for.
+std::uint32_t nextCharacter(const char* text, long count, long& i);
+
 // Numbers in a vector file's text, the same in every locale.
 void appendNumber(std::string& out, double v);
 void appendInt(std::string& out, long long v);
