@@ -54,7 +54,7 @@ void MyWindow::exportPicture() {
     diagnostic(kExportTitle, datafile::kCannotCreate);
     return;
   }
-  if (!writePicture(*plot, *format, static_cast<int>(size.w), static_cast<int>(size.h), file.path()) ||
+  if (writePicture(*plot, *format, static_cast<int>(size.w), static_cast<int>(size.h), file.path()) ||
       file.commit()) {
     file.discard();
     diagnostic(kExportTitle, datafile::kWriteFailed);

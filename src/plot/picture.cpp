@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kBorder = 4;  // the window's border around the plot box
-
 std::string lower(std::string s) {
   for (char& c : s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -31,25 +29,21 @@ void drawInto(APlotRenderer& renderer, PresSpace& ps, int width, int height) {
 
 // Draws the picture on the surface of its format and hands that to use.
 template <class Use>
-bool withPicture(APlotRenderer& renderer, PictureFormat format, int width, int height, Use&& use) {
-  switch (format) {
-    case PictureFormat::png: {
-      RasterPresSpace ps(width, height);
-      drawInto(renderer, ps, width, height);
-      return use(ps);
-    }
-    case PictureFormat::svg: {
-      SvgPresSpace ps(width, height);
-      drawInto(renderer, ps, width, height);
-      return use(ps);
-    }
-    case PictureFormat::pdf: {
-      PdfPresSpace ps(width, height);
-      drawInto(renderer, ps, width, height);
-      return use(ps);
-    }
+auto withPicture(APlotRenderer& renderer, PictureFormat format, int width, int height, Use&& use)
+    -> decltype(use(std::declval<RasterPresSpace&>())) {
+  if (format == PictureFormat::svg) {
+    SvgPresSpace ps(width, height);
+    drawInto(renderer, ps, width, height);
+    return use(ps);
   }
-  return false;
+  if (format == PictureFormat::pdf) {
+    PdfPresSpace ps(width, height);
+    drawInto(renderer, ps, width, height);
+    return use(ps);
+  }
+  RasterPresSpace ps(width, height);
+  drawInto(renderer, ps, width, height);
+  return use(ps);
 }
 
 }  // namespace
@@ -67,10 +61,11 @@ std::optional<PictureFormat> pictureFormatOf(const std::string& name, std::optio
   return std::nullopt;
 }
 
-ISize plotSizeFor(int width, int height) { return ISize{width - 2 * kBorder, height - 2 * kBorder}; }
+ISize plotSizeFor(int width, int height) { return ISize{width - 2 * kPlotBorder, height - 2 * kPlotBorder}; }
 
-bool writePicture(APlotRenderer& renderer, PictureFormat format, int width, int height, const std::string& path) {
-  return withPicture(renderer, format, width, height, [&](auto& ps) {
+std::error_code writePicture(APlotRenderer& renderer, PictureFormat format, int width, int height,
+                             const std::string& path) {
+  return withPicture(renderer, format, width, height, [&](auto& ps) -> std::error_code {
     if constexpr (std::is_same_v<std::decay_t<decltype(ps)>, RasterPresSpace>)
       return writePng(ps, path);
     else
@@ -80,7 +75,7 @@ bool writePicture(APlotRenderer& renderer, PictureFormat format, int width, int 
 
 std::string pictureData(APlotRenderer& renderer, PictureFormat format, int width, int height) {
   std::string out;
-  withPicture(renderer, format, width, height, [&](auto& ps) {
+  withPicture(renderer, format, width, height, [&](auto& ps) -> bool {
     if constexpr (std::is_same_v<std::decay_t<decltype(ps)>, RasterPresSpace>) {
       std::vector<unsigned char> png;
       ps.withImage([&](const PixelImage& image) { encodePng(image, png); });

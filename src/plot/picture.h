@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "plot/plotrender.h"
 
@@ -20,9 +21,10 @@ std::optional<PictureFormat> pictureFormatOf(const std::string& name,
 ISize plotSizeFor(int width, int height);
 
 // Draws one pass of renderer (at that plot size, without retrace pauses)
-// and writes the picture into path (created or truncated); on failure
-// returns false with errno saying why where the system said.
-bool writePicture(APlotRenderer& renderer, PictureFormat format, int width, int height, const std::string& path);
+// and writes the picture into path (created or truncated); why that
+// failed, or no error.
+std::error_code writePicture(APlotRenderer& renderer, PictureFormat format, int width, int height,
+                             const std::string& path);
 
 // The same picture as the bytes of its file; empty when it could not be made.
 std::string pictureData(APlotRenderer& renderer, PictureFormat format, int width, int height);

@@ -1,10 +1,9 @@
 // corvala-plot: draws data files into a PNG, SVG or PDF picture the way the
 // window does, for scripts and machines without a display. Same reader, same
 // store, same renderer and colours as the window; no retrace pauses.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "options.h"
@@ -134,10 +133,8 @@ int main(int argc, char** argv) {
   }
 
   if (!readFiles(job, o.files)) return 1;
-  errno = 0;
-  if (!writePicture(job.renderer, o.format, o.width, o.height, out.path())) {
-    const int why = errno;
-    fail("cannot write '" + o.output + "'" + (why != 0 ? std::string(": ") + std::strerror(why) : ""));
+  if (const std::error_code why = writePicture(job.renderer, o.format, o.width, o.height, out.path())) {
+    fail("cannot write '" + o.output + "': " + why.message());
     return 1;
   }
   if (!out.commit()) {
