@@ -52,7 +52,7 @@ void VectorPresSpace::charString(long count, const char* str) {
   if (const void* z = std::memchr(str, 0, static_cast<std::size_t>(count)))
     count = static_cast<const char*>(z) - str;
   text(rgb_, pos_, str, count);
-  const std::int64_t x = std::int64_t{pos_.x} + std::int64_t{count} * kCharAdvance;
+  const std::int64_t x = std::int64_t{pos_.x} + std::int64_t{charactersIn(str, count)} * kCharAdvance;
   pos_.x = static_cast<std::int32_t>(std::min<std::int64_t>(x, INT32_MAX));
 }
 
@@ -87,21 +87,4 @@ void appendInt(std::string& out, long long v) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
-}
-
-std::uint32_t nextCharacter(const char* text, long count, long& i) {
-  const auto byte = [&](long at) -> std::uint32_t { return static_cast<unsigned char>(text[at]); };
-  const std::uint32_t lead = byte(i++);
-  const int more = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 && lead < 0xF0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : 0;
-  if (more == 0 || i + more > count) return lead;
-  std::uint32_t cp = lead & (0x3Fu >> more);
-  for (int k = 0; k < more; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return lead;
-    cp = (cp << 6) | (byte(i + k) & 0x3Fu);
-  }
-  // Overlong forms, surrogates and numbers past Unicode are no characters.
-  constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kLeast[more] || (cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF) return lead;
-  i += more;
-  return cp;
 }

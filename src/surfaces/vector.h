@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/gpi.h"
+#include "surfaces/text.h"
 
 class VectorPresSpace : public PresSpace {
  public:
@@ -52,10 +53,6 @@ class VectorPresSpace : public PresSpace {
   std::uint32_t rgb_;
   bool inRun_ = false;
 };
-
-// The character of text at i, moving i past it: a whole UTF-8 sequence as
-// its code point, any other byte as the Latin-1 character it stands for.
-std::uint32_t nextCharacter(const char* text, long count, long& i);
 
 // Numbers in a vector file's text, the same in every locale.
 void appendNumber(std::string& out, double v);

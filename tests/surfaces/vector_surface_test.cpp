@@ -213,6 +213,16 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"four_bytes", "\xf0\x9f\x93\x88", "&#128200;", "(?)"}),
     [](const ::testing::TestParamInfo<TextCase>& p) { return std::string(p.param.name); });
 
+TEST(SvgSurface, APenAfterUtf8TextHasMovedOneAdvancePerCharacter) {
+  SvgPresSpace ps(100, 50);
+  ps.move(pt(2, 20));
+  ps.charString(4, "\xc2\xb0" "C\xe9");
+  ps.charString(1, "x");
+  const auto texts = only(elements(ps.document()), "text");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(attr(texts[1], "x"), "20");
+}
+
 }  // namespace
 
 TEST(PdfSurface, CrossReferenceTablePointsAtEveryObject) {
