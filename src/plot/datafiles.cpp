@@ -251,39 +251,50 @@ std::vector<std::string> headingNames(std::string_view line, int columns) {
   return fields;
 }
 
+void nameColumns(APlotStore& store, int set, std::string_view heading) {
+  if (set < 0 || set >= APlotStore::kMaxSets || store.Buf[set].maxRow <= 0) return;
+  store.setColumnNames(set, headingNames(heading, store.Buf[set].maxCol));
+}
+
+ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading) {
+  std::vector<double> values;
+  std::string_view text;
+  bool any = false;
+  if (heading) heading->clear();
+  for (;;) {
+    const LineReader::Result got = lines.next(text);
+    if (got == LineReader::end) return any ? ReadOutcome::done : ReadOutcome::noRows;
+    if (got == LineReader::error) return ReadOutcome::readError;
+    RowScanner fields(text);
+    double value = 0.0;
+    values.clear();
+    while (fields.next(value)) values.push_back(value);
+    if (values.empty()) {  // heading, comment or empty line
+      const bool empty = text.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
+      if (heading && !any && !empty) {
+        const bool tooLong = text.size() > kHeadingCap || lines.wasCut();
+        heading->assign(tooLong ? std::string_view() : text);
+      }
+      continue;
+    }
+    if (!row(values.data(), values.size())) return ReadOutcome::poolFull;
+    any = true;
+  }
+}
+
 ReadOutcome readRows(APlotStore& store, LineReader& lines) {
   int row = 0;
   const int set = store.NumBuf - 1;
-  std::string heading;  // the last text line before the first row
-  bool headingTooLong = false;
-  const auto all = [&] {
-    std::string_view text;
-    for (;;) {
-      const LineReader::Result got = lines.next(text);
-      if (got == LineReader::end) return row > 0 ? ReadOutcome::done : ReadOutcome::noRows;
-      if (got == LineReader::error) return ReadOutcome::readError;
-      RowScanner fields(text);
-      double value = 0.0;
-      if (!fields.next(value)) {  // heading, comment or empty line
-        const bool empty = text.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
-        if (row == 0 && !empty) {
-          headingTooLong = text.size() > kHeadingCap || lines.wasCut();
-          heading.assign(text.substr(0, headingTooLong ? 0 : text.size()));
-        }
-        continue;
-      }
-      int col = 0;
-      do {
-        if (!store.appendPoint(row, col, value)) return ReadOutcome::poolFull;
-        ++col;
-      } while (fields.next(value));
-      ++row;
+  std::string heading;
+  const ReadOutcome outcome = scanRows(lines, [&](const double* values, std::size_t count) {
+    for (std::size_t col = 0; col < count; ++col) {
+      if (!store.appendPoint(row, static_cast<int>(col), values[col])) return false;
     }
-  };
-  const ReadOutcome outcome = all();
+    ++row;
+    return true;
+  }, &heading);
   store.endSet();
-  if (row > 0 && !headingTooLong && set >= 0 && set < APlotStore::kMaxSets)
-    store.setColumnNames(set, headingNames(heading, store.Buf[set].maxCol));
+  nameColumns(store, set, heading);
   return outcome;
 }
 
@@ -320,7 +331,7 @@ std::size_t poolEdge(const APlotStore& store, int r) {
   for (int k = 0; k < sets; ++k) {
     const APlotStore::BufInfo& s = store.Buf[k];
     if (r >= s.maxRow) continue;
-    const std::int64_t room = APlotStore::kPool - (std::int64_t{s.StartBuf} + std::int64_t{r} * s.maxCol);
+    const std::int64_t room = store.poolSize() - (std::int64_t{s.StartBuf} + std::int64_t{r} * s.maxCol);
     if (room < s.maxCol) return static_cast<std::size_t>(s.StartCol + std::max<std::int64_t>(room, 0));
   }
   return SIZE_MAX;
@@ -383,7 +394,7 @@ bool readsBack(const APlotStore& store) {
   std::int64_t row = 0, widest = 0;
   return forEachLine(store, [&](const double*, std::size_t count) {
     widest = std::max(widest, static_cast<std::int64_t>(count));
-    return row++ * widest + static_cast<std::int64_t>(count) <= APlotStore::kPool;
+    return row++ * widest + static_cast<std::int64_t>(count) <= store.poolSize();
   });
 }
 
@@ -498,7 +509,10 @@ bool ADataFiles::Reader() {
 
 bool ADataFiles::Reader(InputFile file) {
   // The file is closed before any message is shown.
-  const ReadOutcome outcome = readFile(std::move(file));
+  return report(readFile(std::move(file)));
+}
+
+bool ADataFiles::report(ReadOutcome outcome) {
   if (outcome == ReadOutcome::done) return true;
   const ReadMessage m = messageFor(outcome);
   diagnostic(m.title, m.text);

@@ -58,6 +58,9 @@ class ADataFiles {
   datafile::InputFile openReadable(const std::string& name);
   // Reads an opened file into a new data set, as Reader() reads filename.
   bool Reader(datafile::InputFile file);
+  // Tells the user what became of a read; true when the file had rows or
+  // none (its set is drawn as usual).
+  bool report(datafile::ReadOutcome outcome);
   // Writes every set into name; filename is left alone.
   bool Saver(const std::string& name);
   bool setupMbox();  // mbox = new IMessageBox(messageOwner())
@@ -165,6 +168,16 @@ inline constexpr std::size_t kHeadingCap = 64 * 1024;
 // one fewer (then the abscissa has no name). Index = column, "" for none;
 // empty when the line names nothing.
 std::vector<std::string> headingNames(std::string_view line, int columns);
+// Names the columns of a set whose rows are all stored from its heading line.
+void nameColumns(APlotStore& store, int set, std::string_view heading);
+
+// Hands every row of numbers in the lines to row(values, count), in order;
+// a row it refuses ends the scan with poolFull. Otherwise done, noRows when
+// no line held a number, or readError. With heading given, it receives the
+// last text line before the first row (empty lines aside; none when longer
+// than kHeadingCap), for headingNames.
+using RowSink = std::function<bool(const double* values, std::size_t count)>;
+ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading = nullptr);
 
 // Appends every row of the lines into the set being filled, then ends the
 // set; the last text line before the first row names its columns.
