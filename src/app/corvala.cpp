@@ -165,6 +165,13 @@ bool MyWindow::openNamed(const IString& name, bool import) {
   // name and the title stay as they were.
   datafile::InputFile file = openReadable(name.str());
   if (!file.isOpen()) return false;
+  if (import && pPlotWindow->NumBuf >= APlotStore::kMaxSets) {
+    // No room for another set: said, and the current file stays the one loaded.
+    file.close();
+    const datafile::ReadMessage m = datafile::messageFor(datafile::ReadOutcome::tooManySets);
+    diagnostic(m.title, m.text);
+    return false;
+  }
   filename = name;
   showFileName();
   if (!import) pPlotWindow->initialize();
