@@ -221,10 +221,46 @@ LineReader::Result LineReader::next(std::string_view& text) {
   return line;
 }
 
-ReadOutcome scanRows(LineReader& lines, const RowSink& row) {
+std::vector<std::string> headingNames(std::string_view line, int columns) {
+  if (columns <= 0 || line.size() > kHeadingCap) return {};
+  const auto blank = [](char c) { return c == ' ' || c == '\r' || c == '\v' || c == '\f'; };
+  const auto trim = [&](std::string_view f) {
+    while (!f.empty() && blank(f.front())) f.remove_prefix(1);
+    while (!f.empty() && blank(f.back())) f.remove_suffix(1);
+    return f;
+  };
+  line = trim(line);
+  while (line.starts_with('#')) line.remove_prefix(1);
+  std::vector<std::string> fields;
+  for (std::size_t at = 0; at <= line.size();) {
+    const std::size_t tab = std::min(line.find('\t', at), line.size());
+    const std::string_view field = trim(line.substr(at, tab - at));
+    if (!field.empty()) {
+      // A name is shown on one line: control characters become blanks.
+      std::string name(field);
+      for (char& c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+      }
+      fields.push_back(std::move(name));
+    }
+    at = tab + 1;
+  }
+  const auto wanted = static_cast<std::size_t>(columns);
+  if (fields.empty() || (fields.size() != wanted && fields.size() + 1 != wanted)) return {};
+  if (fields.size() + 1 == wanted) fields.insert(fields.begin(), std::string());
+  return fields;
+}
+
+void nameColumns(APlotStore& store, int set, std::string_view heading) {
+  if (set < 0 || set >= APlotStore::kMaxSets || store.Buf[set].maxRow <= 0) return;
+  store.setColumnNames(set, headingNames(heading, store.Buf[set].maxCol));
+}
+
+ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading) {
   std::vector<double> values;
   std::string_view text;
   bool any = false;
+  if (heading) heading->clear();
   for (;;) {
     const LineReader::Result got = lines.next(text);
     if (got == LineReader::end) return any ? ReadOutcome::done : ReadOutcome::noRows;
@@ -233,7 +269,14 @@ ReadOutcome scanRows(LineReader& lines, const RowSink& row) {
     double value = 0.0;
     values.clear();
     while (fields.next(value)) values.push_back(value);
-    if (values.empty()) continue;  // heading, comment or empty line
+    if (values.empty()) {  // heading, comment or empty line
+      const bool empty = text.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
+      if (heading && !any && !empty) {
+        const bool tooLong = text.size() > kHeadingCap || lines.wasCut();
+        heading->assign(tooLong ? std::string_view() : text);
+      }
+      continue;
+    }
     if (!row(values.data(), values.size())) return ReadOutcome::poolFull;
     any = true;
   }
@@ -241,14 +284,17 @@ ReadOutcome scanRows(LineReader& lines, const RowSink& row) {
 
 ReadOutcome readRows(APlotStore& store, LineReader& lines) {
   int row = 0;
+  const int set = store.NumBuf - 1;
+  std::string heading;
   const ReadOutcome outcome = scanRows(lines, [&](const double* values, std::size_t count) {
     for (std::size_t col = 0; col < count; ++col) {
       if (!store.appendPoint(row, static_cast<int>(col), values[col])) return false;
     }
     ++row;
     return true;
-  });
+  }, &heading);
   store.endSet();
+  nameColumns(store, set, heading);
   return outcome;
 }
 
@@ -451,6 +497,9 @@ ReadOutcome ADataFiles::readFile(InputFile file) {
   APlotStore* store = dataStore();
   if (!store || !file.isOpen()) return ReadOutcome::cannotOpen;
   if (!store->newBuffer()) return ReadOutcome::tooManySets;
+  // The legend and the column dialog tell sets apart by their files' names.
+  const std::string& name = filename.str();
+  store->setSetFile(store->NumBuf - 1, name.substr(name.find_last_of('/') + 1));
   LineReader lines(file.fd());
   return readRows(*store, lines);
 }

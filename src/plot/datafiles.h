@@ -159,13 +159,28 @@ struct ReadMessage {
 };
 ReadMessage messageFor(ReadOutcome outcome);  // both null for done
 
+// Longest heading line that can name columns; a longer one names none.
+inline constexpr std::size_t kHeadingCap = 64 * 1024;
+
+// The names a heading line gives a set of the given number of columns: its
+// fields split by tabs (runs of tabs are one separator, blanks around a
+// field and a leading '#' are dropped) when there are as many as columns, or
+// one fewer (then the abscissa has no name). Index = column, "" for none;
+// empty when the line names nothing.
+std::vector<std::string> headingNames(std::string_view line, int columns);
+// Names the columns of a set whose rows are all stored from its heading line.
+void nameColumns(APlotStore& store, int set, std::string_view heading);
+
 // Hands every row of numbers in the lines to row(values, count), in order;
 // a row it refuses ends the scan with poolFull. Otherwise done, noRows when
-// no line held a number, or readError.
+// no line held a number, or readError. With heading given, it receives the
+// last text line before the first row (empty lines aside; none when longer
+// than kHeadingCap), for headingNames.
 using RowSink = std::function<bool(const double* values, std::size_t count)>;
-ReadOutcome scanRows(LineReader& lines, const RowSink& row);
+ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading = nullptr);
 
-// Appends every row of the lines into the set being filled, then ends the set.
+// Appends every row of the lines into the set being filled, then ends the
+// set; the last text line before the first row names its columns.
 ReadOutcome readRows(APlotStore& store, LineReader& lines);
 
 // A value as it is written: fixed notation with six decimals, or with as many
