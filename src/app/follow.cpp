@@ -31,6 +31,10 @@ ReadOutcome AFollower::begin(InputFile file, const IString& name, bool newSet) {
   if (::fstat(file.fd(), &st) != 0) return ReadOutcome::readError;
   name_ = name;
   set_ = store_.NumBuf - 1;
+  // The legend and the column dialog tell sets apart by their files' names.
+  const std::string& path = name.str();
+  store_.setSetFile(set_, path.substr(path.find_last_of('/') + 1));
+  heading_.clear();
   dev_ = st.st_dev;
   ino_ = st.st_ino;
   // A large file comes in a step at a time too, the window live meanwhile.
@@ -38,6 +42,7 @@ ReadOutcome AFollower::begin(InputFile file, const IString& name, bool newSet) {
   at.limit = kStep;
   const ReadOutcome outcome = readWholeLines(store_, file.fd(), at);
   offset_ = at.offset;
+  heading_ = at.heading;
   limit_ = at.more && offset_ == 0 ? UINT64_MAX : kStep;
   if (outcome != ReadOutcome::done && outcome != ReadOutcome::noRows) return outcome;
   on_ = watch_.watch(name_);
@@ -86,6 +91,7 @@ void AFollower::again() {
       return;
     }
     store_.emptyLastSet();
+    heading_.clear();
     dev_ = st.st_dev;
     ino_ = st.st_ino;
     offset_ = 0;
@@ -102,7 +108,9 @@ int AFollower::readOn(int fd) {
   FollowRead at;
   at.offset = offset_;
   at.limit = limit_;
+  at.heading = heading_;
   const ReadOutcome outcome = readWholeLines(store_, fd, at);
+  heading_ = at.heading;
   ++reads_;
   const bool moved = at.offset > offset_;
   offset_ = at.offset;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/filewatch.h"
 #include "platform/pmtypes.h"
@@ -71,6 +72,7 @@ class AFollower {
   ino_t ino_ = 0;
   std::uint64_t offset_ = 0;  // where the last whole line read ended
   std::uint64_t limit_ = kStep;
+  std::string heading_;  // the heading line, found before the first row
   unsigned long reads_ = 0;
   unsigned long redraws_ = 0;
 };

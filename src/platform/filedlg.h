@@ -1,6 +1,9 @@
 // The desktop's file dialog, shown modally while the object is constructed.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/pmtypes.h"
 
 class IWindow;
@@ -15,6 +18,9 @@ class IFileDialog {
     Settings& setTitle(const IString& title);
     Settings& setFileName(const IString& name);
     Settings& setSaveAsDialog(bool save = true);  // a save dialog: new names may be typed
+    // The kinds of file offered, e.g. "PNG picture (*.png)"; the first is chosen.
+    Settings& setFileTypes(std::vector<std::string> types);
+    const std::vector<std::string>& fileTypes() const { return types_; }
     const IString& title() const { return title_; }
     const IString& fileName() const { return name_; }
     bool isSaveAsDialog() const { return save_; }
@@ -23,6 +29,7 @@ class IFileDialog {
     IString title_;
     IString name_;
     bool save_ = false;
+    std::vector<std::string> types_;
   };
 
   IFileDialog(IWindow* parent, IWindow* owner, const Settings& settings, Style style = defaultStyle);

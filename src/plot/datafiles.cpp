@@ -226,10 +226,46 @@ LineReader::Result LineReader::next(std::string_view& text) {
   return line;
 }
 
-ReadOutcome scanRows(LineReader& lines, const RowSink& row) {
+std::vector<std::string> headingNames(std::string_view line, int columns) {
+  if (columns <= 0 || line.size() > kHeadingCap) return {};
+  const auto blank = [](char c) { return c == ' ' || c == '\r' || c == '\v' || c == '\f'; };
+  const auto trim = [&](std::string_view f) {
+    while (!f.empty() && blank(f.front())) f.remove_prefix(1);
+    while (!f.empty() && blank(f.back())) f.remove_suffix(1);
+    return f;
+  };
+  line = trim(line);
+  while (line.starts_with('#')) line.remove_prefix(1);
+  std::vector<std::string> fields;
+  for (std::size_t at = 0; at <= line.size();) {
+    const std::size_t tab = std::min(line.find('\t', at), line.size());
+    const std::string_view field = trim(line.substr(at, tab - at));
+    if (!field.empty()) {
+      // A name is shown on one line: control characters become blanks.
+      std::string name(field);
+      for (char& c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+      }
+      fields.push_back(std::move(name));
+    }
+    at = tab + 1;
+  }
+  const auto wanted = static_cast<std::size_t>(columns);
+  if (fields.empty() || (fields.size() != wanted && fields.size() + 1 != wanted)) return {};
+  if (fields.size() + 1 == wanted) fields.insert(fields.begin(), std::string());
+  return fields;
+}
+
+void nameColumns(APlotStore& store, int set, std::string_view heading) {
+  if (set < 0 || set >= APlotStore::kMaxSets || store.Buf[set].maxRow <= 0) return;
+  store.setColumnNames(set, headingNames(heading, store.Buf[set].maxCol));
+}
+
+ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading) {
   std::vector<double> values;
   std::string_view text;
   bool any = false;
+  if (heading) heading->clear();
   for (;;) {
     const LineReader::Result got = lines.next(text);
     if (got == LineReader::end) return any ? ReadOutcome::done : ReadOutcome::noRows;
@@ -238,13 +274,24 @@ ReadOutcome scanRows(LineReader& lines, const RowSink& row) {
     double value = 0.0;
     values.clear();
     while (fields.next(value)) values.push_back(value);
-    if (values.empty()) continue;  // heading, comment or empty line
+    if (values.empty()) {  // heading, comment or empty line
+      const bool empty = text.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
+      if (heading && !any && !empty) {
+        const bool tooLong = text.size() > kHeadingCap || lines.wasCut();
+        heading->assign(tooLong ? std::string_view() : text);
+      }
+      continue;
+    }
     if (!row(values.data(), values.size())) return ReadOutcome::poolFull;
     any = true;
   }
 }
 
-ReadOutcome readRows(APlotStore& store, LineReader& lines, int firstRow) {
+namespace {
+
+// Appends every row of the lines into the set being filled from row
+// firstRow on, then ends the set; the heading (when asked for) as scanRows finds it.
+ReadOutcome appendRows(APlotStore& store, LineReader& lines, int firstRow, std::string* heading) {
   int row = firstRow;
   const ReadOutcome outcome = scanRows(lines, [&](const double* values, std::size_t count) {
     for (std::size_t col = 0; col < count; ++col) {
@@ -252,8 +299,18 @@ ReadOutcome readRows(APlotStore& store, LineReader& lines, int firstRow) {
     }
     ++row;
     return true;
-  });
+  }, heading);
   store.endSet();
+  return outcome;
+}
+
+}  // namespace
+
+ReadOutcome readRows(APlotStore& store, LineReader& lines) {
+  const int set = store.NumBuf - 1;
+  std::string heading;
+  const ReadOutcome outcome = appendRows(store, lines, 0, &heading);
+  nameColumns(store, set, heading);
   return outcome;
 }
 
@@ -281,8 +338,12 @@ ReadOutcome readWholeLines(APlotStore& store, int fd, FollowRead& at) {
   lines.setWholeLines(true);
   if (at.offset > 0) lines.startMidFile();
   const int before = store.Buf[b].maxRow;
-  const ReadOutcome outcome = readRows(store, lines, before);
+  std::string heading;
+  const ReadOutcome outcome = appendRows(store, lines, before, before == 0 ? &heading : nullptr);
   at.rowsAdded = store.Buf[b].maxRow - before;
+  if (!heading.empty()) at.heading = heading;
+  // Names as wide as the rows are now.
+  if (at.rowsAdded > 0 && !at.heading.empty()) nameColumns(store, b, at.heading);
   // A full pool ends in the middle of a line: the rest of the file is not taken.
   if (outcome != ReadOutcome::poolFull) at.offset += lines.consumed();
   return outcome;
@@ -487,6 +548,9 @@ ReadOutcome ADataFiles::readFile(InputFile file) {
   APlotStore* store = dataStore();
   if (!store || !file.isOpen()) return ReadOutcome::cannotOpen;
   if (!store->newBuffer()) return ReadOutcome::tooManySets;
+  // The legend and the column dialog tell sets apart by their files' names.
+  const std::string& name = filename.str();
+  store->setSetFile(store->NumBuf - 1, name.substr(name.find_last_of('/') + 1));
   LineReader lines(file.fd());
   return readRows(*store, lines);
 }

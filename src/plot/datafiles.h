@@ -170,25 +170,42 @@ struct ReadMessage {
 };
 ReadMessage messageFor(ReadOutcome outcome);  // both null for done
 
+// Longest heading line that can name columns; a longer one names none.
+inline constexpr std::size_t kHeadingCap = 64 * 1024;
+
+// The names a heading line gives a set of the given number of columns: its
+// fields split by tabs (runs of tabs are one separator, blanks around a
+// field and a leading '#' are dropped) when there are as many as columns, or
+// one fewer (then the abscissa has no name). Index = column, "" for none;
+// empty when the line names nothing.
+std::vector<std::string> headingNames(std::string_view line, int columns);
+// Names the columns of a set whose rows are all stored from its heading line.
+void nameColumns(APlotStore& store, int set, std::string_view heading);
+
 // Hands every row of numbers in the lines to row(values, count), in order;
 // a row it refuses ends the scan with poolFull. Otherwise done, noRows when
-// no line held a number, or readError.
+// no line held a number, or readError. With heading given, it receives the
+// last text line before the first row (empty lines aside; none when longer
+// than kHeadingCap), for headingNames.
 using RowSink = std::function<bool(const double* values, std::size_t count)>;
-ReadOutcome scanRows(LineReader& lines, const RowSink& row);
+ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading = nullptr);
 
-// Appends every row of the lines into the set being filled, from row
-// firstRow on, then ends the set.
-ReadOutcome readRows(APlotStore& store, LineReader& lines, int firstRow = 0);
+// Appends every row of the lines into the set being filled, then ends the
+// set; the last text line before the first row names its columns.
+ReadOutcome readRows(APlotStore& store, LineReader& lines);
 
 // Continues the last data set with the whole lines of an open file from byte
 // offset on, its rows after those it has (from the start: a byte-order mark
 // is skipped). Reads about limit bytes at most; offset moves past the last
-// line read. A last line without its line end waits for it.
+// line read. A last line without its line end waits for it. The heading
+// line names the set's columns as in one read, also when the rows come in
+// a later read than the heading.
 struct FollowRead {
   std::uint64_t offset = 0;
   std::uint64_t limit = UINT64_MAX;
   int rowsAdded = 0;
-  bool more = false;  // the limit ended the read before the file's end
+  bool more = false;    // the limit ended the read before the file's end
+  std::string heading;  // found while the set had no rows; kept for the next read
 };
 ReadOutcome readWholeLines(APlotStore& store, int fd, FollowRead& at);
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "platform/gpi.h"
 #include "platform/pmtypes.h"
@@ -50,7 +51,12 @@ class APlotRenderer : public APlotStore {
   void setPlotSettings(const APlotSettings& settings);
   APlotSettings plotSettings() const;
 
-  // Takes over the data, column flags, plot size and settings of another
+  // What the legend says of series j of set k: the column's name (or
+  // "column N", N as the column dialog numbers it), with its file's name
+  // when more than one set is loaded.
+  std::string seriesName(int k, int j) const;
+
+  // Takes over the data, column flags, names, plot size and settings of another
   // renderer, for a pass that must not share its store (a printout). Call it
   // on the thread that changes that store.
   void copyFrom(const APlotRenderer& other);
@@ -82,6 +88,7 @@ class APlotRenderer : public APlotStore {
   void takeSettings();
   void headings(IPresSpaceHandle hps, const View& v);
   void ticks(IPresSpaceHandle hps, const View& v);
+  void legend(IPresSpaceHandle hps, const View& v);
   bool graph(IPresSpaceHandle hps);
   bool clippedSeries(IPresSpaceHandle hps, const View& v, std::int64_t OffsetBuf, std::int64_t j,
                      std::int64_t SizeCol, std::int32_t rows, std::int32_t colour);

@@ -56,7 +56,7 @@ struct SplitCase {
 class Pieces : public ::testing::TestWithParam<SplitCase> {};
 
 // Wherever the writer stopped, reading up to there and then the rest gives
-// the rows and extents one read of the whole file gives.
+// the rows, extents and column names one read of the whole file gives.
 TEST_P(Pieces, ReadAsOneRead) {
   const std::string& content = GetParam().content;
   TempDir dir;
@@ -65,9 +65,14 @@ TEST_P(Pieces, ReadAsOneRead) {
   APlotStore whole;
   whole.initialize();
   ASSERT_TRUE(whole.newBuffer());
-  df::FollowRead all;
-  readOn(whole, path, all);
-  ASSERT_EQ(all.offset, content.size());
+  {
+    FileFd fd(path);
+    df::LineReader lines(fd.get());
+    df::readRows(whole, lines);
+  }
+  if (GetParam().name == "NamesWiderLater") {
+    ASSERT_EQ(whole.columnName(0, 2), "b");
+  }
 
   for (std::size_t cut = 0; cut <= content.size(); ++cut) {
     writeFile(path, content.substr(0, cut));
@@ -86,6 +91,8 @@ TEST_P(Pieces, ReadAsOneRead) {
     EXPECT_PRED2(sameBits, tableOf(store, 0), tableOf(whole, 0))
         << "cut at " << cut << ": " << show(tableOf(store, 0)) << "\nwanted " << show(tableOf(whole, 0));
     EXPECT_EQ(extentsOf(store), extentsOf(whole)) << "cut at " << cut;
+    for (int c = 0; c < whole.Buf[0].maxCol; ++c)
+      EXPECT_EQ(store.columnName(0, c), whole.columnName(0, c)) << "cut at " << cut << ", column " << c;
   }
 }
 
@@ -94,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SplitCase{"Plain", "1\t2\n2\t4\n3\t-6\n"},
                       SplitCase{"WiderLater", "1\t2\n2\t4\t8\n3\t5\t7\t9\n4\n"},
                       SplitCase{"HeadingsAndBlankLines", "time\tvalue\n\n1\t2.5e1\n# note\n2\t-3\n"},
+                      SplitCase{"NamesWiderLater", "# t\ta\tb\n1\t2\n2\t3\t4\n"},
                       SplitCase{"CrLf", "1\t2\r\n2\t4\r\n3\t6\r\n"},
                       SplitCase{"CrAlone", "1\t2\r2\t4\r3\t6\r"},
                       SplitCase{"ByteOrderMark", "\xEF\xBB\xBF" "1\t2\n2\t3\n"}),
