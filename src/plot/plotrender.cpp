@@ -43,14 +43,23 @@ class Axis {
         log_(logarithmic) {
     flat_ = !(range_ > 0.0) || !std::isfinite(range_) || !std::isfinite(lo_);
     centre_ = toDevice(std::trunc(last_ / 2) + kMargin);
+    perUnit_ = flat_ ? 0.0 : last_ / range_;
   }
 
   std::int32_t at(double v) const {
     if (flat_) return centre_;
+    double a = 0.0;
+    if (quick(v, a)) return static_cast<std::int32_t>(a);
     return toDevice(exact(v));
   }
   // The device coordinate before truncation; may lie far outside the box.
   double exact(double v) const { return flat_ ? centre_ : (v - lo_) / range_ * last_ + kMargin; }
+  // std::floor(exact(v)): the pixel column a value falls in.
+  double column(double v) const {
+    double a = 0.0;
+    if (!flat_ && quick(v, a)) return std::floor(a);
+    return std::floor(exact(v));
+  }
   // at(v) pulled onto the box, for points already cut to the range.
   std::int32_t inBox(double v) const { return std::clamp(at(v), kMargin, lastPixel()); }
 
@@ -65,6 +74,19 @@ class Axis {
   bool holds(double v) const { return flat_ || (v >= lo_ && v <= hi_); }
 
  private:
+  // exact(v) by a multiplication instead of a division. The two differ by a
+  // few units in the last place, so a serves for rounding to a whole pixel
+  // unless it lies that close to a whole number (or is far off, or not a
+  // number); false then, and exact(v) must decide.
+  bool quick(double v, double& a) const {
+    // Within a million pixels of the box both are off by less than kDoubt.
+    constexpr double kReach = 1 << 20, kDoubt = (kReach + 2 * kMargin) * 4e-15;
+    a = (v - lo_) * perUnit_ + kMargin;
+    if (!(a > -kReach && a < kReach)) return false;
+    const double part = std::fabs(a - static_cast<double>(static_cast<std::int32_t>(a)));
+    return std::fabs(part - 0.5) < 0.5 - kDoubt;
+  }
+
   double lo_;
   double hi_;
   double range_;
@@ -72,6 +94,7 @@ class Axis {
   bool log_;
   bool flat_ = false;
   std::int32_t centre_ = kMargin;
+  double perUnit_ = 0.0;  // pixels per unit of the range
 };
 
 Axis axisOf(const AAxisRange& shown, long pixels) { return Axis(shown.lo, shown.hi, pixels, shown.logarithmic); }
@@ -262,6 +285,78 @@ char* putNumber(char* out, double v) {
   return out + n;
 }
 
+// Where a series' moves and lines go: straight to the surface, one call a
+// point; or, when the surface joins pixel columns, into its joiner without a
+// virtual call, which sends the surface the same calls it would have made.
+class EveryLine {
+ public:
+  explicit EveryLine(IPresSpaceHandle hps) : hps_(hps) {}
+  void move(POINTL pt) { GpiMove(hps_, &pt); }
+  void line(POINTL pt) { GpiLine(hps_, &pt); }
+  void colour(long c) { GpiSetColor(hps_, c); }
+  void end(bool /*whole*/) {}
+
+ private:
+  IPresSpaceHandle hps_;
+};
+
+// Lines in one pixel column are kept here as their lowest, highest and last
+// point, and only those reach the joiner once the column is left: after the
+// run's first point, the joiner makes the same span of them as of every point.
+class Joined {
+ public:
+  explicit Joined(ColumnJoiner& join) : join_(join) {}
+  void move(POINTL pt) {
+    endRun();
+    join_.move(pt);
+  }
+  void line(POINTL pt) {
+    if (running_ && pt.x == x_) {
+      low_ = std::min(low_, pt.y);
+      high_ = std::max(high_, pt.y);
+      last_ = pt.y;
+      more_ = true;
+      return;
+    }
+    endRun();
+    join_.line(pt);
+    running_ = true;
+    x_ = pt.x;
+    low_ = high_ = last_ = pt.y;
+  }
+  void colour(long c) {
+    endRun();
+    join_.flush();
+    join_.target().setColor(c);
+  }
+  // An abandoned series leaves out what it has not drawn yet: what it drew
+  // is then the start of what the whole series draws.
+  void end(bool whole) {
+    if (whole) {
+      endRun();
+      join_.flush();
+    } else {
+      running_ = more_ = false;
+      join_.drop();
+    }
+  }
+
+ private:
+  void endRun() {
+    if (more_) {
+      join_.line({x_, low_});
+      join_.line({x_, high_});
+      join_.line({x_, last_});
+    }
+    running_ = more_ = false;
+  }
+
+  ColumnJoiner& join_;
+  bool running_ = false;  // the last line went to column x_
+  bool more_ = false;     // further lines went there since
+  std::int32_t x_ = 0, low_ = 0, high_ = 0, last_ = 0;
+};
+
 }  // namespace
 
 APlotRenderer::APlotRenderer() : ThreadMsg(static_cast<std::int32_t>(TM_IDLE)) {}
@@ -286,7 +381,8 @@ void APlotRenderer::redrawWhenDone() {
 }
 
 bool APlotRenderer::requestPending() const {
-  const std::int32_t msg = ThreadMsg.load(std::memory_order_acquire);
+  // Asked at every point: a plain load; the pass only needs to see the word change.
+  const std::int32_t msg = ThreadMsg.load(std::memory_order_relaxed);
   return msg == TM_REDRAW || msg == TM_STOP;
 }
 
@@ -506,52 +602,77 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
   if (!rows) return false;
 
   const View v = view();
-  const Axis& xAxis = v.x;
-  const Axis& yAxis = v.y;
   ColorCount = 1;
+  // A surface that joins pixel columns gets the points into its joiner
+  // directly; a series denser than the box's columns is joined for any other
+  // surface in a clipped view (zoomed or moved views of many points stay quick).
+  auto* merge = dynamic_cast<ColumnMergePresSpace*>(hps.get());
 
   for (int k = 0; k < sets; ++k) {
-    const std::int64_t OffsetBuf = Buf[k].StartBuf;
+    const Series s{Buf[k].StartBuf, 0, Buf[k].maxCol, Buf[k].maxRow};
     const std::int64_t OffsetCol = Buf[k].StartCol;
-    const std::int64_t SizeCol = Buf[k].maxCol;
-    if (OffsetBuf < 0 || OffsetBuf >= kPool) continue;
-    for (std::int64_t j = 1; j < SizeCol; ++j) {
+    if (s.OffsetBuf < 0 || s.OffsetBuf >= kPool) continue;
+    for (std::int64_t j = 1; j < s.SizeCol; ++j) {
       // Columns past the flag table have no way to be chosen: never drawn.
       const std::int64_t column = OffsetCol + j;
       if (column < 0 || column >= kFlags || !checked[column]) continue;
-      if (OffsetBuf + j >= kPool) break;
-
-      if (v.clipped) {
-        if (!clippedSeries(hps, v, OffsetBuf, j, SizeCol, Buf[k].maxRow, ColorCount)) return false;
-        ColorCount += 1;
-        continue;
+      if (s.OffsetBuf + j >= kPool) break;
+      Series one = s;
+      one.j = j;
+      bool whole = true;
+      if (merge) {
+        Joined out(merge->joiner());
+        whole = v.clipped ? clippedSeries(out, v, one, ColorCount) : series(out, v, one, ColorCount);
+      } else if (!v.clipped) {
+        EveryLine out(hps);
+        whole = series(out, v, one, ColorCount);
+      } else if (hps && one.rows > 2 * v.size.w) {
+        ColumnJoiner join(*hps.get());
+        Joined out(join);
+        whole = clippedSeries(out, v, one, ColorCount);
+      } else {
+        EveryLine out(hps);
+        whole = clippedSeries(out, v, one, ColorCount);
       }
-
-      POINTL pt1{xAxis.at(buffer[OffsetBuf]), yAxis.at(buffer[OffsetBuf + j])};
-      auto oldX = static_cast<std::uint32_t>(pt1.x);
-      GpiMove(hps, &pt1);
-      GpiSetColor(hps, ColorCount);
+      if (!whole) return false;
       ColorCount += 1;
-
-      for (std::int64_t i = 0; i < Buf[k].maxRow; ++i) {
-        if (requestPending()) return false;
-        const std::int64_t pos = SizeCol * i + OffsetBuf;
-        if (pos + j >= kPool) break;  // the pool's end: a table being rewritten
-        pt1.x = xAxis.at(buffer[pos]);
-        pt1.y = yAxis.at(buffer[pos + j]);
-        // Left of the previous point (as unsigned numbers): a new sweep starts
-        // there; get there without a line and give the eye a moment.
-        const auto x = static_cast<std::uint32_t>(pt1.x);
-        if (oldX > x) {
-          GpiMove(hps, &pt1);
-          retracePause();
-        } else {
-          GpiLine(hps, &pt1);
-        }
-        oldX = x;
-      }
     }
   }
+  return true;
+}
+
+template <class Sink>
+bool APlotRenderer::series(Sink& out, const View& v, const Series& s, std::int32_t colour) {
+  const Axis& xAxis = v.x;
+  const Axis& yAxis = v.y;
+  const std::int64_t OffsetBuf = s.OffsetBuf;
+  const std::int64_t j = s.j;
+  POINTL pt1{xAxis.at(buffer[OffsetBuf]), yAxis.at(buffer[OffsetBuf + j])};
+  auto oldX = static_cast<std::uint32_t>(pt1.x);
+  out.move(pt1);
+  out.colour(colour);
+
+  const std::int64_t rows = s.rowsInPool();
+  for (std::int64_t i = 0; i < rows; ++i) {
+    if (requestPending()) {
+      out.end(false);
+      return false;
+    }
+    const std::int64_t pos = s.SizeCol * i + OffsetBuf;
+    pt1.x = xAxis.at(buffer[pos]);
+    pt1.y = yAxis.at(buffer[pos + j]);
+    // Left of the previous point (as unsigned numbers): a new sweep starts
+    // there; get there without a line and give the eye a moment.
+    const auto x = static_cast<std::uint32_t>(pt1.x);
+    if (oldX > x) {
+      out.move(pt1);
+      retracePause();
+    } else {
+      out.line(pt1);
+    }
+    oldX = x;
+  }
+  out.end(true);
   return true;
 }
 
@@ -559,14 +680,10 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
 // box, and a point outside gets no line of its own (nor one left out by a
 // logarithmic axis). A point left of the one
 // before still starts a new sweep with a pause.
-bool APlotRenderer::clippedSeries(IPresSpaceHandle target, const View& v, std::int64_t OffsetBuf, std::int64_t j,
-                                  std::int64_t SizeCol, std::int32_t rows, std::int32_t colour) {
-  // A series denser than the box's columns mostly draws lines within one
-  // column; joined into spans they set the same pixels at a fraction of the
-  // work, which keeps a zoomed or moved view of many points quick.
-  std::optional<ColumnMergePresSpace> merge;
-  if (target && rows > 2 * v.size.w) merge.emplace(*target.get());
-  const IPresSpaceHandle hps = merge ? IPresSpaceHandle(&*merge) : target;
+template <class Sink>
+bool APlotRenderer::clippedSeries(Sink& out, const View& v, const Series& s, std::int32_t colour) {
+  const std::int64_t OffsetBuf = s.OffsetBuf;
+  const std::int64_t j = s.j;
   const auto inside = [&](const DataPoint& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && v.x.holds(p.x) && v.y.holds(p.y);
   };
@@ -581,37 +698,40 @@ bool APlotRenderer::clippedSeries(IPresSpaceHandle target, const View& v, std::i
   bool penKnown = prevInside;
   if (penKnown) {
     pen = prevAt;
-    GpiMove(hps, &pen);
+    out.move(pen);
   }
-  GpiSetColor(hps, colour);
-  double prevColumn = std::floor(v.x.exact(prev.x));
+  out.colour(colour);
+  double prevColumn = v.x.column(prev.x);
 
+  const std::int64_t rows = s.rowsInPool();
   for (std::int64_t i = 0; i < rows; ++i) {
-    if (requestPending()) return false;
-    const std::int64_t pos = SizeCol * i + OffsetBuf;
-    if (pos + j >= kPool) break;
+    if (requestPending()) {
+      out.end(false);
+      return false;
+    }
+    const std::int64_t pos = s.SizeCol * i + OffsetBuf;
     const DataPoint cur{v.x.scaled(buffer[pos]), v.y.scaled(buffer[pos + j])};
-    const double column = std::floor(v.x.exact(cur.x));
+    const double column = v.x.column(cur.x);
     const bool curInside = inside(cur);
     const POINTL curAt = curInside ? device(cur) : POINTL{};
     if (prevColumn > column) {
       penKnown = curInside;
       if (penKnown) {
         pen = curAt;
-        GpiMove(hps, &pen);
+        out.move(pen);
       }
       retracePause();
     } else if (prevInside && curInside) {
-      if (!penKnown || !(pen == prevAt)) GpiMove(hps, &prevAt);
-      GpiLine(hps, &curAt);
+      if (!penKnown || !(pen == prevAt)) out.move(prevAt);
+      out.line(curAt);
       pen = curAt;
       penKnown = true;
     } else {
       DataPoint a = prev, b = cur;
       if (clipToRanges(v.x, v.y, a, b)) {
         const POINTL from = device(a), to = device(b);
-        if (!penKnown || !(pen == from)) GpiMove(hps, &from);
-        GpiLine(hps, &to);
+        if (!penKnown || !(pen == from)) out.move(from);
+        out.line(to);
         pen = to;
         penKnown = true;
       }
@@ -621,6 +741,7 @@ bool APlotRenderer::clippedSeries(IPresSpaceHandle target, const View& v, std::i
     prevAt = curAt;
     prevColumn = column;
   }
+  out.end(true);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // exporter and the tests use it on its own with a size of their choosing.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -88,8 +89,23 @@ class APlotRenderer : public APlotStore {
   void headings(IPresSpaceHandle hps, const View& v);
   void ticks(IPresSpaceHandle hps, const View& v);
   bool graph(IPresSpaceHandle hps);
-  bool clippedSeries(IPresSpaceHandle hps, const View& v, std::int64_t OffsetBuf, std::int64_t j,
-                     std::int64_t SizeCol, std::int32_t rows, std::int32_t colour);
+  // One column of one set: where its table starts in the pool, which column, the stride, the rows.
+  struct Series {
+    std::int64_t OffsetBuf;
+    std::int64_t j;
+    std::int64_t SizeCol;
+    std::int32_t rows;
+    // Rows up to the pool's end (a table being rewritten may claim more).
+    std::int64_t rowsInPool() const {
+      const std::int64_t room = kPool - OffsetBuf - j;  // from the series' first value on
+      if (room <= 0 || SizeCol <= 0) return 0;
+      return std::min<std::int64_t>(rows, (room - 1) / SizeCol + 1);
+    }
+  };
+  template <class Sink>
+  bool series(Sink& out, const View& v, const Series& s, std::int32_t colour);
+  template <class Sink>
+  bool clippedSeries(Sink& out, const View& v, const Series& s, std::int32_t colour);
 
   mutable std::mutex settingsLock_;
   APlotSettings settings_;  // guarded by settingsLock_
