@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "surfaces/columnmerge.h"
 #include "platform/thread.h"
@@ -79,14 +80,23 @@ class Axis {
   // unless it lies that close to a whole number (or is far off, or not a
   // number); false then, and exact(v) must decide.
   bool quick(double v, double& a) const {
-    // Within a million pixels of the box both are off by less than kDoubt.
-    constexpr double kReach = 1 << 20, kDoubt = (kReach + 2 * kMargin) * 4e-15;
-    a = (v - lo_) * perUnit_ + kMargin;
-    if (!(a > -kReach && a < kReach)) return false;
+    a = approx(v);
+    if (!(std::fabs(a) < kReach)) return false;
     const double part = std::fabs(a - static_cast<double>(static_cast<std::int32_t>(a)));
     return std::fabs(part - 0.5) < 0.5 - kDoubt;
   }
 
+
+ public:
+  // Within a million pixels of the box, approx(v) and exact(v) are off by
+  // less than kDoubt.
+  static constexpr double kReach = 1 << 20, kDoubt = (kReach + 2 * kMargin) * 4e-15;
+  double approx(double v) const { return (v - lo_) * perUnit_ + kMargin; }
+  // A value whose pixel at() works out as exact(v) truncated: at() keeps
+  // the order of such values.
+  bool ordinary(double v) const { return std::fabs(approx(v)) < kReach; }
+
+ private:
   double lo_;
   double hi_;
   double range_;
@@ -589,9 +599,11 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
       Series one = s;
       one.j = j;
       bool whole = true;
-      if (merge) {
+      if (merge && !v.clipped) {
+        whole = joinedSeries(merge->joiner(), v, one, ColorCount);
+      } else if (merge) {
         Joined out(merge->joiner());
-        whole = v.clipped ? clippedSeries(out, v, one, ColorCount) : series(out, v, one, ColorCount);
+        whole = clippedSeries(out, v, one, ColorCount);
       } else if (!v.clipped) {
         EveryLine out(hps);
         whole = series(out, v, one, ColorCount);
@@ -642,6 +654,92 @@ bool APlotRenderer::series(Sink& out, const View& v, const Series& s, std::int32
     oldX = x;
   }
   out.end(true);
+  return true;
+}
+
+// series() into a joiner, in one tight loop. The points after the first
+// in a pixel column reduce to their lowest, highest and last value; their
+// pixels are worked out once the column is left (at() keeps the order of
+// ordinary values, so the lowest value has the lowest pixel). A point whose
+// abscissa lies well inside the column's pixel needs no pixel of its own.
+bool APlotRenderer::joinedSeries(ColumnJoiner& join, const View& v, const Series& s, std::int32_t colour) {
+  const Axis& xAxis = v.x;
+  const Axis& yAxis = v.y;
+  const std::int64_t OffsetBuf = s.OffsetBuf;
+  const std::int64_t j = s.j;
+  const std::int64_t stride = s.SizeCol;
+  POINTL pt{xAxis.at(buffer[OffsetBuf]), yAxis.at(buffer[OffsetBuf + j])};
+  auto oldX = static_cast<std::uint32_t>(pt.x);
+  join.move(pt);
+  join.flush();
+  join.target().setColor(colour);
+
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  bool running = false;  // the last point went to column runX
+  bool more = false;     // ordinary points went there since: low, high, last
+  std::int32_t runX = 0;
+  double from = kNone, to = -kNone;  // where approx(x) surely falls in column runX
+  double low = 0, high = 0, last = 0;
+  const auto add = [&](double y) {
+    if (!more) {
+      low = high = y;
+      more = true;
+    }
+    low = std::min(low, y);
+    high = std::max(high, y);
+    last = y;
+  };
+  const auto endRun = [&] {
+    if (!more) return;
+    join.line({runX, yAxis.at(low)});
+    join.line({runX, yAxis.at(high)});
+    join.line({runX, yAxis.at(last)});
+    more = false;
+  };
+
+  const std::int64_t rows = s.rowsInPool();
+  for (std::int64_t i = 0; i < rows; ++i) {
+    if (requestPending()) {
+      join.drop();
+      return false;
+    }
+    const std::int64_t pos = stride * i + OffsetBuf;
+    const double x = buffer[pos];
+    const double y = buffer[pos + j];
+    const double ax = xAxis.approx(x);
+    const bool plain = yAxis.ordinary(y);
+    if (ax >= from && ax < to && plain) {
+      add(y);
+      continue;
+    }
+    pt.x = xAxis.at(x);
+    pt.y = yAxis.at(y);
+    if (running && pt.x == runX) {  // near the column's edge, or a value far off
+      if (plain) {
+        add(y);
+      } else {
+        endRun();
+        join.line(pt);
+      }
+      continue;
+    }
+    endRun();
+    const auto ux = static_cast<std::uint32_t>(pt.x);
+    if (oldX > ux) {
+      join.move(pt);
+      retracePause();
+    } else {
+      join.line(pt);
+    }
+    oldX = ux;
+    running = true;
+    runX = pt.x;
+    const bool near = pt.x >= 0 && pt.x < Axis::kReach - 1;
+    from = near ? pt.x + Axis::kDoubt : kNone;
+    to = near ? pt.x + 1 - Axis::kDoubt : -kNone;
+  }
+  endRun();
+  join.flush();
   return true;
 }
 

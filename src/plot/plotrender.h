@@ -16,6 +16,8 @@
 #include "plot/plotsettings.h"
 #include "plot/plotstore.h"
 
+class ColumnJoiner;
+
 class APlotRenderer : public APlotStore {
  public:
   // Stores the request and wakes the drawing thread; once TM_STOP is set it
@@ -99,6 +101,7 @@ class APlotRenderer : public APlotStore {
   };
   template <class Sink>
   bool series(Sink& out, const View& v, const Series& s, std::int32_t colour);
+  bool joinedSeries(ColumnJoiner& join, const View& v, const Series& s, std::int32_t colour);
   template <class Sink>
   bool clippedSeries(Sink& out, const View& v, const Series& s, std::int32_t colour);
 

@@ -138,8 +138,24 @@ struct PassCase {
   bool sweeps;   // abscissae run 0..99 again and again
   bool zoomed;   // fixed ranges showing part of the data
   bool odd;      // values that are not numbers, infinite or far off among them
-  bool log = false;  // logarithmic vertical axis
+  bool log = false;    // logarithmic vertical axis
+  bool edges = false;  // abscissae on and beside the edges between pixel columns
+  bool gaps = false;   // values that are not numbers here and there, the axes the data's
 };
+
+// On, just below and just above every edge between the box's pixel columns
+// for abscissae from 0 to 3, in order.
+std::vector<double> edgeAbscissae() {
+  const double last = kW - 9;
+  std::vector<double> xs;
+  for (int k = 0; k <= kW - 9; ++k) {
+    const double edge = 3.0 * k / last;
+    for (const double v : {std::nextafter(edge, -1.0), edge, std::nextafter(edge, 4.0)}) {
+      if (v >= 0 && v <= 3.0) xs.push_back(v);
+    }
+  }
+  return xs;
+}
 
 // Hides a surface's type from the renderer: it draws point by point.
 class Unseen : public PresSpace {
@@ -165,15 +181,20 @@ class RendererPass : public ::testing::TestWithParam<PassCase> {
     std::mt19937 rng(7);
     std::normal_distribution<double> step(0.0, 1.0);
     std::uniform_int_distribution<int> oddOne(0, 200);
+    const std::vector<double> edges = edgeAbscissae();
     for (int s = 0; s < c.sets; ++s) {
       ASSERT_TRUE(r.newBuffer());
       std::vector<double> walk(static_cast<std::size_t>(c.columns), 0.0);
       for (int i = 0; i < c.rows; ++i) {
-        ASSERT_TRUE(r.appendPoint(i, 0, static_cast<double>(c.sweeps ? i % 100 : i)));
+        double x = static_cast<double>(c.sweeps ? i % 100 : i);
+        if (c.edges) x = edges[static_cast<std::size_t>(i) % edges.size()];
+        if (c.gaps && i > 0 && oddOne(rng) == 0) x = std::nan("");
+        ASSERT_TRUE(r.appendPoint(i, 0, x));
         for (int j = 1; j < c.columns; ++j) {
           double& w = walk[static_cast<std::size_t>(j)];
           w += step(rng);
           double value = c.log ? std::exp(w / 10) : w;
+          if (c.gaps && i > 0 && oddOne(rng) < 8) value = std::nan("");
           if (c.odd) {
             switch (oddOne(rng)) {
               case 0: value = std::nan(""); break;
@@ -194,6 +215,7 @@ class RendererPass : public ::testing::TestWithParam<PassCase> {
       APlotSettings s;
       s.x = {true, c.rows * 0.3, c.rows * 0.6, false};
       if (c.sweeps) s.x = {true, 20, 70, false};
+      if (c.edges) s.x = {true, 0.9, 1.8, false};
       s.y = {true, -8, 12, false};
       if (c.log) s.y = {true, 0.5, 3, true};
       if (!c.zoomed) s.x.fixed = s.y.fixed = false;  // the data's range, odd values and all
@@ -236,6 +258,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PassCase{"oddValues", 1300, 3, 1, false, false, true},
                       PassCase{"oddValuesZoomed", 1300, 3, 1, false, true, true},
                       PassCase{"logarithmic", 1900, 2, 1, false, true, false, true},
+                      PassCase{"pixelEdges", 1900, 2, 1, false, false, false, false, true},
+                      PassCase{"pixelEdgesZoomed", 1900, 2, 1, false, true, false, false, true},
+                      PassCase{"notNumbers", 1300, 3, 1, false, false, false, false, false, true},
                       PassCase{"million", 1'000'000, 2, 1, false, false, false},  // with a large pool
                       PassCase{"millionZoomed", 1'000'000, 2, 1, false, true, false}),
     [](const auto& p) { return std::string(p.param.name); });
