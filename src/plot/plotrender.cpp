@@ -66,7 +66,7 @@ class Axis {
 
   bool flat() const { return flat_; }
   bool logarithmic() const { return log_; }
-  double scaled(double v) const { return scaledValue(v, log_); }
+  double scaled(double v) const { return log_ ? scaledValue(v, true) : v; }  // inline: asked twice a point
   double lo() const { return lo_; }
   double hi() const { return hi_; }
   // Pixels from the first to the last pixel of the box.
@@ -161,6 +161,20 @@ constexpr std::int32_t kRow = 12;        // from one line of text to the next
 constexpr std::int32_t kTickLength = 5;  // a tick mark covers the box's first 5 pixels
 constexpr std::int32_t kAscent = 6;      // rows of a character above its baseline
 constexpr std::int32_t kDescent = 2;     // rows below it
+
+// A segment going right with both ends beyond the same end of the
+// horizontal range: clipToRanges would find none of it inside (most of the
+// points of a zoomed view). Said without its divisions, and only where its
+// own arithmetic must come to that: the entry lies past the end of the
+// segment, or the exit before its start (and not so close to it that it
+// rounds to zero).
+bool missesRange(const Axis& ax, const DataPoint& a, const DataPoint& b) {
+  const double d = b.x - a.x;
+  if (ax.flat() || !(d > 0)) return false;
+  if (a.x < ax.lo() && b.x < ax.lo()) return ax.lo() - a.x > d;
+  if (a.x > ax.hi() && b.x > ax.hi()) return std::fabs(ax.hi() - a.x) >= d * 0x1p-1000;
+  return false;
+}
 
 // Characters a person sees in a UTF-8 text.
 std::int32_t charsIn(std::string_view text) {
@@ -300,7 +314,10 @@ char* putNumber(char* out, double v) {
 // virtual call, which sends the surface the same calls it would have made.
 class EveryLine {
  public:
+  static constexpr bool kJoins = false;
   explicit EveryLine(IPresSpaceHandle hps) : hps_(hps) {}
+  bool inColumn(double /*ax*/) const { return false; }
+  void absorb(std::int32_t /*y*/) {}
   void move(POINTL pt) { GpiMove(hps_, &pt); }
   void line(POINTL pt) { GpiLine(hps_, &pt); }
   void colour(long c) { GpiSetColor(hps_, c); }
@@ -315,17 +332,24 @@ class EveryLine {
 // run's first point, the joiner makes the same span of them as of every point.
 class Joined {
  public:
+  static constexpr bool kJoins = true;
   explicit Joined(ColumnJoiner& join) : join_(join) {}
+  // Whether Axis::approx of an abscissa surely puts it in the column the
+  // last line went to; a line to it then only needs its height.
+  bool inColumn(double ax) const { return ax >= from_ && ax < to_; }
+  void absorb(std::int32_t y) {
+    low_ = std::min(low_, y);
+    high_ = std::max(high_, y);
+    last_ = y;
+    more_ = true;
+  }
   void move(POINTL pt) {
     endRun();
     join_.move(pt);
   }
   void line(POINTL pt) {
     if (running_ && pt.x == x_) {
-      low_ = std::min(low_, pt.y);
-      high_ = std::max(high_, pt.y);
-      last_ = pt.y;
-      more_ = true;
+      absorb(pt.y);
       return;
     }
     endRun();
@@ -333,6 +357,9 @@ class Joined {
     running_ = true;
     x_ = pt.x;
     low_ = high_ = last_ = pt.y;
+    const bool near = pt.x >= 0 && pt.x < Axis::kReach - 1;
+    from_ = near ? pt.x + Axis::kDoubt : kNowhere;
+    to_ = near ? pt.x + 1 - Axis::kDoubt : -kNowhere;
   }
   void colour(long c) {
     endRun();
@@ -347,6 +374,8 @@ class Joined {
       join_.flush();
     } else {
       running_ = more_ = false;
+      from_ = kNowhere;
+      to_ = -kNowhere;
       join_.drop();
     }
   }
@@ -359,12 +388,16 @@ class Joined {
       join_.line({x_, last_});
     }
     running_ = more_ = false;
+    from_ = kNowhere;
+    to_ = -kNowhere;
   }
 
+  static constexpr double kNowhere = std::numeric_limits<double>::infinity();
   ColumnJoiner& join_;
   bool running_ = false;  // the last line went to column x_
   bool more_ = false;     // further lines went there since
   std::int32_t x_ = 0, low_ = 0, high_ = 0, last_ = 0;
+  double from_ = kNowhere, to_ = -kNowhere;  // where approx(x) surely falls in column x_
 };
 
 }  // namespace
@@ -582,9 +615,9 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
 
   const View v = view();
   ColorCount = 1;
-  // A surface that joins pixel columns gets the points into its joiner
-  // directly; a series denser than the box's columns is joined for any other
-  // surface in a clipped view (zoomed or moved views of many points stay quick).
+  // A surface that joins pixel columns (the window's, the exporter's, a
+  // printout's) gets the points into its joiner directly; any other gets
+  // every line.
   auto* merge = dynamic_cast<ColumnMergePresSpace*>(hps.get());
 
   for (int k = 0; k < sets; ++k) {
@@ -607,10 +640,6 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
       } else if (!v.clipped) {
         EveryLine out(hps);
         whole = series(out, v, one, ColorCount);
-      } else if (hps && one.rows > 2 * v.size.w) {
-        ColumnJoiner join(*hps.get());
-        Joined out(join);
-        whole = clippedSeries(out, v, one, ColorCount);
       } else {
         EveryLine out(hps);
         whole = clippedSeries(out, v, one, ColorCount);
@@ -769,6 +798,8 @@ bool APlotRenderer::clippedSeries(Sink& out, const View& v, const Series& s, std
   }
   out.colour(colour);
   double prevColumn = v.x.column(prev.x);
+  bool joinable = false;     // the last line went to prevAt, which is inside
+  bool prevAtKnown = true;   // else prevAt (and the pen) is the pixel of prev
 
   const std::int64_t rows = s.rowsInPool();
   for (std::int64_t i = 0; i < rows; ++i) {
@@ -778,9 +809,23 @@ bool APlotRenderer::clippedSeries(Sink& out, const View& v, const Series& s, std
     }
     const std::int64_t pos = s.SizeCol * i + OffsetBuf;
     const DataPoint cur{v.x.scaled(buffer[pos]), v.y.scaled(buffer[pos + j])};
+    // Inside, in the column of the line just drawn to the point before: a
+    // line to it would only widen that column's span.
+    if (Sink::kJoins && joinable && out.inColumn(v.x.approx(cur.x)) && inside(cur)) {
+      out.absorb(v.y.inBox(cur.y));
+      prev = cur;
+      prevAtKnown = false;
+      continue;
+    }
+    if (!prevAtKnown) {
+      prevAt = device(prev);
+      pen = prevAt;
+      prevAtKnown = true;
+    }
     const double column = v.x.column(cur.x);
     const bool curInside = inside(cur);
     const POINTL curAt = curInside ? device(cur) : POINTL{};
+    joinable = false;
     if (prevColumn > column) {
       penKnown = curInside;
       if (penKnown) {
@@ -793,14 +838,16 @@ bool APlotRenderer::clippedSeries(Sink& out, const View& v, const Series& s, std
       out.line(curAt);
       pen = curAt;
       penKnown = true;
+      joinable = true;
     } else {
       DataPoint a = prev, b = cur;
-      if (clipToRanges(v.x, v.y, a, b)) {
+      if (!missesRange(v.x, a, b) && clipToRanges(v.x, v.y, a, b)) {
         const POINTL from = device(a), to = device(b);
         if (!penKnown || !(pen == from)) out.move(from);
         out.line(to);
         pen = to;
         penKnown = true;
+        joinable = curInside && to == curAt;
       }
     }
     prev = cur;

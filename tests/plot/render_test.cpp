@@ -408,3 +408,26 @@ INSTANTIATE_TEST_SUITE_P(Pass, PixelEdges,
                          ::testing::Values(std::pair{0.0, 3.0}, std::pair{-1.0, 1.0}, std::pair{0.1, 0.7},
                                            std::pair{-3.3e-3, 7.7e-3}, std::pair{1.7e9, 1.7e9 + 4096},
                                            std::pair{123.456, 789.012}, std::pair{-1e20, 3e20}));
+
+// A line from far left of a fixed range to just short of its start: its cut
+// lands on the range's start (the distances from far away round alike), and
+// the pass draws that point as the cut gives it.
+TEST(ClippedEdge, LineEndingJustShortOfTheRangeTouchesItsEdge) {
+  APlotRenderer r;
+  r.initialize();
+  ASSERT_TRUE(r.newBuffer());
+  for (const auto& [row, x] : {std::pair{0, -1e20}, std::pair{1, -1e-5}}) {
+    ASSERT_TRUE(r.appendPoint(row, 0, x));
+    ASSERT_TRUE(r.appendPoint(row, 1, 5.0));
+  }
+  r.checkCol(1);
+  r.setPlotSize(ISize{101, 51});
+  APlotSettings s;
+  s.x = {true, 0, 10, false};
+  s.y = {true, 0, 10, false};
+  r.setPlotSettings(s);
+  RecordingPresSpace record;
+  ASSERT_TRUE(r.drawGraph(&record));
+  const std::vector<GpiCall> expected{C::color(CLR_BLUE), C::move(4, 29), C::line(4, 29)};
+  EXPECT_EQ(record.calls(), expected) << record.dump();
+}

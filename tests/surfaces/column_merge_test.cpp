@@ -141,6 +141,7 @@ struct PassCase {
   bool log = false;    // logarithmic vertical axis
   bool edges = false;  // abscissae on and beside the edges between pixel columns
   bool gaps = false;   // values that are not numbers here and there, the axes the data's
+  bool smooth = false;  // waves instead of random walks: lines cross the box's edges in mid-column
 };
 
 // On, just below and just above every edge between the box's pixel columns
@@ -194,6 +195,7 @@ class RendererPass : public ::testing::TestWithParam<PassCase> {
           double& w = walk[static_cast<std::size_t>(j)];
           w += step(rng);
           double value = c.log ? std::exp(w / 10) : w;
+          if (c.smooth) value = 10 * std::sin(i / 50.0 + 2 * j);
           if (c.gaps && i > 0 && oddOne(rng) < 8) value = std::nan("");
           if (c.odd) {
             switch (oddOne(rng)) {
@@ -216,8 +218,10 @@ class RendererPass : public ::testing::TestWithParam<PassCase> {
       s.x = {true, c.rows * 0.3, c.rows * 0.6, false};
       if (c.sweeps) s.x = {true, 20, 70, false};
       if (c.edges) s.x = {true, 0.9, 1.8, false};
-      s.y = {true, -8, 12, false};
-      if (c.log) s.y = {true, 0.5, 3, true};
+      // The middle half of the heights: lines leave and enter the box at its top and bottom.
+      const double low = r.MinY, high = r.MaxY;
+      s.y = {true, low + (high - low) / 4, high - (high - low) / 4, false};
+      if (c.log) s.y = {true, std::sqrt(std::max(low, 1e-3) * high) / 2, std::sqrt(std::max(low, 1e-3) * high) * 2, true};
       if (!c.zoomed) s.x.fixed = s.y.fixed = false;  // the data's range, odd values and all
       r.setPlotSettings(s);
     }
@@ -237,6 +241,9 @@ TEST_P(RendererPass, SameCallsAsTheMergeOfEveryPoint) {
     ColumnMergePresSpace merge(joined);
     r.drawPass(&merge);
   }
+  std::size_t lines = 0;
+  for (const GpiCall& call : joined.calls()) lines += call.kind == GpiCall::Line;
+  EXPECT_GE(lines, static_cast<std::size_t>(std::min(GetParam().rows, 20))) << "too little of the series is drawn to tell";
   {
     ColumnMergePresSpace merge(merged);
     Unseen unseen(merge);
@@ -261,6 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PassCase{"pixelEdges", 1900, 2, 1, false, false, false, false, true},
                       PassCase{"pixelEdgesZoomed", 1900, 2, 1, false, true, false, false, true},
                       PassCase{"notNumbers", 1300, 3, 1, false, false, false, false, false, true},
+                      PassCase{"zoomedWaves", 1900, 2, 1, false, true, false, false, false, false, true},
                       PassCase{"million", 1'000'000, 2, 1, false, false, false},  // with a large pool
                       PassCase{"millionZoomed", 1'000'000, 2, 1, false, true, false}),
     [](const auto& p) { return std::string(p.param.name); });
