@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "surfaces/columnmerge.h"
@@ -281,6 +284,7 @@ struct AbandonCase {
   bool zoomed;
   long request;
   std::size_t atLine;  // the surface's line call during which the request comes
+  bool otherThread = false;  // the pass runs on a thread of its own, the request comes from this one
 };
 
 class JoinedAbandon : public ::testing::TestWithParam<AbandonCase> {};
@@ -313,16 +317,35 @@ TEST_P(JoinedAbandon, EndsWithinTheColumnItWasDrawing) {
 
   RecordingPresSpace cut;
   std::size_t lines = 0, requestedAt = 0;
+  std::mutex m;
+  std::condition_variable cv;
+  bool reached = false, posted = false;
   cut.setObserver([&](const GpiCall& call, std::size_t n) {
-    if (call.kind == GpiCall::Line && ++lines == c.atLine) {
+    if (call.kind != GpiCall::Line || ++lines != c.atLine) return;
+    requestedAt = n;
+    if (!c.otherThread) {
       r.SetThreadMessage(c.request);
-      requestedAt = n;
+      return;
     }
+    std::unique_lock<std::mutex> g(m);
+    reached = true;
+    cv.notify_all();
+    cv.wait(g, [&] { return posted; });
   });
-  {
+  bool finished = true;
+  std::thread drawing([&] {
     ColumnMergePresSpace merge(cut);
-    EXPECT_FALSE(r.drawPass(&merge));
+    finished = r.drawPass(&merge);
+  });
+  if (c.otherThread) {
+    std::unique_lock<std::mutex> g(m);
+    cv.wait(g, [&] { return reached; });
+    r.SetThreadMessage(c.request);
+    posted = true;
+    cv.notify_all();
   }
+  drawing.join();
+  EXPECT_FALSE(finished);
   const auto drawn = cut.calls();
   const auto all = whole.calls();
   ASSERT_GT(requestedAt, 0u) << "the pass drew fewer lines than the request waits for";
@@ -337,7 +360,9 @@ INSTANTIATE_TEST_SUITE_P(Requests, JoinedAbandon,
                                            AbandonCase{"stop", false, TM_STOP, 101},
                                            AbandonCase{"early", false, TM_REDRAW, 2},
                                            AbandonCase{"zoomedRedraw", true, TM_REDRAW, 100},
-                                           AbandonCase{"zoomedStop", true, TM_STOP, 333}),
+                                           AbandonCase{"zoomedStop", true, TM_STOP, 333},
+                                           AbandonCase{"fromTheFirstThread", false, TM_REDRAW, 150, true},
+                                           AbandonCase{"zoomedFromTheFirstThread", true, TM_STOP, 120, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ColumnMerge, DenseSeriesReachesTheSurfaceAsAFewLinesPerColumn) {
