@@ -7,12 +7,10 @@
 #   bench/compare.sh            # 5 rounds
 #   ROUNDS=9 bench/compare.sh
 #
-# Installs the peers (gnuplot-nox, kst) from Debian when missing, and builds three
-# Release trees of corvala-plot: the default pool (4000 values) for the small
-# file, a pool of 10,000,000 values for the large one (1,000,000 rows of two
-# values) and one of 20,000,000 for the largest (10,000,000 rows). Kst needs a
-# display: it runs on Qt's offscreen platform (no X server, so no Xvfb start-up
-# in its time).
+# Installs the peers (gnuplot-nox, kst) from Debian when missing, and builds a
+# Release corvala-plot, which sizes its pool to the files (1,000 to 10,000,000
+# rows). Kst needs a display: it runs on Qt's offscreen platform (no X server,
+# so no Xvfb start-up in its time).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 rounds="${ROUNDS:-5}"
@@ -24,18 +22,10 @@ for t in gnuplot kst2 /usr/bin/time; do
   command -v "$t" >/dev/null || { echo "compare.sh: $t is missing" >&2; exit 1; }
 done
 
-echo "== building corvala-plot (Release; default pool, pools of 10,000,000 and 20,000,000 values)"
+echo "== building corvala-plot (Release)"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVALA_TESTS=OFF >/dev/null
 cmake --build "$build" --target corvala-plot >/dev/null
-cmake -S "$here" -B "$build-big" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVALA_TESTS=OFF \
-  -DCORVALA_POOL_SIZE=10000000 >/dev/null
-cmake --build "$build-big" --target corvala-plot >/dev/null
-cmake -S "$here" -B "$build-huge" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVALA_TESTS=OFF \
-  -DCORVALA_POOL_SIZE=20000000 >/dev/null
-cmake --build "$build-huge" --target corvala-plot >/dev/null
 ours="$build/src/tools/corvala-plot/corvala-plot"
-ours_big="$build-big/src/tools/corvala-plot/corvala-plot"
-ours_huge="$build-huge/src/tools/corvala-plot/corvala-plot"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -77,13 +67,13 @@ small_cases=(
   "kst2 --png|env QT_QPA_PLATFORM=offscreen kst2 small.dat -P p -x 1 -y 2 -y 3 -y 4 --png small-kst.png"
 )
 big_cases=(
-  "corvala-plot|$ours_big -c 1 -s $size -o big-ours.png big.dat"
+  "corvala-plot|$ours -c 1 -s $size -o big-ours.png big.dat"
   "gnuplot png|gnuplot gp-big-png.gp"
   "gnuplot pngcairo|gnuplot gp-big-cairo.gp"
   "kst2 --png|env QT_QPA_PLATFORM=offscreen kst2 big.dat -P p -x 1 -y 2 --png big-kst.png"
 )
 huge_cases=(
-  "corvala-plot|$ours_huge -c 1 -s $size -o huge-ours.png huge.dat"
+  "corvala-plot|$ours -c 1 -s $size -o huge-ours.png huge.dat"
   "gnuplot png|gnuplot gp-huge-png.gp"
   "kst2 --png|env QT_QPA_PLATFORM=offscreen kst2 huge.dat -P p -x 1 -y 2 --png huge-kst.png"
 )
@@ -150,9 +140,9 @@ run_set small "${small_cases[@]}"
 run_set big "${big_cases[@]}"
 run_set huge "${huge_cases[@]}"
 
-table small "1000 rows x 4 columns (4000 values), three series, ${size} PNG, default pool:" "${small_cases[@]}"
-table big "1,000,000 rows x 2 columns, one series, ${size} PNG, pool of 10,000,000 values:" "${big_cases[@]}"
-table huge "10,000,000 rows x 2 columns, one series, ${size} PNG, pool of 20,000,000 values:" "${huge_cases[@]}"
+table small "1000 rows x 4 columns (4000 values), three series, ${size} PNG:" "${small_cases[@]}"
+table big "1,000,000 rows x 2 columns, one series, ${size} PNG:" "${big_cases[@]}"
+table huge "10,000,000 rows x 2 columns, one series, ${size} PNG:" "${huge_cases[@]}"
 
 # The targets: the small file under a third of gnuplot pngcairo's time; the
 # large file under half the time of kst2 --png and of gnuplot png, with no

@@ -1,6 +1,5 @@
 // The drawing pass per point on large stores: one series of 1,000,000 and of
-// 10,000,000 points (a build with a pool of at least 20,000,000 values; with a
-// smaller pool, as many as it holds) into an 800 x 600 raster surface.
+// 10,000,000 points (pools of their own size) into an 800 x 600 raster surface.
 //   Exporter: through the column merge, as corvala-plot draws.
 //   WindowJoined: through the column merge into a surface that notifies on
 //     every call, as the window's drawing thread draws.
@@ -30,11 +29,12 @@ APlotRenderer& store(std::int64_t points) {
   if (!slot) {
     made.clear();  // one large store at a time
     auto& fresh = made[points];
+    APlotStore::setDefaultPoolSize(std::max(APlotStore::defaultPoolSize(), 2 * points));
     fresh = std::make_unique<APlotRenderer>();
     APlotRenderer& r = *fresh;
     r.initialize();
     r.newBuffer();
-    const auto n = static_cast<int>(std::min<std::int64_t>(points, APlotStore::kPool / 2));
+    const auto n = static_cast<int>(std::min<std::int64_t>(points, r.poolSize() / 2));
     std::uint64_t seed = 6;
     double y = 0.0;
     for (int i = 0; i < n; ++i) {

@@ -221,26 +221,33 @@ LineReader::Result LineReader::next(std::string_view& text) {
   return line;
 }
 
+ReadOutcome scanRows(LineReader& lines, const RowSink& row) {
+  std::vector<double> values;
+  std::string_view text;
+  bool any = false;
+  for (;;) {
+    const LineReader::Result got = lines.next(text);
+    if (got == LineReader::end) return any ? ReadOutcome::done : ReadOutcome::noRows;
+    if (got == LineReader::error) return ReadOutcome::readError;
+    RowScanner fields(text);
+    double value = 0.0;
+    values.clear();
+    while (fields.next(value)) values.push_back(value);
+    if (values.empty()) continue;  // heading, comment or empty line
+    if (!row(values.data(), values.size())) return ReadOutcome::poolFull;
+    any = true;
+  }
+}
+
 ReadOutcome readRows(APlotStore& store, LineReader& lines) {
   int row = 0;
-  const auto all = [&] {
-    std::string_view text;
-    for (;;) {
-      const LineReader::Result got = lines.next(text);
-      if (got == LineReader::end) return row > 0 ? ReadOutcome::done : ReadOutcome::noRows;
-      if (got == LineReader::error) return ReadOutcome::readError;
-      RowScanner fields(text);
-      double value = 0.0;
-      if (!fields.next(value)) continue;  // heading, comment or empty line
-      int col = 0;
-      do {
-        if (!store.appendPoint(row, col, value)) return ReadOutcome::poolFull;
-        ++col;
-      } while (fields.next(value));
-      ++row;
+  const ReadOutcome outcome = scanRows(lines, [&](const double* values, std::size_t count) {
+    for (std::size_t col = 0; col < count; ++col) {
+      if (!store.appendPoint(row, static_cast<int>(col), values[col])) return false;
     }
-  };
-  const ReadOutcome outcome = all();
+    ++row;
+    return true;
+  });
   store.endSet();
   return outcome;
 }
@@ -278,7 +285,7 @@ std::size_t poolEdge(const APlotStore& store, int r) {
   for (int k = 0; k < sets; ++k) {
     const APlotStore::BufInfo& s = store.Buf[k];
     if (r >= s.maxRow) continue;
-    const std::int64_t room = APlotStore::kPool - (std::int64_t{s.StartBuf} + std::int64_t{r} * s.maxCol);
+    const std::int64_t room = store.poolSize() - (std::int64_t{s.StartBuf} + std::int64_t{r} * s.maxCol);
     if (room < s.maxCol) return static_cast<std::size_t>(s.StartCol + std::max<std::int64_t>(room, 0));
   }
   return SIZE_MAX;
@@ -341,7 +348,7 @@ bool readsBack(const APlotStore& store) {
   std::int64_t row = 0, widest = 0;
   return forEachLine(store, [&](const double*, std::size_t count) {
     widest = std::max(widest, static_cast<std::int64_t>(count));
-    return row++ * widest + static_cast<std::int64_t>(count) <= APlotStore::kPool;
+    return row++ * widest + static_cast<std::int64_t>(count) <= store.poolSize();
   });
 }
 
@@ -453,7 +460,10 @@ bool ADataFiles::Reader() {
 
 bool ADataFiles::Reader(InputFile file) {
   // The file is closed before any message is shown.
-  const ReadOutcome outcome = readFile(std::move(file));
+  return report(readFile(std::move(file)));
+}
+
+bool ADataFiles::report(ReadOutcome outcome) {
   if (outcome == ReadOutcome::done) return true;
   const ReadMessage m = messageFor(outcome);
   diagnostic(m.title, m.text);

@@ -58,6 +58,9 @@ class ADataFiles {
   datafile::InputFile openReadable(const std::string& name);
   // Reads an opened file into a new data set, as Reader() reads filename.
   bool Reader(datafile::InputFile file);
+  // Tells the user what became of a read; true when the file had rows or
+  // none (its set is drawn as usual).
+  bool report(datafile::ReadOutcome outcome);
   // Writes every set into name; filename is left alone.
   bool Saver(const std::string& name);
   bool setupMbox();  // mbox = new IMessageBox(messageOwner())
@@ -155,6 +158,12 @@ struct ReadMessage {
   const char* text;
 };
 ReadMessage messageFor(ReadOutcome outcome);  // both null for done
+
+// Hands every row of numbers in the lines to row(values, count), in order;
+// a row it refuses ends the scan with poolFull. Otherwise done, noRows when
+// no line held a number, or readError.
+using RowSink = std::function<bool(const double* values, std::size_t count)>;
+ReadOutcome scanRows(LineReader& lines, const RowSink& row);
 
 // Appends every row of the lines into the set being filled, then ends the set.
 ReadOutcome readRows(APlotStore& store, LineReader& lines);

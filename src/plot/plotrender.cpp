@@ -448,6 +448,8 @@ void APlotRenderer::takeSettings() {
 }
 
 void APlotRenderer::copyFrom(const APlotRenderer& other) {
+  // Only what the other store has written; the rest of this pool reads as zeros.
+  initialize();
   NumBuf = other.NumBuf;
   MaxY = other.MaxY;
   MinY = other.MinY;
@@ -455,7 +457,9 @@ void APlotRenderer::copyFrom(const APlotRenderer& other) {
   MaxX = other.MaxX;
   for (int k = 0; k < kMaxSets; ++k) Buf[k] = other.Buf[k];
   for (int c = 0; c < kFlags; ++c) checked[c] = other.checked[c];
-  for (std::int64_t i = 0; i < kPool; ++i) buffer[i] = other.buffer[i];
+  const std::int64_t cells = std::min(other.usedCells(), poolSize());
+  for (std::int64_t i = 0; i < cells; ++i) buffer[i] = other.buffer[i];
+  touched(cells);
   setPlotSize(other.plotSize());
   setPlotSettings(other.plotSettings());
 }
@@ -623,12 +627,12 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
   for (int k = 0; k < sets; ++k) {
     const Series s{Buf[k].StartBuf, 0, Buf[k].maxCol, Buf[k].maxRow};
     const std::int64_t OffsetCol = Buf[k].StartCol;
-    if (s.OffsetBuf < 0 || s.OffsetBuf >= kPool) continue;
+    if (s.OffsetBuf < 0 || s.OffsetBuf >= poolSize()) continue;
     for (std::int64_t j = 1; j < s.SizeCol; ++j) {
       // Columns past the flag table have no way to be chosen: never drawn.
       const std::int64_t column = OffsetCol + j;
       if (column < 0 || column >= kFlags || !checked[column]) continue;
-      if (s.OffsetBuf + j >= kPool) break;
+      if (s.OffsetBuf + j >= poolSize()) break;
       Series one = s;
       one.j = j;
       bool whole = true;
@@ -662,7 +666,7 @@ bool APlotRenderer::series(Sink& out, const View& v, const Series& s, std::int32
   out.move(pt1);
   out.colour(colour);
 
-  const std::int64_t rows = s.rowsInPool();
+  const std::int64_t rows = s.rowsInPool(poolSize());
   for (std::int64_t i = 0; i < rows; ++i) {
     if (requestPending()) {
       out.end(false);
@@ -726,7 +730,7 @@ bool APlotRenderer::joinedSeries(ColumnJoiner& join, const View& v, const Series
     more = false;
   };
 
-  const std::int64_t rows = s.rowsInPool();
+  const std::int64_t rows = s.rowsInPool(poolSize());
   for (std::int64_t i = 0; i < rows; ++i) {
     if (requestPending()) {
       join.drop();
@@ -801,7 +805,7 @@ bool APlotRenderer::clippedSeries(Sink& out, const View& v, const Series& s, std
   bool joinable = false;     // the last line went to prevAt, which is inside
   bool prevAtKnown = true;   // else prevAt (and the pen) is the pixel of prev
 
-  const std::int64_t rows = s.rowsInPool();
+  const std::int64_t rows = s.rowsInPool(poolSize());
   for (std::int64_t i = 0; i < rows; ++i) {
     if (requestPending()) {
       out.end(false);

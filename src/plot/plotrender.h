@@ -93,8 +93,8 @@ class APlotRenderer : public APlotStore {
     std::int64_t SizeCol;
     std::int32_t rows;
     // Rows up to the pool's end (a table being rewritten may claim more).
-    std::int64_t rowsInPool() const {
-      const std::int64_t room = kPool - OffsetBuf - j;  // from the series' first value on
+    std::int64_t rowsInPool(std::int64_t pool) const {
+      const std::int64_t room = pool - OffsetBuf - j;  // from the series' first value on
       if (room <= 0 || SizeCol <= 0) return 0;
       return std::min<std::int64_t>(rows, (room - 1) / SizeCol + 1);
     }

@@ -1,7 +1,14 @@
 // corvala-plot: draws data files into a PNG, SVG or PDF picture the way the
 // window does, for scripts and machines without a display. Same reader, same
 // store, same renderer and colours as the window; no retrace pauses.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -61,14 +68,72 @@ std::string oneLine(const std::string& text) {
 
 void fail(const std::string& text) { std::fprintf(stderr, "corvala-plot: %s\n", oneLine(text).c_str()); }
 
-bool readFiles(PlotJob& job, const std::vector<std::string>& files) {
+// Standard input, read whole before anything is stored: its size sizes the pool.
+struct StandardInput {
+  std::string text;
+  bool failed = false;
+};
+
+StandardInput readStandardInput() {
+  StandardInput in;
+  char chunk[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(0, chunk, sizeof chunk);
+    if (n > 0) {
+      in.text.append(chunk, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      return in;
+    } else if (errno != EINTR) {
+      in.failed = true;
+      return in;
+    }
+  }
+}
+
+constexpr const char* kStandardInput = "-";
+
+std::string shownName(const std::string& file) { return file == kStandardInput ? "standard input" : file; }
+
+// A value takes at least two bytes of text ("1\n"): half a file's size, and a
+// little for a last line with no line end, always holds what it stores.
+std::int64_t poolFor(const std::vector<std::string>& files, const std::optional<StandardInput>& in) {
+  std::int64_t values = 0;
+  for (const std::string& f : files) {
+    std::int64_t bytes = 0;
+    struct stat st {};
+    if (f == kStandardInput) {
+      bytes = in ? static_cast<std::int64_t>(in->text.size()) : 0;
+    } else if (::stat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      bytes = st.st_size;
+    }
+    values += bytes / 2 + 1024;
+  }
+  return std::clamp<std::int64_t>(values, APlotStore::kPool, APlotStore::maxPoolSize());
+}
+
+datafile::ReadOutcome readStandardInput(APlotStore& store, const StandardInput& in) {
+  if (!store.newBuffer()) return datafile::ReadOutcome::tooManySets;
+  std::size_t at = 0;
+  datafile::LineReader lines([&](char* buf, std::size_t size) -> long {
+    if (in.failed && at == in.text.size()) return -1;
+    const std::size_t n = std::min(size, in.text.size() - at);
+    std::memcpy(buf, in.text.data() + at, n);
+    at += n;
+    return static_cast<long>(n);
+  });
+  return datafile::readRows(store, lines);
+}
+
+bool readFiles(PlotJob& job, const std::vector<std::string>& files, const std::optional<StandardInput>& in) {
   bool rows = false;
   for (std::size_t i = 0; i < files.size(); ++i) {
     // The first file replaces everything, as Open does; the others are added, as Import does.
     if (i == 0) job.renderer.initialize();
     filename = files[i];
-    const datafile::ReadOutcome outcome = job.readFile();
-    std::string text = files[i] + ": " + (outcome == datafile::ReadOutcome::done ? "" : datafile::messageFor(outcome).text);
+    const bool standardInput = files[i] == kStandardInput && in;
+    const datafile::ReadOutcome outcome = standardInput ? readStandardInput(job.renderer, *in) : job.readFile();
+    std::string text = shownName(files[i]) + ": " +
+                       (outcome == datafile::ReadOutcome::done ? "" : datafile::messageFor(outcome).text);
     switch (outcome) {
       case datafile::ReadOutcome::done:
         rows = true;
@@ -76,7 +141,8 @@ bool readFiles(PlotJob& job, const std::vector<std::string>& files) {
       case datafile::ReadOutcome::noRows:
         continue;  // said below, unless another file has rows
       case datafile::ReadOutcome::poolFull:
-        text += " (this build holds " + std::to_string(APlotStore::kPool) + " values in all files)";
+        text += " (the pool holds " + std::to_string(job.renderer.poolSize()) +
+                " values in all files; see --pool-size)";
         break;
       case datafile::ReadOutcome::tooManySets:
         text += " (at most " + std::to_string(APlotStore::kMaxSets) + " files)";
@@ -89,7 +155,7 @@ bool readFiles(PlotJob& job, const std::vector<std::string>& files) {
     return false;
   }
   if (!rows) {
-    fail(files.size() == 1 ? files[0] + ": " + datafile::kNoRows : "none of the files holds rows of numbers");
+    fail(files.size() == 1 ? shownName(files[0]) + ": " + datafile::kNoRows : "none of the files holds rows of numbers");
     return false;
   }
   return true;
@@ -158,11 +224,16 @@ int main(int argc, char** argv) {
     return IMessageBox::ok;
   });
 
+  // Standard input is read once, before the pool is made; every "-" reads that text.
+  std::optional<StandardInput> in;
+  if (std::find(o.files.begin(), o.files.end(), kStandardInput) != o.files.end()) in = readStandardInput();
+  APlotStore::setDefaultPoolSize(o.poolSize > 0 ? o.poolSize : poolFor(o.files, in));
+
   PlotJob job;
   for (int c = 0; c < APlotStore::kFlags; ++c) job.renderer.uncheckCol(static_cast<unsigned long>(c));
   for (int c : o.columns) job.renderer.checkCol(static_cast<unsigned long>(c));
 
-  if (!readFiles(job, o.files)) return 1;
+  if (!readFiles(job, o.files, in)) return 1;
   if (const std::error_code why = draw(job.renderer, o, out.path())) {
     fail("cannot write '" + o.output + "': " + why.message());
     return 1;
