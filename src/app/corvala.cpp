@@ -89,14 +89,40 @@ bool MyWindow::setupHelp() {
   return true;
 }
 
-bool MyWindow::openFile(IWindow* parent, IWindow* desktop, unsigned long t, IString& name) {
+namespace {
+// The separators the Open and Import dialogs offer, in the order shown.
+struct SeparatorItem {
+  datafile::Separator separator;
+  const char* text;
+};
+constexpr SeparatorItem kSeparatorItems[] = {
+    {datafile::Separator::automatic, "Automatic (comma for .csv, else tab)"},
+    {datafile::Separator::tab, "Tab"},
+    {datafile::Separator::comma, "Comma"},
+    {datafile::Separator::semicolon, "Semicolon (decimal comma)"},
+    {datafile::Separator::space, "Spaces and tabs"},
+};
+}  // namespace
+
+bool MyWindow::openFile(IWindow* parent, IWindow* desktop, unsigned long t, IString& name,
+                        datafile::Separator* separator) {
   IFileDialog::Settings settings;
   settings.setTitle(t);
   settings.setFileName(name);
   if (t == STR_SAVETITLE) settings.setSaveAsDialog();
+  if (separator) {
+    std::vector<IString> texts;
+    std::size_t selected = 0;
+    for (const SeparatorItem& item : kSeparatorItems) {
+      if (item.separator == *separator) selected = texts.size();
+      texts.emplace_back(item.text);
+    }
+    settings.setChoices("Separator:", texts, selected);
+  }
   IFileDialog dlg(desktop, parent, settings, IFileDialog::defaultStyle);
   if (!dlg.pressedOK()) return false;
   name = dlg.fileName();
+  if (separator && dlg.choice() < std::size(kSeparatorItems)) *separator = kSeparatorItems[dlg.choice()].separator;
   return true;
 }
 
@@ -155,12 +181,13 @@ void MyWindow::print() {
 
 bool MyWindow::isPrinting() const { return printout && printout->isPrinting(); }
 
-bool MyWindow::openNamed(const IString& name, bool import) {
+bool MyWindow::openNamed(const IString& name, bool import, datafile::Separator separator) {
   // A file that cannot be read at all costs nothing: the data, the current
   // name and the title stay as they were.
   datafile::InputFile file = openReadable(name.str());
   if (!file.isOpen()) return false;
   filename = name;
+  fileSeparator = separator;
   showFileName();
   if (!import) pPlotWindow->initialize();
   if (Reader(std::move(file))) remember();
@@ -173,7 +200,7 @@ void MyWindow::openRecent(std::size_t index) {
   if (index >= recent.files().size()) return;
   const bool import = (WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000) != 0 ||
                       (WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000) != 0;
-  openNamed(IString(recent.files()[index]), import);
+  openNamed(IString(recent.files()[index]), import, separatorChoice_);
 }
 
 // The current file has been read: it goes first in Files > Recent.
@@ -186,7 +213,7 @@ void MyWindow::openDropped(const std::vector<IString>& files, bool import) {
   // The first file that can be read replaces the data; the rest are added.
   bool replace = !import;
   for (const IString& name : files) {
-    if (openNamed(name, !replace)) replace = false;
+    if (openNamed(name, !replace, separatorChoice_)) replace = false;
   }
 }
 
@@ -205,7 +232,7 @@ bool MyWindow::command(ICommandEvent& cmdevt) {
       diagnostic(kProductTitle, kProductText);
       return true;
     case IDM_READ:
-      openNamed(filename, false);
+      openNamed(filename, false, fileSeparator);
       return true;
     case IDM_COLUMNS: {
       unsigned short* buttons = nullptr;
@@ -225,8 +252,10 @@ bool MyWindow::command(ICommandEvent& cmdevt) {
       // Nothing is thrown away until a file has been chosen and opened.
       const bool import = cmdevt.commandId() == IDM_IMPORT;
       IString chosen = filename;
-      if (openFile(this, IWindow::desktopWindow(), import ? STR_IMPORTTITLE : STR_OPENTITLE, chosen))
-        openNamed(chosen, import);
+      // The separator taken is offered first again for the rest of the run.
+      if (openFile(this, IWindow::desktopWindow(), import ? STR_IMPORTTITLE : STR_OPENTITLE, chosen,
+                   &separatorChoice_))
+        openNamed(chosen, import, separatorChoice_);
       return true;
     }
     case IDM_SAVEAS: {
@@ -234,6 +263,7 @@ bool MyWindow::command(ICommandEvent& cmdevt) {
       IString chosen = filename;
       if (openFile(this, IWindow::desktopWindow(), STR_SAVETITLE, chosen) && Saver(chosen.str())) {
         filename = chosen;
+        fileSeparator = datafile::Separator::tab;  // what Save writes, whatever the name
         showFileName();
       }
       return true;

@@ -44,8 +44,11 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
 
   bool setupHelp();
   // Lets the user confirm or change name in a file dialog titled by string t;
-  // true when a name was confirmed with OK (it is then in name).
-  bool openFile(IWindow* parent, IWindow* desktop, unsigned long t, IString& name);
+  // true when a name was confirmed with OK (it is then in name). Given a
+  // separator, the dialog offers the separators beside the name, that one
+  // selected, and hands back the one taken.
+  bool openFile(IWindow* parent, IWindow* desktop, unsigned long t, IString& name,
+                datafile::Separator* separator = nullptr);
   bool command(ICommandEvent& cmdevt) override;
   // Dropped files: the first replaces the data as Open does (unless import
   // is asked for), every further one is imported after it.
@@ -55,6 +58,10 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   // Whether the page of the last Print is still on its way.
   bool isPrinting() const;
   const ARecentFiles& recentFiles() const { return recent; }
+  // The separator Open and Import offer first and dropped and recent files
+  // are read with, for the rest of the run (a command line's choice).
+  void setSeparatorChoice(datafile::Separator choice) { separatorChoice_ = choice; }
+  datafile::Separator separatorChoice() const { return separatorChoice_; }
 
   APlotWindow* pPlotWindow = nullptr;
   IMenuBar* menuBar = nullptr;
@@ -74,7 +81,8 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   void print();
   // Reads name as Open (or Import) does; false when it could not be opened,
   // and then nothing has changed.
-  bool openNamed(const IString& name, bool import);
+  // The file keeps the separator it was opened with, for Read.
+  bool openNamed(const IString& name, bool import, datafile::Separator separator);
   void openRecent(std::size_t index);
   void remember();
 
@@ -84,6 +92,7 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   std::unique_ptr<APrintout> printout;  // the last print job, until the next
   unsigned long redrawsAsked_ = 0;
   ARecentFiles recent;
+  datafile::Separator separatorChoice_ = datafile::Separator::automatic;
 };
 
 // Where the installed help library lies for a program at exe (its bin folder's

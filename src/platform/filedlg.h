@@ -1,6 +1,9 @@
 // The desktop's file dialog, shown modally while the object is constructed.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/pmtypes.h"
 
 class IWindow;
@@ -15,7 +18,12 @@ class IFileDialog {
     Settings& setTitle(const IString& title);
     Settings& setFileName(const IString& name);
     Settings& setSaveAsDialog(bool save = true);  // a save dialog: new names may be typed
+    // A choice offered beside the file name, under label, selected at first.
+    Settings& setChoices(const IString& label, const std::vector<IString>& choices, std::size_t selected);
     const IString& title() const { return title_; }
+    const IString& choiceLabel() const { return choiceLabel_; }
+    const std::vector<IString>& choices() const { return choices_; }
+    std::size_t selectedChoice() const { return selected_; }
     const IString& fileName() const { return name_; }
     bool isSaveAsDialog() const { return save_; }
 
@@ -23,13 +31,19 @@ class IFileDialog {
     IString title_;
     IString name_;
     bool save_ = false;
+    IString choiceLabel_;
+    std::vector<IString> choices_;
+    std::size_t selected_ = 0;
   };
 
   IFileDialog(IWindow* parent, IWindow* owner, const Settings& settings, Style style = defaultStyle);
   bool pressedOK() const { return ok_; }
   IString fileName() const { return name_; }
+  // The choice taken with the name (the one selected at first if none was offered).
+  std::size_t choice() const { return choice_; }
 
  private:
   bool ok_ = false;
+  std::size_t choice_ = 0;
   IString name_;
 };

@@ -13,9 +13,12 @@
 #include <system_error>
 #include <utility>
 
+#include <zlib.h>
+
 #include "plot/replacefile.h"
 
 IString filename = "DORERE.DAT";
+datafile::Separator fileSeparator = datafile::Separator::automatic;
 
 namespace datafile {
 namespace {
@@ -24,6 +27,35 @@ bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool endsWithNoCase(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  text.remove_prefix(text.size() - end.size());
+  return std::equal(text.begin(), text.end(), end.begin(), [](char a, char b) {
+    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+  });
+}
+
+// Whether c separates fields under sep (not tab: tab fields are found by RowScanner itself).
+bool separates(char c, Separator sep) {
+  switch (sep) {
+    case Separator::comma:
+      return c == ',';
+    case Separator::semicolon:
+      return c == ';';
+    case Separator::space:
+      return isBlank(c);
+    case Separator::automatic:
+    case Separator::tab:
+      break;
+  }
+  return c == '\t';
+}
+
+bool allBlank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return isBlank(c); });
+}
 
 // Whether a plain decimal that does not fit a double is too small rather than
 // too large: the decimal exponent of its leading non-zero digit is negative.
@@ -106,22 +138,149 @@ bool scanNumber(std::string_view text, std::size_t& pos, double& value) {
   return true;
 }
 
+bool isCompressed(std::string_view name) { return endsWithNoCase(name, ".gz"); }
+
+Format formatFor(std::string_view name, Separator choice) {
+  Format f;
+  f.compressed = isCompressed(name);
+  if (f.compressed) name.remove_suffix(3);
+  f.separator = choice != Separator::automatic ? choice
+                : endsWithNoCase(name, ".csv")  ? Separator::comma
+                                                : Separator::tab;
+  return f;
+}
+
+namespace {
+struct SeparatorName {
+  Separator choice;
+  const char* word;
+};
+constexpr SeparatorName kSeparatorNames[] = {{Separator::tab, "tab"},
+                                             {Separator::comma, "comma"},
+                                             {Separator::semicolon, "semicolon"},
+                                             {Separator::space, "space"}};
+}  // namespace
+
+const char* separatorWord(Separator choice) {
+  for (const SeparatorName& n : kSeparatorNames)
+    if (n.choice == choice) return n.word;
+  return "";
+}
+
+bool separatorFromWord(std::string_view word, Separator& choice) {
+  for (const SeparatorName& n : kSeparatorNames) {
+    if (word == n.word) {
+      choice = n.choice;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool RowScanner::next(double& value) {
   if (done_) return false;
+  const bool got = sep_ == Separator::tab || sep_ == Separator::automatic ? nextTab(value) : nextField(value);
+  first_ = false;
+  if (!got) done_ = true;
+  return got;
+}
+
+bool RowScanner::nextTab(double& value) {
   if (!first_) {
     const std::size_t tab = line_.find('\t', pos_);
-    if (tab == std::string_view::npos) {
-      done_ = true;
-      return false;
-    }
+    if (tab == std::string_view::npos) return false;
     pos_ = tab + 1;
   }
-  first_ = false;
-  if (!scanNumber(line_, pos_, value)) {
-    done_ = true;
+  return scanNumber(line_, pos_, value);
+}
+
+bool FieldSplit::next(std::string_view& text, std::string& buf) {
+  if (ended_) return false;
+  const std::size_t n = line_.size();
+  std::size_t i = pos_;
+  while (i < n && isBlank(line_[i])) ++i;
+  if (sep_ == Separator::space && i == n) {  // blanks at the end are no field
+    ended_ = true;
     return false;
   }
+  std::size_t end = i;
+  if (i < n && line_[i] == '"') {
+    buf.clear();
+    std::size_t j = i + 1;
+    for (;;) {
+      const std::size_t q = line_.find('"', j);
+      if (q == std::string_view::npos) {  // unclosed: the rest of the line
+        buf.append(line_.substr(j));
+        j = n;
+        break;
+      }
+      buf.append(line_.substr(j, q - j));
+      j = q + 1;
+      if (j < n && line_[j] == '"') {
+        buf += '"';
+        ++j;
+        continue;
+      }
+      break;
+    }
+    end = j;
+    while (end < n && !separates(line_[end], sep_)) ++end;  // text after the closing quote is ignored
+    text = buf;
+  } else {
+    while (end < n && !separates(line_[end], sep_)) ++end;
+    text = line_.substr(i, end - i);
+  }
+  if (end >= n) {
+    ended_ = true;
+  } else {
+    pos_ = end + 1;
+  }
   return true;
+}
+
+bool RowScanner::nextField(double& value) {
+  std::string_view text;
+  if (!split_.next(text, field_)) return false;
+  if (allBlank(text)) {
+    value = 0.0;
+    return !first_;  // a line whose first field is empty is no row
+  }
+  if (sep_ == Separator::semicolon && text.find(',') != std::string_view::npos) {
+    if (text.data() != field_.data()) field_.assign(text);
+    std::replace(field_.begin(), field_.end(), ',', '.');
+    text = field_;
+  }
+  std::size_t at = 0;
+  return scanNumber(text, at, value);
+}
+
+std::vector<std::string> fieldsOf(std::string_view line, Separator separator) {
+  std::vector<std::string> names;
+  const auto add = [&](std::string_view text) {
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    names.emplace_back(text);
+  };
+  if (separator == Separator::tab || separator == Separator::automatic) {
+    // Several tabs count as one, as between numbers.
+    std::size_t at = 0;
+    while (at <= line.size()) {
+      const std::size_t tab = std::min(line.find('\t', at), line.size());
+      if (!allBlank(line.substr(at, tab - at))) add(line.substr(at, tab - at));
+      at = tab + 1;
+    }
+    return names;
+  }
+  if (separator == Separator::space) {
+    std::size_t at = 0;
+    while (at < line.size() && isBlank(line[at])) ++at;
+    if (at < line.size() && line[at] == '#') line.remove_prefix(at + 1);
+  }
+  FieldSplit split(line, separator);
+  std::string buf;
+  std::string_view text;
+  while (split.next(text, buf)) add(text);
+  return names;
 }
 
 LineReader::LineReader(int fd, std::size_t chunk, std::size_t cap)
@@ -209,7 +368,22 @@ LineReader::Result LineReader::next(std::string_view& text) {
   }
   if (!any) return end;
   cut_ = length > cap_;
-  if (cut_) {
+  if (cut_ && sep_ != Separator::tab && sep_ != Separator::automatic) {
+    // Whole fields only: up to the last separator within the cap (all of the
+    // cap when a separator follows it).
+    std::size_t keepTo = 0;
+    if (cap_ < line_.size() && separates(line_[cap_], sep_)) {
+      keepTo = cap_;
+    } else {
+      for (std::size_t p = std::min(cap_, line_.size()); p-- > 0;) {
+        if (separates(line_[p], sep_)) {
+          keepTo = p;
+          break;
+        }
+      }
+    }
+    line_.resize(keepTo);
+  } else if (cut_) {
     // Whole fields only: the last one within the cap stays if its number ends by the cap.
     const std::size_t tab = cap_ == 0 ? std::string::npos : line_.rfind('\t', cap_ - 1);
     std::size_t pos = tab == std::string::npos ? 0 : tab + 1;
@@ -221,7 +395,7 @@ LineReader::Result LineReader::next(std::string_view& text) {
   return line;
 }
 
-ReadOutcome readRows(APlotStore& store, LineReader& lines) {
+ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator) {
   int row = 0;
   const auto all = [&] {
     std::string_view text;
@@ -229,7 +403,7 @@ ReadOutcome readRows(APlotStore& store, LineReader& lines) {
       const LineReader::Result got = lines.next(text);
       if (got == LineReader::end) return row > 0 ? ReadOutcome::done : ReadOutcome::noRows;
       if (got == LineReader::error) return ReadOutcome::readError;
-      RowScanner fields(text);
+      RowScanner fields(text, separator);
       double value = 0.0;
       if (!fields.next(value)) continue;  // heading, comment or empty line
       int col = 0;
@@ -242,6 +416,35 @@ ReadOutcome readRows(APlotStore& store, LineReader& lines) {
   };
   const ReadOutcome outcome = all();
   store.endSet();
+  return outcome;
+}
+
+ReadOutcome readRows(APlotStore& store, int fd, Format format) {
+  if (!format.compressed) {
+    LineReader lines(fd);
+    lines.cutFieldsOf(format.separator);
+    return readRows(store, lines, format.separator);
+  }
+  // The archive gets a descriptor of its own to close; the caller's stays open.
+  const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  gzFile gz = own < 0 ? nullptr : ::gzdopen(own, "rb");
+  if (!gz) {
+    if (own >= 0) ::close(own);
+    store.endSet();
+    return ReadOutcome::readError;
+  }
+  ::gzbuffer(gz, 256 * 1024);
+  LineReader lines([gz](char* buf, std::size_t size) -> long {
+    const int n = ::gzread(gz, buf, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+    if (n < 0) return -1;
+    // A cut-off archive ends early with an error of its own.
+    int err = Z_OK;
+    if (n == 0) ::gzerror(gz, &err);
+    return err == Z_OK ? n : -1;
+  });
+  lines.cutFieldsOf(format.separator);
+  const ReadOutcome outcome = readRows(store, lines, format.separator);
+  ::gzclose(gz);
   return outcome;
 }
 
@@ -438,11 +641,14 @@ ReadOutcome ADataFiles::readFile() {
 }
 
 ReadOutcome ADataFiles::readFile(InputFile file) {
+  return readFile(std::move(file), formatFor(filename.str(), fileSeparator));
+}
+
+ReadOutcome ADataFiles::readFile(InputFile file, Format format) {
   APlotStore* store = dataStore();
   if (!store || !file.isOpen()) return ReadOutcome::cannotOpen;
   if (!store->newBuffer()) return ReadOutcome::tooManySets;
-  LineReader lines(file.fd());
-  return readRows(*store, lines);
+  return readRows(*store, file.fd(), format);
 }
 
 bool ADataFiles::Reader() {

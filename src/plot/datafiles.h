@@ -40,10 +40,34 @@ class InputFile {
 InputFile openInput(const std::string& name);
 
 enum class ReadOutcome;  // below
+
+// What separates the fields of a line. automatic takes it from the file's
+// name: comma for .csv, tab for every other name; a .gz suffix is looked
+// through (x.csv.gz is comma).
+enum class Separator { automatic, tab, comma, semicolon, space };
+
+// How a file is read: its separator (never automatic) and whether it is a
+// gzip archive.
+struct Format {
+  Separator separator = Separator::tab;
+  bool compressed = false;
+  bool operator==(const Format&) const = default;
+};
+
+// Whether name ends in .gz: such a file is read through zlib.
+bool isCompressed(std::string_view name);
+// The format name is read in under the choice (automatic: by the name).
+Format formatFor(std::string_view name, Separator choice);
+// The word a choice goes by on command lines: tab, comma, semicolon, space
+// ("" for automatic); and back (false for an unknown word).
+const char* separatorWord(Separator choice);
+bool separatorFromWord(std::string_view word, Separator& choice);
 }  // namespace datafile
 
-// The current data file, read by Reader and written by Saver.
+// The current data file, read by Reader and written by Saver, and the
+// separator choice it was opened with.
 extern IString filename;
+extern datafile::Separator fileSeparator;
 
 class ADataFiles {
  public:
@@ -51,7 +75,8 @@ class ADataFiles {
 
   bool Reader();     // reads filename into a new data set; a failure shows its message
   datafile::ReadOutcome readFile();  // the same, showing nothing
-  datafile::ReadOutcome readFile(datafile::InputFile file);
+  datafile::ReadOutcome readFile(datafile::InputFile file);  // in filename's format
+  datafile::ReadOutcome readFile(datafile::InputFile file, datafile::Format format);
   bool Saver();      // writes every set into filename
   // Opens name for Reader; when it is not a file that can be read, tells the
   // user and returns a closed file. Nothing loaded need be given up for it.
@@ -93,20 +118,54 @@ inline constexpr std::size_t kLineCap = std::size_t{1} << 20;
 // a double reads as the nearest subnormal, or zero with its sign. On success pos is just past the number.
 bool scanNumber(std::string_view text, std::size_t& pos, double& value);
 
-// The values of one row, in column order. The first value is the number the
-// line starts with; every tab after a value starts the next field, white space
-// before its number skipped; the first field that is not a number ends the row.
-class RowScanner {
+// The fields of a line under comma, semicolon or space, one at a time.
+class FieldSplit {
  public:
-  explicit RowScanner(std::string_view line) : line_(line) {}
-  bool next(double& value);
+  FieldSplit(std::string_view line, Separator sep) : line_(line), sep_(sep) {}
+  // The next field's text, quotes taken off (a quoted one is gathered in buf);
+  // false when the line has no further field.
+  bool next(std::string_view& text, std::string& buf);
 
  private:
   std::string_view line_;
+  Separator sep_;
+  std::size_t pos_ = 0;
+  bool ended_ = false;
+};
+
+// The values of one row, in column order. The first value is the number the
+// line starts with; the first field that is not a number ends the row, and
+// text right after a number is ignored up to the next separator.
+// tab: every tab after a value starts the next field, white space before its
+// number skipped (so several tabs count as one).
+// comma, semicolon: every separator starts a field; a field may be quoted
+// ("a, b", "" inside for a quote); an empty field reads as 0; a line whose
+// first field is empty is no row. With semicolons a decimal comma is read as
+// a point.
+// space: any run of spaces and tabs separates; leading ones are ignored.
+class RowScanner {
+ public:
+  explicit RowScanner(std::string_view line, Separator separator = Separator::tab)
+      : line_(line), sep_(separator), split_(line, separator) {}
+  bool next(double& value);
+
+ private:
+  bool nextTab(double& value);
+  bool nextField(double& value);
+
+  std::string_view line_;
+  Separator sep_;
   std::size_t pos_ = 0;
   bool first_ = true;
   bool done_ = false;
+  FieldSplit split_;
+  std::string field_;  // a quoted field or one with a decimal comma, as read
 };
+
+// The fields of a line as text, quotes taken off: for a heading line of
+// names. With white space as separator a leading '#' (a comment mark) is
+// left out.
+std::vector<std::string> fieldsOf(std::string_view line, Separator separator);
 
 // Whole lines of a file, read in chunks. A line ends at LF, CR or CR LF; the
 // line end is not part of the line, and a UTF-8 byte-order mark at the start
@@ -122,6 +181,10 @@ class LineReader {
 
   explicit LineReader(int fd, std::size_t chunk = 64 * 1024, std::size_t cap = kLineCap);
   explicit LineReader(Source source, std::size_t chunk = 64 * 1024, std::size_t cap = kLineCap);
+
+  // Where a line past the cap may be cut: at tabs (the default), or at the
+  // fields of another separator.
+  void cutFieldsOf(Separator separator) { sep_ = separator; }
 
   // The next line; valid until the next call.
   Result next(std::string_view& text);
@@ -145,6 +208,7 @@ class LineReader {
   bool started_ = false;
   bool afterCr_ = false;  // the last line ended in CR: an LF right after it belongs to it
   bool failed_ = false;
+  Separator sep_ = Separator::tab;
 };
 
 // What became of reading a file into a new data set. Every outcome but done
@@ -157,7 +221,12 @@ struct ReadMessage {
 ReadMessage messageFor(ReadOutcome outcome);  // both null for done
 
 // Appends every row of the lines into the set being filled, then ends the set.
-ReadOutcome readRows(APlotStore& store, LineReader& lines);
+ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator = Separator::tab);
+
+// Reads every line of an opened file in the format into the set being
+// filled, then ends the set. A damaged archive is a read error, with the rows
+// before it kept.
+ReadOutcome readRows(APlotStore& store, int fd, Format format);
 
 // A value as it is written: fixed notation with six decimals, or with as many
 // more as it takes to read back as the same double.

@@ -66,8 +66,9 @@ std::string oneLine(const std::string& text) {
 
 void fail(const std::string& text) { std::fprintf(stderr, "corvala-plot: %s\n", oneLine(text).c_str()); }
 
-bool readFiles(PlotJob& job, const std::vector<std::string>& files) {
+bool readFiles(PlotJob& job, const std::vector<std::string>& files, datafile::Separator separator) {
   bool rows = false;
+  fileSeparator = separator;
   for (std::size_t i = 0; i < files.size(); ++i) {
     // The first file replaces everything, as Open does; the others are added, as Import does.
     if (i == 0) job.renderer.initialize();
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
   for (int c = 0; c < APlotStore::kFlags; ++c) job.renderer.uncheckCol(static_cast<unsigned long>(c));
   for (int c : o.columns) job.renderer.checkCol(static_cast<unsigned long>(c));
 
-  if (!readFiles(job, o.files)) return 1;
+  if (!readFiles(job, o.files, o.separator)) return 1;
   errno = 0;
   if (!draw(job.renderer, o, out.path())) {
     const int why = errno;

@@ -111,7 +111,7 @@ std::string parseOptions(const std::vector<std::string>& args, PlotOptions& o) {
       value = a.substr(2);
     }
     const bool known = name == "-c" || name == "--columns" || name == "-s" || name == "--size" ||
-                       name == "-o" || name == "--output";
+                       name == "-o" || name == "--output" || name == "--separator";
     if (!known) return "unknown option '" + a + "' (see --help)";
     if (!value) {
       if (i + 1 >= args.size()) return "option '" + name + "' needs a value (see --help)";
@@ -122,6 +122,9 @@ std::string parseOptions(const std::vector<std::string>& args, PlotOptions& o) {
       err = parseColumns(*value, o.columns);
     } else if (name == "-s" || name == "--size") {
       err = parseSize(*value, o.width, o.height);
+    } else if (name == "--separator") {
+      if (!datafile::separatorFromWord(*value, o.separator))
+        err = "bad separator '" + *value + "' (tab, comma, semicolon or space)";
     } else {
       if (value->empty()) err = "the output name is empty";
       o.output = *value;
@@ -138,11 +141,16 @@ const char* usageText() {
          "Draws the data files into a picture the way Corvala's window draws them,\n"
          "without a display. The first FILE is read as Open reads it, every further\n"
          "one is imported as a further data set (at most 10 in all). The type of the\n"
-         "picture follows the output's name: .png, .svg or .pdf.\n"
+         "picture follows the output's name: .png, .svg or .pdf. A FILE ending in\n"
+         ".gz is read through gzip.\n"
          "\n"
          "  -c, --columns LIST  global columns to draw, numbered as in the column\n"
          "                      dialog: 1 to 12, e.g. 1,2,3 or 1-3 (default 1)\n"
          "  -s, --size WxH      size of the picture in pixels (default 800x600)\n"
+         "      --separator SEP how the fields of every file are separated: tab,\n"
+         "                      comma, semicolon (a decimal comma is read too) or\n"
+         "                      space (any run of spaces and tabs); by default\n"
+         "                      comma for names ending in .csv, else tab\n"
          "  -o, --output OUT    the picture to write; it is replaced only once it\n"
          "                      has been written completely\n"
          "  -h, --help          show this text and exit\n"

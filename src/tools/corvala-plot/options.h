@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "plot/datafiles.h"
+
 enum class PlotFormat { png, svg, pdf };
 
 struct PlotOptions {
@@ -13,6 +15,7 @@ struct PlotOptions {
   std::string output;
   PlotFormat format = PlotFormat::png;
   std::vector<std::string> files;
+  datafile::Separator separator = datafile::Separator::automatic;  // for every file
   bool help = false;
   bool version = false;
 };
