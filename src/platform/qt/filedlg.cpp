@@ -90,7 +90,11 @@ IFileDialog::IFileDialog(IWindow* /*parent*/, IWindow* owner, const Settings& se
   const QStringList chosen = dlg.selectedFiles();
   if (chosen.isEmpty()) return;
   ok_ = true;
-  if (!filters.isEmpty()) choice_ = static_cast<std::size_t>(std::max<qsizetype>(filters.indexOf(dlg.selectedNameFilter()), 0));
+  // The filter comes back with or without its pattern, as the style shows it.
+  const QString taken = dlg.selectedNameFilter();
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (taken == filters[static_cast<qsizetype>(i)] || taken == layer::qs(choices[i].str())) choice_ = i;
+  }
   name_ = QFile::encodeName(chosen.first()).toStdString();
   layer::keepFileDialogFolder(name_.str());
 }
