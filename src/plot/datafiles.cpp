@@ -37,21 +37,6 @@ bool endsWithNoCase(std::string_view text, std::string_view end) {
   });
 }
 
-// Whether c separates fields under sep (not tab: tab fields are found by RowScanner itself).
-bool separates(char c, Separator sep) {
-  switch (sep) {
-    case Separator::comma:
-      return c == ',';
-    case Separator::semicolon:
-      return c == ';';
-    case Separator::space:
-      return isBlank(c);
-    case Separator::automatic:
-    case Separator::tab:
-      break;
-  }
-  return c == '\t';
-}
 
 bool allBlank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return isBlank(c); });
@@ -138,6 +123,21 @@ bool scanNumber(std::string_view text, std::size_t& pos, double& value) {
   return true;
 }
 
+bool separates(char c, Separator sep) {
+  switch (sep) {
+    case Separator::comma:
+      return c == ',';
+    case Separator::semicolon:
+      return c == ';';
+    case Separator::space:
+      return isBlank(c);
+    case Separator::automatic:
+    case Separator::tab:
+      break;
+  }
+  return c == '\t';
+}
+
 bool isCompressed(std::string_view name) { return endsWithNoCase(name, ".gz"); }
 
 Format formatFor(std::string_view name, Separator choice) {
@@ -194,6 +194,14 @@ bool RowScanner::nextTab(double& value) {
   return scanNumber(line_, pos_, value);
 }
 
+std::size_t FieldSplit::endOf(std::size_t from) const {
+  if (sep_ == Separator::space) {
+    while (from < line_.size() && !isBlank(line_[from])) ++from;
+    return from;
+  }
+  return std::min(line_.find(sep_ == Separator::semicolon ? ';' : ',', from), line_.size());
+}
+
 bool FieldSplit::next(std::string_view& text, std::string& buf) {
   if (ended_) return false;
   const std::size_t n = line_.size();
@@ -203,7 +211,7 @@ bool FieldSplit::next(std::string_view& text, std::string& buf) {
     ended_ = true;
     return false;
   }
-  std::size_t end = i;
+  std::size_t end = 0;
   if (i < n && line_[i] == '"') {
     buf.clear();
     std::size_t j = i + 1;
@@ -223,11 +231,10 @@ bool FieldSplit::next(std::string_view& text, std::string& buf) {
       }
       break;
     }
-    end = j;
-    while (end < n && !separates(line_[end], sep_)) ++end;  // text after the closing quote is ignored
+    end = endOf(j);  // text after the closing quote is ignored
     text = buf;
   } else {
-    while (end < n && !separates(line_[end], sep_)) ++end;
+    end = endOf(i);
     text = line_.substr(i, end - i);
   }
   if (end >= n) {

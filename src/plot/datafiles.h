@@ -54,6 +54,8 @@ struct Format {
   bool operator==(const Format&) const = default;
 };
 
+// Whether c separates fields under sep (a tab under tab and automatic).
+bool separates(char c, Separator sep);
 // Whether name ends in .gz: such a file is read through zlib.
 bool isCompressed(std::string_view name);
 // The format name is read in under the choice (automatic: by the name).
@@ -127,6 +129,8 @@ class FieldSplit {
   bool next(std::string_view& text, std::string& buf);
 
  private:
+  std::size_t endOf(std::size_t from) const;  // where the field from there ends
+
   std::string_view line_;
   Separator sep_;
   std::size_t pos_ = 0;
