@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "app/dialog.h"
-#include "platform/dos.h"
 #include "platform/filedlg.h"
 #include "platform/pmwin.h"
 #include "app/plotdialogs.h"
@@ -38,12 +37,12 @@ MyWindow::MyWindow(unsigned long windowId) : IFrameWindow(windowId, frameStyle),
   handleEventsFor(this);
   setupHelp();
   setupMbox();
-  menuBar = new IMenuBar(ID_MAINWINDOW, this);
+  menuBar = std::make_unique<IMenuBar>(ID_MAINWINDOW, this);
   recent.fillMenu(*menuBar);
-  pPlotWindow = new APlotWindow(ID_PLOTWINDOW, this, IRectangle());
-  setClient(pPlotWindow);
-  explorer = new APlotExplorer(*this, *pPlotWindow);
-  dropHandler = new AFileDropHandler(*this);
+  pPlotWindow = std::make_unique<APlotWindow>(ID_PLOTWINDOW, this, IRectangle());
+  setClient(pPlotWindow.get());
+  explorer = std::make_unique<APlotExplorer>(*this, *pPlotWindow);
+  dropHandler = std::make_unique<AFileDropHandler>(*this);
   dropHandler->handleEventsFor(this);
   showFileName();
   setFocus();
@@ -56,24 +55,16 @@ MyWindow::~MyWindow() {
   printout.reset();
   // The drawing thread draws into this frame: it ends before anything goes.
   if (pPlotWindow) pPlotWindow->stopDrawing();
-  TID tid = thread.id();
-  DosWaitThread(&tid, DCWW_WAIT);
 
   stopHandlingEventsFor(this);
   setColumnHelp(nullptr);
   if (helpHandler) helpHandler->stopHandlingEventsFor(this);
-  delete helpHandler;
   if (dropHandler) dropHandler->stopHandlingEventsFor(this);
-  delete dropHandler;
-  delete explorer;
-  delete help;
-  delete menuBar;
   setClient(nullptr);
-  delete pPlotWindow;
 }
 
 bool MyWindow::setupHelp() {
-  help = new IHelpWindow(ID_HELPTABLE, this);
+  help = std::make_unique<IHelpWindow>(ID_HELPTABLE, this);
   // The current folder first; a program started from the desktop menu finds
   // the copy installed beside it instead.
   std::error_code ec;
@@ -83,8 +74,8 @@ bool MyWindow::setupHelp() {
   else
     help->addLibraries(kHelpLibrary);
   help->setTitle(STR_HELPTITLE);
-  setColumnHelp(help);
-  helpHandler = new AHelpHandler;
+  setColumnHelp(help.get());
+  helpHandler = std::make_unique<AHelpHandler>();
   helpHandler->handleEventsFor(this);
   return true;
 }
@@ -140,9 +131,7 @@ void MyWindow::showFileName() {
 
 void MyWindow::quit() {
   // The frame goes only after the drawing thread has let go of it.
-  pPlotWindow->SetThreadMessage(TM_STOP);
-  TID tid = thread.id();
-  DosWaitThread(&tid, DCWW_WAIT);
+  pPlotWindow->stopDrawing();
   WinPostMsg(handle(), WM_CLOSE, nullptr, nullptr);
 }
 

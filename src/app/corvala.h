@@ -63,13 +63,15 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   void setSeparatorChoice(datafile::Separator choice) { separatorChoice_ = choice; }
   datafile::Separator separatorChoice() const { return separatorChoice_; }
 
-  APlotWindow* pPlotWindow = nullptr;
-  IMenuBar* menuBar = nullptr;
+  // Members go in the reverse of this order: the thread before the plot
+  // window it draws, the handlers and the explorer before what they refer to.
+  std::unique_ptr<APlotWindow> pPlotWindow;
+  std::unique_ptr<IMenuBar> menuBar;
   IThread thread;
-  IHelpWindow* help = nullptr;
+  std::unique_ptr<IHelpWindow> help;
 
  protected:
-  APlotStore* dataStore() override { return pPlotWindow; }
+  APlotStore* dataStore() override { return pPlotWindow.get(); }
   IWindow* messageOwner() override { return this; }
 
  private:
@@ -86,9 +88,9 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   void openRecent(std::size_t index);
   void remember();
 
-  AHelpHandler* helpHandler = nullptr;
-  AFileDropHandler* dropHandler = nullptr;
-  APlotExplorer* explorer = nullptr;  // the mouse and keys over the plot
+  std::unique_ptr<AHelpHandler> helpHandler;
+  std::unique_ptr<AFileDropHandler> dropHandler;
+  std::unique_ptr<APlotExplorer> explorer;  // the mouse and keys over the plot
   std::unique_ptr<APrintout> printout;  // the last print job, until the next
   unsigned long redrawsAsked_ = 0;
   ARecentFiles recent;

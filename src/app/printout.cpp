@@ -1,10 +1,9 @@
 #include "app/printout.h"
 
 namespace {
-constexpr long kBorder = 4;  // the plot box starts this far into the picture
 }
 
-ISize APrintout::pictureOf(ISize plot) { return {plot.w + 2 * kBorder, plot.h + 2 * kBorder}; }
+ISize APrintout::pictureOf(ISize plot) { return {plot.w + 2 * kPlotBorder, plot.h + 2 * kPlotBorder}; }
 
 APrintout::APrintout(IWindow* owner, const APlotRenderer& plot)
     : job_(owner, kPrintTitle, pictureOf(plot.currentPlotSize())) {

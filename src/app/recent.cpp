@@ -44,7 +44,9 @@ void ARecentFiles::fillMenu(IMenu& menu) const {
   menu.deleteItem(IDM_RECENTCLEAR);
   for (std::size_t i = 0; i < files_.size(); ++i) {
     const unsigned long id = IDM_RECENTFILE + static_cast<unsigned long>(i);
-    menu.addText(id, "~" + std::to_string(i + 1) + " " + files_[i], IDM_RECENT);
+    std::string shown;  // a tilde in the name is not a mnemonic
+    for (const char c : files_[i]) shown += c == '~' ? std::string("~~") : std::string(1, c);
+    menu.addText(id, "~" + std::to_string(i + 1) + " " + shown, IDM_RECENT);
     std::error_code ec;
     menu.enableItem(id, std::filesystem::is_regular_file(files_[i], ec));
   }

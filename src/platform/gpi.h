@@ -7,6 +7,14 @@
 
 #include "platform/pmtypes.h"
 
+// Text is monospaced on every presentation space: the pen moves this many
+// pixels a character.
+constexpr int kCharAdvance = 6;
+// The plot box lies this many pixels inside its picture on every side: a plot
+// of w x h pixels spans (4, 4) to (w + 3, h + 3) of a (w + 8) x (h + 8)
+// picture, the window's frame showing the box exactly over its client.
+constexpr int kPlotBorder = 4;
+
 // Colour indices of the default colour table.
 constexpr long CLR_WHITE = -2;
 constexpr long CLR_BLACK = -1;

@@ -1,6 +1,8 @@
 // Online help: a help library of numbered panels, shown in a help window.
 #pragma once
 
+#include <memory>
+
 #include "platform/pmtypes.h"
 #include "platform/window.h"
 
@@ -20,7 +22,7 @@ class IHelpWindow {
   struct Impl;
 
  private:
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 // Help events of a frame: asked which panel is keys help.

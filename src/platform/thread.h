@@ -56,10 +56,3 @@ class IThread {
   TID id_ = 0;
   std::shared_ptr<Control> control_;
 };
-
-// Blocks while word still holds old, for at most timeout. Returns early (true)
-// once the word has changed and a waker has called wakeWaiters, or spuriously;
-// callers look at the word again. Unlike std::atomic::wait it has a time limit.
-bool waitForChange(const std::atomic<std::int32_t>& word, std::int32_t old, std::chrono::nanoseconds timeout);
-// Wakes every thread blocked in waitForChange on word.
-void wakeWaiters(std::atomic<std::int32_t>& word);

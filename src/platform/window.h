@@ -239,7 +239,8 @@ class IMenu {
   IMenu& enableItem(unsigned long itemId, bool enable = true);
   bool isItemEnabled(unsigned long itemId) const;
   // Items made while the program runs: appended to the submenu intoSubmenuId
-  // ('~' marks the mnemonic), and taken out again by their identifier.
+  // ('~' marks the mnemonic, "~~" is a tilde of the text), and taken out again
+  // by their identifier.
   IMenu& addText(unsigned long newItemId, const IString& text, unsigned long intoSubmenuId);
   IMenu& addSeparator(unsigned long newItemId, unsigned long intoSubmenuId);
   IMenu& deleteItem(unsigned long itemId);

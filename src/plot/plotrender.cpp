@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::int32_t kMargin = 4;  // the plot box starts 4 pixels into the surface
+constexpr std::int32_t kMargin = kPlotBorder;
 constexpr auto kRetracePause = std::chrono::milliseconds(100);
 constexpr std::size_t kNumber = 64;  // room for any number a heading or a tick shows
 
@@ -123,7 +123,7 @@ bool clipToRanges(const Axis& ax, const Axis& ay, DataPoint& a, DataPoint& b) {
   return true;
 }
 
-constexpr std::int32_t kAdvance = 6;     // every surface advances text by 6 pixels a character
+constexpr std::int32_t kAdvance = kCharAdvance;
 constexpr std::int32_t kRow = 12;        // from one line of text to the next
 constexpr std::int32_t kTickLength = 5;  // a tick mark covers the box's first 5 pixels
 constexpr std::int32_t kAscent = 6;      // rows of a character above its baseline
@@ -264,30 +264,11 @@ char* putNumber(char* out, double v) {
 
 }  // namespace
 
-APlotRenderer::APlotRenderer() : ThreadMsg(static_cast<std::int32_t>(TM_IDLE)) {}
-
-void APlotRenderer::SetThreadMessage(long Tmsg) {
-  const auto next = static_cast<std::int32_t>(Tmsg);
-  std::int32_t now = ThreadMsg.load();
-  do {
-    if (now == TM_STOP) return;  // shutting down: nothing revives the thread
-  } while (!ThreadMsg.compare_exchange_weak(now, next));
-  ThreadMsg.notify_all();  // the idle drawing thread
-  wakeWaiters(ThreadMsg);  // a retrace pause
-}
-
-long APlotRenderer::GetThreadMessage() const { return ThreadMsg.load(); }
-
 void APlotRenderer::redrawWhenDone() {
   // Either the loop sees the flag once its pass is over, or this sees the
   // loop idle and asks at once (both when they cross: one extra pass).
   followUp_.store(true);
   if (!drawing_.load() && followUp_.exchange(false)) SetThreadMessage(TM_REDRAW);
-}
-
-bool APlotRenderer::requestPending() const {
-  const std::int32_t msg = ThreadMsg.load(std::memory_order_acquire);
-  return msg == TM_REDRAW || msg == TM_STOP;
 }
 
 void APlotRenderer::setRetracePauses(bool on) { pauses_ = on; }
@@ -307,17 +288,6 @@ bool APlotRenderer::isDrawing() const { return drawing_.load(); }
 
 void APlotRenderer::waitForPasses(std::uint32_t n) const {
   for (std::uint32_t seen = passes_.load(); seen < n; seen = passes_.load()) passes_.wait(seen);
-}
-
-bool APlotRenderer::waitForRequest(std::chrono::nanoseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    const std::int32_t msg = ThreadMsg.load();
-    if (msg == TM_REDRAW || msg == TM_STOP) return true;
-    const auto left = deadline - std::chrono::steady_clock::now();
-    if (left <= std::chrono::nanoseconds::zero()) return false;
-    waitForChange(ThreadMsg, msg, left);
-  }
 }
 
 void APlotRenderer::retracePause() {
@@ -625,21 +595,12 @@ bool APlotRenderer::clippedSeries(IPresSpaceHandle target, const View& v, std::i
 }
 
 void APlotRenderer::drawingLoop(IPresSpaceHandle hps) {
-  for (;;) {
-    std::int32_t msg = ThreadMsg.load();
-    if (msg == TM_STOP) return;
-    if (msg == TM_REDRAW) {
-      // Only if it still holds the redraw: a stop written meanwhile stays.
-      if (ThreadMsg.compare_exchange_strong(msg, static_cast<std::int32_t>(TM_IDLE))) {
-        drawing_.store(true);
-        if (drawPass(hps)) finished_.fetch_add(1);
-        drawing_.store(false);
-        passes_.fetch_add(1);
-        passes_.notify_all();
-        if (followUp_.exchange(false)) SetThreadMessage(TM_REDRAW);
-      }
-      continue;
-    }
-    ThreadMsg.wait(msg);
+  while (request_.take() != TM_STOP) {
+    drawing_.store(true);
+    if (drawPass(hps)) finished_.fetch_add(1);
+    drawing_.store(false);
+    passes_.fetch_add(1);
+    passes_.notify_all();
+    if (followUp_.exchange(false)) SetThreadMessage(TM_REDRAW);
   }
 }

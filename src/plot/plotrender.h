@@ -1,5 +1,5 @@
-// The drawing pass over the plot data store, and the request word that tells
-// the drawing thread when to run one. The plot window derives from it; the
+// The drawing pass over the plot data store, and the request that tells the
+// drawing thread when to run one. The plot window derives from it; the
 // exporter and the tests use it on its own with a size of their choosing.
 #pragma once
 
@@ -10,20 +10,17 @@
 
 #include "platform/gpi.h"
 #include "platform/pmtypes.h"
+#include "plot/drawrequest.h"
 #include "plot/relaxed.h"
 #include "plot/plotsettings.h"
 #include "plot/plotstore.h"
 
-constexpr long TM_STOP = 4097, TM_REDRAW = 4098, TM_IDLE = 4099;
-
 class APlotRenderer : public APlotStore {
  public:
-  APlotRenderer();  // ThreadMsg = TM_IDLE
-
   // Stores the request and wakes the drawing thread; once TM_STOP is set it
   // never changes again.
-  void SetThreadMessage(long Tmsg);
-  long GetThreadMessage() const;
+  void SetThreadMessage(long Tmsg) { request_.set(Tmsg); }
+  long GetThreadMessage() const { return request_.get(); }
   // A redraw that lets a running pass finish first, then draws with the
   // settings of that moment. A drag asks for one at every pointer move: cut
   // short at each, a long pass would never be seen.
@@ -73,11 +70,9 @@ class APlotRenderer : public APlotStore {
   // Before a retrace: waits the pause out, or less once a new request comes.
   virtual void retracePause();
   // Waits until a redraw or stop is asked for, or limit has passed; true for a request.
-  bool waitForRequest(std::chrono::nanoseconds limit);
+  bool waitForRequest(std::chrono::nanoseconds limit) { return request_.waitFor(limit); }
   // A new redraw or a stop has been asked for: the running pass must end.
-  bool requestPending() const;
-
-  std::atomic<std::int32_t> ThreadMsg;
+  bool requestPending() const { return request_.pending(); }
 
  private:
   struct View;
@@ -91,6 +86,7 @@ class APlotRenderer : public APlotStore {
   bool clippedSeries(IPresSpaceHandle hps, const View& v, std::int64_t OffsetBuf, std::int64_t j,
                      std::int64_t SizeCol, std::int32_t rows, std::int32_t colour);
 
+  ADrawRequest request_;
   mutable std::mutex settingsLock_;
   APlotSettings settings_;  // guarded by settingsLock_
   APlotSettings pass_;      // the running pass's copy; only the drawing thread touches it

@@ -1,6 +1,14 @@
 // The plot data store: every value read, the data-set records, the plot
 // extents and the per-column visibility flags. Needs no window or thread;
 // the plot window derives from it.
+//
+// One thread writes it: the window's (reading, importing, New, the column
+// dialog). The drawing thread reads it meanwhile, without a lock: every
+// field is a Relaxed value, so a pass may see a set half read, a row count
+// ahead of its values or a table being widened. The reader clamps every set
+// number and pool index before it uses one and never assumes two fields
+// agree; what it draws wrong then, the redraw asked after the change puts
+// right.
 #pragma once
 
 #include <cstdint>

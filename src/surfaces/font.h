@@ -11,7 +11,6 @@ namespace rasterfont {
 constexpr int kWidth = 5;    // pixels across a glyph
 constexpr int kRows = 9;     // rows of a glyph, top first
 constexpr int kBaseline = 6; // the row that sits on the baseline
-constexpr int kAdvance = 6;  // pen movement per character
 
 // Rows of the character's glyph, top first; bit 4 is the leftmost pixel.
 // Characters outside printable ASCII get a hollow box.

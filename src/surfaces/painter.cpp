@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kAdvance = 6;      // pixels a character, as on the raster surface
 constexpr int kFontPixels = 10;  // a monospaced font this size has about that advance
 
 QColor qcolour(long index) {
@@ -89,7 +88,7 @@ void PainterPresSpace::charString(long count, const char* text) {
   double x = d_->current.x;
   for (const char32_t c : s.toUcs4()) {
     d_->painter.drawText(QPointF(x, baseline), QString::fromUcs4(&c, 1));
-    x += kAdvance;
+    x += kCharAdvance;
   }
   d_->current.x = static_cast<std::int32_t>(std::clamp<double>(x, INT32_MIN, INT32_MAX));
 }

@@ -38,7 +38,7 @@ void appendString(std::string& out, const char* text, long count) {
 
 // Courier advances 0.6 of its size; this stretch makes it advance exactly
 // kCharAdvance at kFontSize, like the raster font.
-constexpr double kStretch = 100.0 * VectorPresSpace::kCharAdvance / (0.6 * VectorPresSpace::kFontSize);
+constexpr double kStretch = 100.0 * kCharAdvance / (0.6 * VectorPresSpace::kFontSize);
 
 constexpr int kObjects = 5;  // catalog, pages, page, font, content
 
@@ -166,7 +166,7 @@ std::string PdfPresSpace::document() {
   return head() + content_ + tail();
 }
 
-bool PdfPresSpace::save(const std::string& path) {
+std::error_code PdfPresSpace::save(const std::string& path) {
   finishRun();
   return writeFile(path, {head(), content_, tail()});
 }

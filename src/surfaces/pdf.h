@@ -15,8 +15,9 @@ class PdfPresSpace : public VectorPresSpace {
 
   // The whole PDF document drawn so far.
   std::string document();
-  // Writes the document to path; false when it cannot be written completely.
-  bool save(const std::string& path);
+  // Writes the document to path; the error when it cannot be written
+  // completely, none when it was.
+  std::error_code save(const std::string& path);
 
  protected:
   void beginRun(std::uint32_t rgb, POINTL first) override;

@@ -16,22 +16,24 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-bool writeAll(const std::string& path, const unsigned char* data, std::size_t size) {
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+std::error_code writeAll(const std::string& path, const unsigned char* data, std::size_t size) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  if (fd < 0) return lastError();
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
+      const std::error_code err = n < 0 ? lastError() : std::make_error_code(std::errc::io_error);
       ::close(fd);
-      errno = err;
-      return false;
+      return err;
     }
     data += n;
     size -= static_cast<std::size_t>(n);
   }
-  return ::close(fd) == 0;
+  if (::close(fd) != 0) return lastError();
+  return {};
 }
 
 void put32(Bytes& out, std::uint32_t v) {
@@ -184,7 +186,7 @@ bool encodePng(const PixelImage& image, Bytes& out) {
   return true;
 }
 
-bool writePng(const RasterPresSpace& ps, const std::string& path) {
+std::error_code writePng(const RasterPresSpace& ps, const std::string& path) {
   Bytes bytes;
   bool empty = false;
   bool encoded = false;
@@ -192,9 +194,6 @@ bool writePng(const RasterPresSpace& ps, const std::string& path) {
     empty = image.isNull();
     if (!empty) encoded = encodePng(image, bytes);
   });
-  if (!encoded) {
-    errno = empty ? EINVAL : ENOMEM;
-    return false;
-  }
+  if (!encoded) return std::make_error_code(empty ? std::errc::invalid_argument : std::errc::not_enough_memory);
   return writeAll(path, bytes.data(), bytes.size());
 }

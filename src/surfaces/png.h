@@ -1,9 +1,11 @@
 // Writing the raster surface's picture as a PNG file, with the reason of a
-// failure in errno (the encoder works in memory, so beyond running out of it
-// the only failures are the file's own: no space, no permission, a size limit).
+// failure as the result (the encoder works in memory, so beyond running out
+// of it the only failures are the file's own: no space, no permission, a size
+// limit).
 #pragma once
 
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "surfaces/pixelimage.h"
@@ -15,7 +17,7 @@ class RasterPresSpace;
 // zlib runs out of memory.
 bool encodePng(const PixelImage& image, std::vector<unsigned char>& out);
 
-// Writes the picture into path (created or truncated). On failure returns
-// false with errno saying why (EINVAL when there is no picture).
-bool writePng(const RasterPresSpace& ps, const std::string& path);
+// Writes the picture into path (created or truncated). Returns why it could
+// not (invalid_argument when there is no picture), or no error.
+std::error_code writePng(const RasterPresSpace& ps, const std::string& path);
 

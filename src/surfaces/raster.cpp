@@ -194,7 +194,7 @@ void RasterPresSpace::charString(long count, const char* text) {
     Pixels px(d_->image);
     std::int64_t x = d_->current.x;
     const std::int64_t base = d_->current.y;
-    for (long i = 0; i < count; ++i, x += rasterfont::kAdvance) {
+    for (long i = 0; i < count; ++i, x += kCharAdvance) {
       if (px.empty()) continue;
       const auto& rows = rasterfont::glyph(static_cast<unsigned char>(text[i]));
       for (int r = 0; r < rasterfont::kRows; ++r) {
@@ -249,4 +249,4 @@ void RasterPresSpace::withImage(const std::function<void(const PixelImage&)>& fn
   fn(d_->image);
 }
 
-bool RasterPresSpace::savePng(const std::string& path) const { return writePng(*this, path); }
+std::error_code RasterPresSpace::savePng(const std::string& path) const { return writePng(*this, path); }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "platform/gpi.h"
 #include "surfaces/pixelimage.h"
@@ -35,7 +36,7 @@ class RasterPresSpace : public PresSpace {
   // Runs fn with the image under the lock (row 0 of the image is the top).
   // The image may change or move once fn returns.
   void withImage(const std::function<void(const PixelImage&)>& fn) const;
-  bool savePng(const std::string& path) const;  // as writePng (platform/png.h)
+  std::error_code savePng(const std::string& path) const;  // as writePng (surfaces/png.h)
 
  private:
   struct Impl;

@@ -125,7 +125,7 @@ std::string SvgPresSpace::document() {
   return head() + body_ + kTail;
 }
 
-bool SvgPresSpace::save(const std::string& path) {
+std::error_code SvgPresSpace::save(const std::string& path) {
   finishRun();
   return writeFile(path, {head(), body_, kTail});
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -55,17 +56,25 @@ void VectorPresSpace::charString(long count, const char* str) {
   pos_.x = static_cast<std::int32_t>(std::min<std::int64_t>(x, INT32_MAX));
 }
 
-bool VectorPresSpace::writeFile(const std::string& path,
-                                std::initializer_list<std::string_view> parts) {
+namespace {
+// The C library's reason for the failure that just happened.
+std::error_code lastError() {
+  return errno != 0 ? std::error_code(errno, std::generic_category()) : std::make_error_code(std::errc::io_error);
+}
+}  // namespace
+
+std::error_code VectorPresSpace::writeFile(const std::string& path,
+                                           std::initializer_list<std::string_view> parts) {
+  errno = 0;
   std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  bool ok = true;
+  if (f == nullptr) return lastError();
+  std::error_code failed;
   for (std::string_view p : parts) {
-    if (!p.empty() && std::fwrite(p.data(), 1, p.size(), f) != p.size()) ok = false;
+    if (!failed && !p.empty() && std::fwrite(p.data(), 1, p.size(), f) != p.size()) failed = lastError();
   }
-  if (std::fflush(f) != 0) ok = false;
-  if (std::fclose(f) != 0) ok = false;
-  return ok;
+  if (std::fflush(f) != 0 && !failed) failed = lastError();
+  if (std::fclose(f) != 0 && !failed) failed = lastError();
+  return failed;
 }
 
 void appendNumber(std::string& out, double v) {

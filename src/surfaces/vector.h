@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/gpi.h"
 
@@ -24,18 +25,16 @@ class VectorPresSpace : public PresSpace {
   int width() const { return width_; }
   int height() const { return height_; }
 
-  // Advance of one character, in pixels, as on the raster surface; the
-  // position after a text is its start plus count advances.
-  static constexpr int kCharAdvance = 6;
-  // Size of the (monospaced) font whose advance that is.
+  // Size of the monospaced font whose advance is kCharAdvance; the position
+  // after a text is its start plus count advances.
   static constexpr int kFontSize = 10;
 
  protected:
   // The run in progress, if any, is written out. Call before reading the body.
   void finishRun();
   // Writes the parts one after the other into path (created or truncated);
-  // false when any byte could not be written.
-  static bool writeFile(const std::string& path, std::initializer_list<std::string_view> parts);
+  // the error when any byte could not be written, none when all were.
+  static std::error_code writeFile(const std::string& path, std::initializer_list<std::string_view> parts);
 
   // What a file format writes. Colours are 0xRRGGBB.
   virtual void beginRun(std::uint32_t rgb, POINTL first) = 0;

@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, StartsWithAnEmptyPlotColumnOneVisibleAndTheDrawingThreadR
   EXPECT_EQ(title(), "Corvala - DORERE.DAT");
   EXPECT_EQ(plot().NumBuf, 0);
   EXPECT_EQ(visibleColumns(), std::set<int>{1});
-  EXPECT_EQ(win->client(), win->pPlotWindow);
+  EXPECT_EQ(win->client(), win->pPlotWindow.get());
   EXPECT_EQ(plot().MyParent, win.get());
   EXPECT_GT(plot().size().w, 0);
   EXPECT_GT(plot().size().h, 0);
@@ -991,7 +991,7 @@ TEST_F(MainWindowTest, QuitStopsTheDrawingThreadBeforeTheFrameCloses) {
   EXPECT_TRUE(runUntilClosed(win->handle())) << "Quit did not close the frame";
 
   // A paint event during shutdown does not bring the thread back.
-  IPaintEvent paint(win->pPlotWindow, 0);
+  IPaintEvent paint(win->pPlotWindow.get(), 0);
   EXPECT_TRUE(plot().paintWindow(paint));
   EXPECT_EQ(plot().GetThreadMessage(), TM_STOP);
 }

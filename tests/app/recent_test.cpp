@@ -85,6 +85,15 @@ TEST_F(RecentTest, OpenAndImportPutTheFileFirstAndKeepEightAtMost) {
   EXPECT_TRUE(enabled(IDM_RECENTCLEAR));
 }
 
+TEST_F(RecentTest, TildeInTheNameIsShownAsItIs) {
+  const std::string odd = file("~a~.dat");
+  start();
+  choose(IDM_OPEN, odd);
+  std::string doubled;
+  for (const char c : odd) doubled += c == '~' ? std::string("~~") : std::string(1, c);
+  EXPECT_EQ(entry(0), "~1 " + doubled);
+}
+
 TEST_F(RecentTest, FileThatCouldNotBeReadIsNotListed) {
   const std::string good = file("good.dat");
   start();

@@ -20,7 +20,12 @@ dialog_by_key() {
   [ -z "$(find_window "^$1\$")" ] || fail "$desktop: the dialog '$1' stayed after Escape"
 }
 
-for desktop in none KDE GNOME; do
+desktops=(none KDE GNOME)
+# A desktop's platform theme loads GTK and GL libraries that are not built for
+# the thread checker and report their own locking; under it only the case with
+# no desktop runs (the program's own code is the same in all three).
+! readelf -d "$CORVALA" 2>/dev/null | grep -q libtsan || desktops=(none)
+for desktop in "${desktops[@]}"; do
   unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION \
     KDE_SESSION_VERSION GNOME_DESKTOP_SESSION_ID
   case "$desktop" in

@@ -381,5 +381,18 @@ TEST_F(RunTest, ReturnsAtOnceWhenTheMainFrameIsClosedAlready) {
   EXPECT_TRUE(runWithDeadline(frame));
 }
 
+// A tilde of the text itself ("~~"), as in a file name, is shown as it is and
+// does not take the mnemonic; itemText gives the text back as it was added.
+TEST_F(FrameTest, DoubledTildeIsTextNotAMnemonic) {
+  IFrameWindow frame(FRAME_ID);
+  IMenuBar bar(FRAME_ID, &frame);
+  bar.addText(CMD_GREYED + 100, "~1 /home/~~me/a & b~~.dat", SUB_FILE);
+  QAction* a = actionFor(frame, CMD_GREYED + 100);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->text(), QStringLiteral("&1 /home/~me/a && b~.dat"));
+  EXPECT_EQ(bar.itemText(CMD_GREYED + 100).str(), "~1 /home/~~me/a & b~~.dat");
+  EXPECT_EQ(bar.itemText(CMD_OPEN).str(), "~Open...");
+}
+
 }  // namespace
 }  // namespace layertest

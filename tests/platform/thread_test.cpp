@@ -16,7 +16,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 class FnThread : public IThreadFn {
  public:
@@ -174,23 +173,6 @@ TEST(DosSetPriority, UnknownScopeOrClassIsRefused) {
   EXPECT_EQ(DosSetPriority(PRTYS_PROCESS, PRTYC_IDLETIME, 0, 0), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(DosSetPriority(PRTYS_THREAD, 77, 0, 0), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, 999999), ERROR_INVALID_THREADID);
-}
-
-TEST(WaitForChange, ReturnsWhenTheWordChangesOrTheTimeRunsOut) {
-  std::atomic<std::int32_t> word{5};
-  EXPECT_TRUE(waitForChange(word, 4, 10s));   // already different
-  EXPECT_FALSE(waitForChange(word, 5, 5ms));  // nothing happened
-
-  const auto start = Clock::now();
-  std::thread waker([&] {
-    std::this_thread::sleep_for(20ms);
-    word = 6;
-    wakeWaiters(word);
-  });
-  while (word.load() == 5 && Clock::now() - start < 30s) waitForChange(word, 5, 60s);
-  waker.join();
-  EXPECT_EQ(word.load(), 6);
-  EXPECT_LT(Clock::now() - start, 10s);
 }
 
 TEST(AnchorBlock, EachThreadGetsOneAndGivesItBack) {

@@ -67,6 +67,36 @@ void addSweeps(APlotStore& store, int sweeps) {
   addSet(store, rows);
 }
 
+TEST(DrawRequest, WaitEndsWithARequestOrWhenTheTimeRunsOut) {
+  ADrawRequest request;
+  EXPECT_FALSE(request.waitFor(5ms));  // nothing asked
+  request.set(TM_IDLE);
+  EXPECT_FALSE(request.waitFor(5ms));  // idle is no request
+
+  const auto start = Clock::now();
+  std::thread asker([&] {
+    std::this_thread::sleep_for(20ms);
+    request.set(TM_REDRAW);
+  });
+  EXPECT_TRUE(request.waitFor(60s));
+  asker.join();
+  EXPECT_LT(Clock::now() - start, 10s);
+  EXPECT_TRUE(request.waitFor(10s));  // still there: waiting takes nothing
+  EXPECT_EQ(request.take(), TM_REDRAW);
+  EXPECT_EQ(request.get(), TM_IDLE);
+}
+
+TEST(DrawRequest, StopIsFinalAndIsNotTaken) {
+  ADrawRequest request;
+  request.set(TM_REDRAW);
+  request.set(TM_STOP);
+  request.set(TM_REDRAW);
+  EXPECT_EQ(request.take(), TM_STOP);
+  EXPECT_EQ(request.take(), TM_STOP);
+  EXPECT_TRUE(request.pending());
+  EXPECT_TRUE(request.waitFor(0ms));
+}
+
 class LoopTest : public ::testing::Test {
  protected:
   void SetUp() override {

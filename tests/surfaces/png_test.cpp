@@ -4,7 +4,6 @@
 #include <QImage>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -96,15 +95,12 @@ TEST(Png, NoPictureEncodesNothing) {
   EXPECT_TRUE(file.empty());
 }
 
-TEST(Png, WriteFailuresSayWhyInErrno) {
+TEST(Png, WriteFailuresSayWhy) {
   RasterPresSpace empty(0, 0);
-  errno = 0;
-  EXPECT_FALSE(writePng(empty, "/nonexistent-corvala-dir/x.png"));
-  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(writePng(empty, "/nonexistent-corvala-dir/x.png"), std::errc::invalid_argument);
   RasterPresSpace ps(4, 4);
-  errno = 0;
-  EXPECT_FALSE(writePng(ps, "/nonexistent-corvala-dir/x.png"));
-  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(writePng(ps, "/nonexistent-corvala-dir/x.png"), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(writePng(ps, "/dev/full"), std::errc::no_space_on_device);
 }
 
 // The window shows the surface's own pixels, not a copy of them.

@@ -274,7 +274,7 @@ TEST(Raster, EmptySurfaceDrawsNothingAndSavesNothing) {
   ps.box(DRO_FILL, {3, 3});
   ps.charString(1, "x");
   EXPECT_EQ(ps.width(), 0);
-  EXPECT_FALSE(ps.savePng((std::filesystem::temp_directory_path() / "corvala-empty.png").string()));
+  EXPECT_EQ(ps.savePng((std::filesystem::temp_directory_path() / "corvala-empty.png").string()), std::errc::invalid_argument);
   ps.resize(4, 4);
   drawLine(ps, {0, 0}, {3, 0});
   EXPECT_EQ(lit(snapshot(ps)).size(), 4u);
@@ -287,7 +287,7 @@ TEST(Raster, SavedPngHoldsThePicture) {
   ps.box(DRO_FILL, {12, 9});
   drawLine(ps, {0, 19}, {29, 0}, CLR_DARKCYAN);
   const auto path = std::filesystem::temp_directory_path() / ("corvala-raster-" + std::to_string(::getpid()) + ".png");
-  ASSERT_TRUE(ps.savePng(path.string()));
+  ASSERT_EQ(ps.savePng(path.string()), std::error_code());
   QImage back(QString::fromStdString(path.string()));
   std::filesystem::remove(path);
   ASSERT_FALSE(back.isNull());

@@ -149,16 +149,16 @@ TEST(SvgSurface, SaveWritesTheDocumentAndReportsFailure) {
   ps.move(pt(1, 1));
   ps.line(pt(30, 20));
   const std::string path = ::testing::TempDir() + "/vector_surface_test.svg";
-  ASSERT_TRUE(ps.save(path));
+  ASSERT_EQ(ps.save(path), std::error_code());
   std::ifstream in(path, std::ios::binary);
   std::stringstream got;
   got << in.rdbuf();
   EXPECT_EQ(got.str(), ps.document());
   EXPECT_NE(got.str().find("width=\"40\" height=\"30\""), std::string::npos);
   std::remove(path.c_str());
-  EXPECT_FALSE(ps.save(::testing::TempDir() + "/no-such-dir/x.svg"));
+  EXPECT_EQ(ps.save(::testing::TempDir() + "/no-such-dir/x.svg"), std::errc::no_such_file_or_directory);
   // A full disk shows as a failed write, not a silently short file.
-  EXPECT_FALSE(ps.save("/dev/full"));
+  EXPECT_EQ(ps.save("/dev/full"), std::errc::no_space_on_device);
 }
 
 // --- PDF -------------------------------------------------------------------
@@ -251,11 +251,11 @@ TEST(PdfSurface, SaveWritesTheDocumentAndReportsFailure) {
   ps.move(pt(1, 1));
   ps.line(pt(30, 20));
   const std::string path = ::testing::TempDir() + "/vector_surface_test.pdf";
-  ASSERT_TRUE(ps.save(path));
+  ASSERT_EQ(ps.save(path), std::error_code());
   std::ifstream in(path, std::ios::binary);
   std::stringstream got;
   got << in.rdbuf();
   EXPECT_EQ(got.str(), ps.document());
   std::remove(path.c_str());
-  EXPECT_FALSE(ps.save("/dev/full"));
+  EXPECT_EQ(ps.save("/dev/full"), std::errc::no_space_on_device);
 }

@@ -1,15 +1,10 @@
 #include "platform/thread.h"
 
-#include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <mutex>
 
@@ -61,10 +56,6 @@ void body(const std::shared_ptr<IThread::Control>& control, const IReference<ITh
     // DosExit: the stack has unwound, the thread ends here.
   }
   control->ended = true;
-}
-
-long futex(const void* word, int op, std::int32_t value, const timespec* timeout) {
-  return syscall(SYS_futex, word, op, value, timeout, nullptr, 0);
 }
 
 }  // namespace
@@ -145,20 +136,3 @@ unsigned long DosSetPriority(unsigned long scope, unsigned long priorityClass, l
   if (action == EXIT_THREAD && ownControl) throw IThreadExit{result};
   std::exit(static_cast<int>(result));
 }
-
-// The word is a lock-free 32-bit atomic, so the kernel can wait on its address.
-static_assert(sizeof(std::atomic<std::int32_t>) == sizeof(std::int32_t));
-static_assert(std::atomic<std::int32_t>::is_always_lock_free);
-
-bool waitForChange(const std::atomic<std::int32_t>& word, std::int32_t old, std::chrono::nanoseconds timeout) {
-  if (word.load() != old) return true;
-  if (timeout.count() <= 0) return false;
-  timespec t{};
-  t.tv_sec = static_cast<time_t>(timeout.count() / 1000000000);
-  t.tv_nsec = static_cast<long>(timeout.count() % 1000000000);
-  const long rc = futex(&word, FUTEX_WAIT_PRIVATE, old, &t);
-  if (rc == 0) return true;
-  return errno != ETIMEDOUT;
-}
-
-void wakeWaiters(std::atomic<std::int32_t>& word) { futex(&word, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr); }

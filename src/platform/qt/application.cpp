@@ -141,13 +141,19 @@ std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 QString mnemonicText(const char* text) {
   QString out;
-  for (QChar c : qs(text ? text : "")) {
-    if (c == u'&')
+  const QString in = qs(text ? text : "");
+  for (qsizetype i = 0; i < in.size(); ++i) {
+    const QChar c = in[i];
+    if (c == u'&') {
       out += QStringLiteral("&&");
-    else if (c == u'~')
+    } else if (c == u'~' && i + 1 < in.size() && in[i + 1] == u'~') {
+      out += u'~';  // "~~" is a tilde of the text itself, as in a file name
+      ++i;
+    } else if (c == u'~') {
       out += u'&';
-    else
+    } else {
       out += c;
+    }
   }
   return out;
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int pictureBorder = 4;
-
 struct CanvasImpl;
 
 class CanvasWidget : public QWidget {
@@ -65,14 +63,14 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
   }
   p.fillRect(e->rect(), Qt::black);
   picture->withImage([&](const PixelImage& img) {
-    p.drawImage(e->rect().topLeft(), layer::imageView(img), e->rect().translated(pictureBorder, pictureBorder));
+    p.drawImage(e->rect().topLeft(), layer::imageView(img), e->rect().translated(kPlotBorder, kPlotBorder));
   });
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   if (!impl_) return;
-  if (impl_->picture) impl_->picture->resize(width() + 2 * pictureBorder, height() + 2 * pictureBorder);
+  if (impl_->picture) impl_->picture->resize(width() + 2 * kPlotBorder, height() + 2 * kPlotBorder);
   impl_->setSize(width(), height());
   impl_->schedulePaint();
 }

@@ -25,10 +25,6 @@ namespace {
 // The client area a frame starts with, in pixels.
 constexpr int firstClientWidth = 640;
 constexpr int firstClientHeight = 480;
-// The picture reaches this far beyond the client on each side, so the
-// plot box (4, 4)-(w + 3, h + 3) lies exactly over the client.
-constexpr int pictureBorder = 4;
-
 Qt::WindowFlags windowFlagsOf(IWindow::Style style) {
   Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint;
   if (style & IFrameWindow::titleBar) f |= Qt::WindowTitleHint;
@@ -149,8 +145,8 @@ FrameImpl* frameImpl(HWND hwnd) { return frameImpl(lookup(hwnd)); }
 
 FrameImpl::FrameImpl(unsigned long resourceId, IWindow::Style s)
     : style(s),
-      raster(std::make_shared<RasterPresSpace>(firstClientWidth + 2 * pictureBorder,
-                                               firstClientHeight + 2 * pictureBorder)),
+      raster(std::make_shared<RasterPresSpace>(firstClientWidth + 2 * kPlotBorder,
+                                               firstClientHeight + 2 * kPlotBorder)),
       pictureUpdatePending(std::make_shared<std::atomic<bool>>(false)) {
   ensureApplication();
   id = resourceId;
@@ -262,7 +258,7 @@ void FrameImpl::setClient(IWindow* client) {
   c->picture = raster;
   QWidget* w = c->widget;
   if (frame->centralWidget() != w) frame->setCentralWidget(w);
-  raster->resize(w->width() + 2 * pictureBorder, w->height() + 2 * pictureBorder);
+  raster->resize(w->width() + 2 * kPlotBorder, w->height() + 2 * kPlotBorder);
   w->update();
 }
 

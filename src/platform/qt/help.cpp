@@ -239,23 +239,22 @@ void IHelpWindow::Impl::showUsing() {
   display(0, "Using help", QStringLiteral("<h2>Using help</h2><p>%1</p>").arg(esc(text)), text);
 }
 
-IHelpWindow::IHelpWindow(unsigned long helpTableId, IFrameWindow* frame) : impl_(new Impl) {
+IHelpWindow::IHelpWindow(unsigned long helpTableId, IFrameWindow* frame) : impl_(std::make_unique<Impl>()) {
   layer::ensureApplication();
   impl_->tableId = helpTableId;
   if (frame) {
     impl_->frame = frame->handle();
     impl_->frameId = frame->id();
   }
-  helpWindows().push_back(impl_);
+  helpWindows().push_back(impl_.get());
 }
 
 IHelpWindow::~IHelpWindow() {
   auto& all = helpWindows();
-  all.erase(std::remove(all.begin(), all.end(), impl_), all.end());
+  all.erase(std::remove(all.begin(), all.end(), impl_.get()), all.end());
   // Made only once shown: its size is the one the person left it at.
   if (impl_->window) layer::keepWindowPlace(impl_->window, kPlaceGroup, false);
   delete impl_->window.data();
-  delete impl_;
 }
 
 IHelpWindow& IHelpWindow::addLibraries(const IString& names) {

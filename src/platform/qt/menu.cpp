@@ -181,7 +181,10 @@ IString IMenu::itemText(unsigned long itemId) const {
   forItems(menuOwnerHandle_, itemId, false, [&text](QAction* a) {
     if (text.length() > 0) return;
     QString t = a->text().section(u'\t', 0, 0);
-    t.replace(QStringLiteral("&&"), QStringLiteral("\x01")).replace(u'&', u'~').replace(u'\x01', u'&');
+    t.replace(u'~', QStringLiteral("~~"))
+        .replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+        .replace(u'&', u'~')
+        .replace(u'\x01', u'&');
     text = layer::utf8(t);
   });
   return text;

@@ -1,10 +1,9 @@
 // corvala-plot: draws data files into a PNG, SVG or PDF picture the way the
 // window does, for scripts and machines without a display. Same reader, same
 // store, same renderer and colours as the window; no retrace pauses.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "plot/datafiles.h"
@@ -23,10 +22,6 @@
 #endif
 
 namespace {
-
-// The window's border around the plot box: the picture is the plot plus 4
-// pixels on every side, so the box lies where it lies in the window.
-constexpr int kBorder = 4;
 
 // The data-file side of the main window, with the renderer as its store.
 class PlotJob : public ADataFiles {
@@ -109,10 +104,10 @@ void drawInto(APlotRenderer& renderer, PresSpace& ps) {
   merge.flush();
 }
 
-// Draws the pass and writes it into path; on failure errno says why.
-bool draw(APlotRenderer& renderer, const PlotOptions& o, const std::string& path) {
+// Draws the pass and writes it into path; why that failed, or no error.
+std::error_code draw(APlotRenderer& renderer, const PlotOptions& o, const std::string& path) {
   renderer.setRetracePauses(false);
-  renderer.setPlotSize(ISize{o.width - 2 * kBorder, o.height - 2 * kBorder});
+  renderer.setPlotSize(ISize{o.width - 2 * kPlotBorder, o.height - 2 * kPlotBorder});
   switch (o.format) {
     case PlotFormat::png: {
       RasterPresSpace ps(o.width, o.height);
@@ -130,7 +125,7 @@ bool draw(APlotRenderer& renderer, const PlotOptions& o, const std::string& path
       return ps.save(path);
     }
   }
-  return false;
+  return std::make_error_code(std::errc::invalid_argument);
 }
 
 }  // namespace
@@ -169,10 +164,8 @@ int main(int argc, char** argv) {
   for (int c : o.columns) job.renderer.checkCol(static_cast<unsigned long>(c));
 
   if (!readFiles(job, o.files, o.separator)) return 1;
-  errno = 0;
-  if (!draw(job.renderer, o, out.path())) {
-    const int why = errno;
-    fail("cannot write '" + o.output + "'" + (why != 0 ? std::string(": ") + std::strerror(why) : ""));
+  if (const std::error_code why = draw(job.renderer, o, out.path())) {
+    fail("cannot write '" + o.output + "': " + why.message());
     return 1;
   }
   if (!out.commit()) {

@@ -17,7 +17,6 @@ namespace {
 
 constexpr long kWidth = 640;
 constexpr long kHeight = 400;
-constexpr int kBorder = 4;  // the frame's border around the plot, as in the window
 
 class LoopFn : public IThreadFn {
  public:
@@ -82,7 +81,7 @@ bool draw(const Shot& shot, const std::filesystem::path& folder) {
   store.checkCol(1);
   shot.fill(store);
 
-  RasterPresSpace surface(static_cast<int>(kWidth) + 2 * kBorder, static_cast<int>(kHeight) + 2 * kBorder);
+  RasterPresSpace surface(static_cast<int>(kWidth) + 2 * kPlotBorder, static_cast<int>(kHeight) + 2 * kPlotBorder);
   IThread thread;
   thread.start(std::make_shared<LoopFn>(store, &surface));
   store.SetThreadMessage(TM_REDRAW);
@@ -92,8 +91,8 @@ bool draw(const Shot& shot, const std::filesystem::path& folder) {
   DosWaitThread(&id, DCWW_WAIT);
 
   const std::filesystem::path out = folder / shot.file;
-  if (!surface.savePng(out.string())) {
-    std::fprintf(stderr, "corvala-shots: cannot write %s\n", out.string().c_str());
+  if (const std::error_code ec = surface.savePng(out.string())) {
+    std::fprintf(stderr, "corvala-shots: cannot write %s: %s\n", out.string().c_str(), ec.message().c_str());
     return false;
   }
   std::printf("%s\n", out.string().c_str());
