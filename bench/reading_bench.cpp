@@ -7,7 +7,11 @@
 //   reading_bench DIR [ROWS] [ROUNDS]     (files are made in DIR and left there)
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -113,7 +117,28 @@ int main(int argc, char** argv) {
     }
     const double disk = static_cast<double>(fileSize(path)) / 1e6;
     const double mb = static_cast<double>(plain.size()) / 1e6;
-    std::printf("%-12s %10.1f %10.1f %9.1f %8.0f\n", k.name, disk, mb, best * 1e3, mb / best);
+    // The reading alone on a given number of threads (plain files).
+    const auto alone = [&](unsigned threads) {
+      double b = 1e30;
+      for (int i = 0; i < rounds; ++i) {
+        files.store.initialize();
+        files.store.newBuffer();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const auto t0 = std::chrono::steady_clock::now();
+        datafile::LineReader lines(fd, threads * (std::size_t{2} << 20));
+        datafile::readRows(files.store, lines, datafile::formatFor(path, fileSeparator).separator, threads);
+        b = std::min(b, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        ::close(fd);
+      }
+      return mb / b;
+    };
+    if (datafile::isCompressed(k.name)) {
+      std::printf("%-12s %10.1f %10.1f %9.1f %8.0f\n", k.name, disk, mb, best * 1e3, mb / best);
+    } else {
+      const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+      std::printf("%-12s %10.1f %10.1f %9.1f %8.0f   1 thread %5.0f MB/s, %u threads %5.0f MB/s\n", k.name, disk,
+                  mb, best * 1e3, mb / best, alone(1), cores, alone(cores));
+    }
   }
   return 0;
 }

@@ -11,8 +11,10 @@
 #include <cmath>
 #include <cstring>
 #include <system_error>
+#include <thread>
 #include <utility>
 
+#include <fast_float/fast_float.h>
 #include <zlib.h>
 
 #include "plot/replacefile.h"
@@ -40,41 +42,6 @@ bool endsWithNoCase(std::string_view text, std::string_view end) {
 
 bool allBlank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return isBlank(c); });
-}
-
-// Whether a plain decimal that does not fit a double is too small rather than
-// too large: the decimal exponent of its leading non-zero digit is negative.
-bool belowOne(std::string_view num) {
-  std::size_t i = 0;
-  long lead = 0;
-  bool found = false;
-  long intDigits = 0;
-  for (; i < num.size() && isDigit(num[i]); ++i, ++intDigits) {
-    if (!found && num[i] != '0') {
-      found = true;
-      lead = -intDigits;  // finished below once the digit count is known
-    }
-  }
-  if (found) lead += intDigits - 1;
-  if (i < num.size() && num[i] == '.') {
-    ++i;
-    for (long j = 0; i < num.size() && isDigit(num[i]); ++i, ++j) {
-      if (!found && num[i] != '0') {
-        found = true;
-        lead = -(j + 1);
-      }
-    }
-  }
-  if (!found) return true;
-  long exp = 0;
-  if (i < num.size() && (num[i] == 'e' || num[i] == 'E')) {
-    ++i;
-    bool neg = false;
-    if (i < num.size() && (num[i] == '+' || num[i] == '-')) neg = num[i++] == '-';
-    for (; i < num.size() && isDigit(num[i]); ++i) exp = std::min(exp * 10 + (num[i] - '0'), 100000000L);
-    if (neg) exp = -exp;
-  }
-  return lead + exp < 0;
 }
 
 void appendValue(std::string& out, double value) {
@@ -111,13 +78,10 @@ bool scanNumber(std::string_view text, std::size_t& pos, double& value) {
   if (text[i] == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) return false;
   const char* const first = text.data() + i;
   double v = 0.0;
-  const auto r = std::from_chars(first, text.data() + text.size(), v, std::chars_format::general);
-  if (r.ec == std::errc::result_out_of_range) {
-    if (!belowOne(std::string_view(first, static_cast<std::size_t>(r.ptr - first)))) return false;
-    v = 0.0;
-  } else if (r.ec != std::errc() || !std::isfinite(v)) {
-    return false;
-  }
+  // fast_float rounds a value too small to the nearest subnormal or zero and
+  // one too large to infinity, which is no number here.
+  const auto r = fast_float::from_chars(first, text.data() + text.size(), v, fast_float::chars_format::general);
+  if (r.ec != std::errc() || !std::isfinite(v)) return false;
   value = negative ? -v : v;
   pos = static_cast<std::size_t>(r.ptr - text.data());
   return true;
@@ -342,11 +306,31 @@ std::size_t LineReader::nextOf(char c, std::size_t& found) const {
   return found;
 }
 
+// Of a line longer than cap, given by its first cap + kPeek bytes (or all of
+// it), the whole fields within the cap.
+std::string_view cutAtCap(std::string_view line, std::size_t cap, Separator sep) {
+  if (sep != Separator::tab && sep != Separator::automatic) {
+    // Up to the last separator within the cap (all of the cap when a separator follows it).
+    if (cap < line.size() && separates(line[cap], sep)) return line.substr(0, cap);
+    for (std::size_t p = std::min(cap, line.size()); p-- > 0;) {
+      if (separates(line[p], sep)) return line.substr(0, p);
+    }
+    return line.substr(0, 0);
+  }
+  // The last field within the cap stays if its number ends by the cap.
+  const std::size_t tab = cap == 0 ? std::string_view::npos : line.rfind('\t', cap - 1);
+  std::size_t pos = tab == std::string_view::npos ? 0 : tab + 1;
+  double value = 0.0;
+  const bool whole = cap > 0 && scanNumber(line, pos, value) && pos <= cap;
+  return line.substr(0, whole ? cap : tab == std::string_view::npos ? 0 : tab);
+}
+
 LineReader::Result LineReader::next(std::string_view& text) {
   line_.clear();
   cut_ = false;
   std::size_t length = 0;  // of the whole line, also past what is kept
   bool any = false;
+  const char* inPlace = nullptr;  // the line, when it lies wholly in the chunk
   for (;;) {
     if (at_ == have_ && !fill()) {
       if (failed_) return error;
@@ -361,10 +345,15 @@ LineReader::Result LineReader::next(std::string_view& text) {
     }
     const std::size_t stop = std::min(nextOf('\n', lf_), nextOf('\r', cr_));
     const std::size_t take = stop - at_;
+    if (!any && stop < have_) {
+      inPlace = chunk_.data() + at_;
+    } else {
+      // Only a line that goes on past the chunk is copied. A few bytes past
+      // the cap tell whether a number ends at it.
+      const std::size_t keep = cap_ + kPeek;
+      if (line_.size() < keep) line_.append(chunk_.data() + at_, std::min(take, keep - line_.size()));
+    }
     any = true;
-    // A few bytes past the cap tell whether a number ends at it.
-    const std::size_t keep = cap_ + kPeek;
-    if (line_.size() < keep) line_.append(chunk_.data() + at_, std::min(take, keep - line_.size()));
     length += take;
     at_ = stop;
     if (stop < have_) {
@@ -374,51 +363,148 @@ LineReader::Result LineReader::next(std::string_view& text) {
     }
   }
   if (!any) return end;
+  text = inPlace ? std::string_view(inPlace, length) : std::string_view(line_);
   cut_ = length > cap_;
-  if (cut_ && sep_ != Separator::tab && sep_ != Separator::automatic) {
-    // Whole fields only: up to the last separator within the cap (all of the
-    // cap when a separator follows it).
-    std::size_t keepTo = 0;
-    if (cap_ < line_.size() && separates(line_[cap_], sep_)) {
-      keepTo = cap_;
-    } else {
-      for (std::size_t p = std::min(cap_, line_.size()); p-- > 0;) {
-        if (separates(line_[p], sep_)) {
-          keepTo = p;
-          break;
-        }
-      }
-    }
-    line_.resize(keepTo);
-  } else if (cut_) {
-    // Whole fields only: the last one within the cap stays if its number ends by the cap.
-    const std::size_t tab = cap_ == 0 ? std::string::npos : line_.rfind('\t', cap_ - 1);
-    std::size_t pos = tab == std::string::npos ? 0 : tab + 1;
-    double value = 0.0;
-    const bool whole = cap_ > 0 && scanNumber(line_, pos, value) && pos <= cap_;
-    line_.resize(whole ? cap_ : tab == std::string::npos ? 0 : tab);
-  }
-  text = line_;
+  if (cut_) text = cutAtCap(text.substr(0, cap_ + kPeek), cap_, sep_);
   return line;
 }
 
-ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator) {
+bool LineReader::nextLines(std::string_view& block) {
+  for (;;) {
+    if (at_ == have_ && !fill()) return false;  // next() tells the end or the error
+    if (!afterCr_) break;
+    afterCr_ = false;
+    if (chunk_[at_] == '\n') ++at_;  // the LF of a CR LF the last lines ended in
+  }
+  const char* const from = chunk_.data() + at_;
+  const std::size_t size = have_ - at_;
+  const void* lf = ::memrchr(from, '\n', size);
+  const void* cr = ::memrchr(from, '\r', size);
+  const char* last = std::max(static_cast<const char*>(lf), static_cast<const char*>(cr));
+  if (!last) return false;
+  block = std::string_view(from, static_cast<std::size_t>(last - from) + 1);
+  afterCr_ = *last == '\r';
+  at_ += block.size();
+  lf_ = cr_ = SIZE_MAX;
+  cut_ = false;
+  return true;
+}
+
+namespace {
+
+// Calls row(values, count) for every row of the whole lines in block, as
+// LineReader and RowScanner give them one at a time; false as soon as row is.
+template <class Row>
+bool rowsOf(std::string_view block, Separator sep, std::size_t cap, std::vector<double>& values, Row&& row) {
+  const char* p = block.data();
+  const char* const e = p + block.size();
+  const char* lf = nullptr;  // the next LF and CR at or after p, once searched (e: none)
+  const char* cr = nullptr;
+  const auto nextOf = [&](char c, const char*& found) {
+    if (!found || found < p) {
+      const void* q = std::memchr(p, c, static_cast<std::size_t>(e - p));
+      found = q ? static_cast<const char*>(q) : e;
+    }
+    return found;
+  };
+  while (p < e) {
+    const char* const q = std::min(nextOf('\n', lf), nextOf('\r', cr));
+    std::string_view line(p, static_cast<std::size_t>(q - p));
+    if (line.size() > cap) line = cutAtCap(line.substr(0, cap + LineReader::kPeek), cap, sep);
+    values.clear();
+    RowScanner fields(line, sep);
+    for (double v = 0.0; fields.next(v);) values.push_back(v);
+    if (!values.empty() && !row(values.data(), values.size())) return false;
+    p = q + 1;
+    if (q < e && *q == '\r' && p < e && *p == '\n') ++p;
+  }
+  return true;
+}
+
+// The rows of a stretch of whole lines: their values one after another, and
+// how many each row has.
+struct RowList {
+  std::vector<double> values;
+  std::vector<std::uint32_t> counts;
+};
+
+// Splits block at line ends into up to parts.size() stretches and fills each
+// list from its stretch on a thread of its own.
+void parseInParts(std::string_view block, Separator sep, std::size_t cap, std::vector<RowList>& parts) {
+  const std::size_t n = parts.size();
+  std::vector<std::string_view> pieces;
+  std::size_t at = 0;
+  for (std::size_t k = 1; k <= n; ++k) {
+    std::size_t end = block.size();
+    if (k < n) {
+      // After the first LF from the even share on: never between CR and LF.
+      const std::size_t want = std::max(at, block.size() * k / n);
+      const std::size_t lf = block.find('\n', want);
+      end = lf == std::string_view::npos ? block.size() : lf + 1;
+    }
+    pieces.push_back(block.substr(at, end - at));
+    at = end;
+  }
+  const auto parse = [&](std::size_t k) {
+    RowList& list = parts[k];
+    list.values.clear();
+    list.counts.clear();
+    std::vector<double> values;
+    rowsOf(pieces[k], sep, cap, values, [&list](const double* v, std::size_t count) {
+      list.values.insert(list.values.end(), v, v + count);
+      list.counts.push_back(static_cast<std::uint32_t>(count));
+      return true;
+    });
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t k = 1; k < n; ++k) {
+    if (!pieces[k].empty()) helpers.emplace_back(parse, k);
+  }
+  parse(0);
+  for (std::thread& t : helpers) t.join();
+  for (std::size_t k = 1; k < n; ++k) {
+    if (pieces[k].empty()) parts[k] = {};
+  }
+}
+
+}  // namespace
+
+ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator, unsigned threads) {
   int row = 0;
+  std::vector<double> values;
+  const auto append = [&](const double* v, std::size_t count) {
+    if (!store.appendRow(row, v, count)) return false;
+    ++row;
+    return true;
+  };
+  std::vector<RowList> parts(std::max(threads, 1u));
   const auto all = [&] {
     std::string_view text;
     for (;;) {
+      // The whole lines in the chunk at once; a line that goes on past it alone.
+      std::string_view block;
+      if (lines.nextLines(block)) {
+        if (parts.size() == 1) {
+          if (!rowsOf(block, separator, lines.cap(), values, append)) return ReadOutcome::poolFull;
+          continue;
+        }
+        parseInParts(block, separator, lines.cap(), parts);
+        for (const RowList& part : parts) {
+          const double* v = part.values.data();
+          for (const std::uint32_t count : part.counts) {
+            if (!append(v, count)) return ReadOutcome::poolFull;
+            v += count;
+          }
+        }
+        continue;
+      }
       const LineReader::Result got = lines.next(text);
       if (got == LineReader::end) return row > 0 ? ReadOutcome::done : ReadOutcome::noRows;
       if (got == LineReader::error) return ReadOutcome::readError;
+      values.clear();
       RowScanner fields(text, separator);
-      double value = 0.0;
-      if (!fields.next(value)) continue;  // heading, comment or empty line
-      int col = 0;
-      do {
-        if (!store.appendPoint(row, col, value)) return ReadOutcome::poolFull;
-        ++col;
-      } while (fields.next(value));
-      ++row;
+      for (double v = 0.0; fields.next(v);) values.push_back(v);
+      if (!values.empty() && !append(values.data(), values.size())) return ReadOutcome::poolFull;
     }
   };
   const ReadOutcome outcome = all();
@@ -426,11 +512,32 @@ ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator) 
   return outcome;
 }
 
+namespace {
+
+// Files from this size on are read by every core: each takes a share of a
+// chunk of kShare bytes per core.
+constexpr std::int64_t kParallelFrom = std::int64_t{8} << 20;
+constexpr std::int64_t kParallelFromCompressed = std::int64_t{2} << 20;
+constexpr std::size_t kShare = std::size_t{2} << 20;
+constexpr std::size_t kSimpleChunk = 256 * 1024;
+
+// Threads and chunk size for a file of size bytes (compressed or not).
+std::pair<unsigned, std::size_t> tuningFor(int fd, bool compressed) {
+  struct stat st {};
+  const std::int64_t size = ::fstat(fd, &st) == 0 ? std::int64_t{st.st_size} : 0;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  if (cores == 1 || size < (compressed ? kParallelFromCompressed : kParallelFrom)) return {1u, kSimpleChunk};
+  return {cores, cores * kShare};
+}
+
+}  // namespace
+
 ReadOutcome readRows(APlotStore& store, int fd, Format format) {
+  const auto [threads, chunk] = tuningFor(fd, format.compressed);
   if (!format.compressed) {
-    LineReader lines(fd);
+    LineReader lines(fd, chunk);
     lines.cutFieldsOf(format.separator);
-    return readRows(store, lines, format.separator);
+    return readRows(store, lines, format.separator, threads);
   }
   // The archive gets a descriptor of its own to close; the caller's stays open.
   const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -448,9 +555,9 @@ ReadOutcome readRows(APlotStore& store, int fd, Format format) {
     int err = Z_OK;
     if (n == 0) ::gzerror(gz, &err);
     return err == Z_OK ? n : -1;
-  });
+  }, chunk);
   lines.cutFieldsOf(format.separator);
-  const ReadOutcome outcome = readRows(store, lines, format.separator);
+  const ReadOutcome outcome = readRows(store, lines, format.separator, threads);
   ::gzclose(gz);
   return outcome;
 }

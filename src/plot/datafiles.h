@@ -192,12 +192,19 @@ class LineReader {
 
   // The next line; valid until the next call.
   Result next(std::string_view& text);
+  // Every whole line left in the chunk at once, up to and with the last line
+  // end in it (lines as next() would give them, ends included, none cut to
+  // the cap yet); false when there is none, and next() gives the line that
+  // goes on past the chunk, or the end. Valid until the next call.
+  bool nextLines(std::string_view& block);
   // Whether the line last returned was longer than the cap.
   bool wasCut() const { return cut_; }
+  std::size_t cap() const { return cap_; }
+
+  static constexpr std::size_t kPeek = 3;  // "e+5": what may still follow a number at the cap
 
  private:
   static constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  static constexpr std::size_t kPeek = 3;  // "e+5": what may still follow a number at the cap
 
   bool fill();
   std::size_t nextOf(char c, std::size_t& found) const;
@@ -224,8 +231,16 @@ struct ReadMessage {
 };
 ReadMessage messageFor(ReadOutcome outcome);  // both null for done
 
+// Of a line longer than cap, given by its first cap + LineReader::kPeek bytes
+// (or all of it), the whole fields within the cap: no number is read cut in two.
+std::string_view cutAtCap(std::string_view line, std::size_t cap, Separator sep);
+
 // Appends every row of the lines into the set being filled, then ends the set.
-ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator = Separator::tab);
+// With several threads each chunk's whole lines are split among them; the
+// rows go into the store in file order, so the store, the outcome and where
+// a full pool stops are the same as one thread's.
+ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator = Separator::tab,
+                     unsigned threads = 1);
 
 // Reads every line of an opened file in the format into the set being
 // filled, then ends the set. A damaged archive is a read error, with the rows

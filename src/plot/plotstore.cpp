@@ -105,6 +105,33 @@ bool APlotStore::appendPoint(int nRow, int nCol, double val) {
   return true;
 }
 
+bool APlotStore::appendRow(int nRow, const double* vals, std::size_t count) {
+  const int b = NumBuf - 1;
+  if (b < 0 || nRow < 0) return false;
+  BufInfo& set = Buf[b];
+  const std::int64_t cols = set.maxCol;
+  const std::int64_t start = std::int64_t{set.StartBuf} + std::int64_t{nRow} * cols;
+  // The usual row: the next one, no wider than the set, inside the pool.
+  // Anything else goes value by value.
+  if (nRow != set.maxRow || nRow == 0 || count == 0 || static_cast<std::int64_t>(count) > cols ||
+      start + cols > kPool) {
+    for (std::size_t c = 0; c < count; ++c) {
+      if (!appendPoint(nRow, static_cast<int>(c), vals[c])) return false;
+    }
+    return true;
+  }
+  endRow(b, cols);
+  for (std::int64_t i = static_cast<std::int64_t>(count); i < cols; ++i) buffer[start + i] = 0.0;
+  set.maxRow = nRow + 1;
+  lastRow_[b] = {static_cast<std::int64_t>(count), 0};
+  for (std::size_t c = 0; c < count; ++c) {
+    buffer[start + static_cast<std::int64_t>(c)] = vals[c];
+    extend(c == 0 ? 0 : 1, vals[c]);
+  }
+  if (b + 1 < kMaxSets) Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(start + cols, kPool));
+  return true;
+}
+
 void APlotStore::endSet() {
   const int b = NumBuf - 1;
   if (b < 0 || b >= kMaxSets) return;

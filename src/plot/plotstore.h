@@ -43,6 +43,9 @@ class APlotStore {
   bool initialize();
   bool newBuffer();
   bool appendPoint(int nRow, int nCol, double val);
+  // Appends count values as columns 0.. of row nRow, as appendPoint one after
+  // another would (false where it would be, with the values before stored).
+  bool appendRow(int nRow, const double* vals, std::size_t count);
   // The set being filled is complete: the cells its last row lacks read as
   // 0.0 and count in the extents (a value stored twice into a row counts
   // twice there). newBuffer ends the set before it as well.
