@@ -166,6 +166,74 @@ void checkLineReader(std::string_view text, std::size_t chunk, std::size_t cap, 
   check(reader.next(got) == datafile::LineReader::end, "no line after the last");
 }
 
+// One line at a time, one value at a time: what reading whole chunks on
+// several threads must give.
+datafile::ReadOutcome lineByLine(APlotStore& store, datafile::LineReader& lines, Separator sep) {
+  int row = 0;
+  datafile::ReadOutcome outcome = datafile::ReadOutcome::done;
+  std::string_view text;
+  for (bool going = true; going;) {
+    const datafile::LineReader::Result got = lines.next(text);
+    if (got != datafile::LineReader::line) {
+      outcome = got == datafile::LineReader::error ? datafile::ReadOutcome::readError
+                : row > 0                          ? datafile::ReadOutcome::done
+                                                   : datafile::ReadOutcome::noRows;
+      break;
+    }
+    datafile::RowScanner fields(text, sep);
+    double v = 0.0;
+    int col = 0;
+    while (going && fields.next(v)) {
+      if (!store.appendPoint(row, col++, v)) {
+        outcome = datafile::ReadOutcome::poolFull;
+        going = false;
+      }
+    }
+    if (col > 0) ++row;
+  }
+  store.endSet();
+  return outcome;
+}
+
+datafile::LineReader::Source source(std::string_view text, std::size_t& at, std::size_t failAt) {
+  return [text, &at, failAt](char* buf, std::size_t size) -> long {
+    if (at >= failAt) return -1;
+    const std::size_t n = std::min({size, text.size() - at, failAt - at});
+    std::memcpy(buf, text.data() + at, n);
+    at += n;
+    return static_cast<long>(n);
+  };
+}
+
+// Whole chunks on several threads against one line at a time, after a set
+// that takes some of the pool: the same pool, records, extents and outcome.
+void checkChunked(std::string_view text, std::size_t chunk, std::size_t cap, unsigned threads, std::size_t failAt,
+                  int taken) {
+  APlotStore a, b;
+  for (APlotStore* s : {&a, &b}) {
+    s->initialize();
+    s->newBuffer();
+    for (int r = 0; r < taken; ++r) s->appendPoint(r, 0, r);
+    s->newBuffer();
+  }
+  std::size_t atA = 0, atB = 0;
+  datafile::LineReader simple(source(text, atA, failAt), 64 * 1024, cap);
+  simple.cutFieldsOf(separator);
+  const datafile::ReadOutcome want = lineByLine(a, simple, separator);
+  datafile::LineReader chunked(source(text, atB, failAt), chunk, cap);
+  chunked.cutFieldsOf(separator);
+  const datafile::ReadOutcome got = datafile::readRows(b, chunked, separator, threads);
+  check(got == want, "chunked reading ends as one line at a time does");
+  for (std::int64_t i = 0; i < APlotStore::kPool; ++i) check(same(a.buffer[i], b.buffer[i]), "chunked reading fills the same pool");
+  for (int k = 0; k < APlotStore::kMaxSets; ++k) {
+    check(a.Buf[k].maxRow == b.Buf[k].maxRow && a.Buf[k].maxCol == b.Buf[k].maxCol &&
+              a.Buf[k].StartBuf == b.Buf[k].StartBuf && a.Buf[k].StartCol == b.Buf[k].StartCol,
+          "chunked reading keeps the same records");
+  }
+  check(same(a.MinX, b.MinX) && same(a.MaxX, b.MaxX) && same(a.MinY, b.MinY) && same(a.MaxY, b.MaxY),
+        "chunked reading gives the same extents");
+}
+
 void checkStore(const APlotStore& s, int sets) {
   check(s.NumBuf == sets, "one set per read begun");
   for (std::int64_t i = 0; i < APlotStore::kPool; ++i) check(std::isfinite(s.buffer[i]), "the pool holds finite values");
@@ -432,6 +500,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t chunk = size > 0 ? 1 + data[0] % 23 : 1;
   const std::size_t cap = size > 1 ? 1 + data[1] % 97 : 8;
   checkLineReader(text, chunk, cap, separator);
+  // Threads, a read error's place and room taken before from further bytes.
+  const std::uint8_t more = size > 3 ? data[3] : 0;
+  const std::size_t failAt = more & 0x80 ? size / 2 : SIZE_MAX;
+  checkChunked(text, chunk, cap, 1 + (more & 3), failAt, (more >> 2) & 0x1f);
   // A record separator byte starts the next file (up to ten, one per set).
   std::vector<std::string_view> parts;
   std::size_t at = 0;

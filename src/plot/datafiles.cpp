@@ -521,19 +521,26 @@ constexpr std::int64_t kParallelFromCompressed = std::int64_t{2} << 20;
 constexpr std::size_t kShare = std::size_t{2} << 20;
 constexpr std::size_t kSimpleChunk = 256 * 1024;
 
-// Threads and chunk size for a file of size bytes (compressed or not).
-std::pair<unsigned, std::size_t> tuningFor(int fd, bool compressed) {
+// Below this many free values in the pool a large file fills it within its
+// first chunk, and parsing a whole chunk ahead on every core is wasted.
+constexpr std::int64_t kParallelRoom = std::int64_t{1} << 20;
+
+// Threads and chunk size for reading the file into the set begun last.
+std::pair<unsigned, std::size_t> tuningFor(const APlotStore& store, int fd, bool compressed) {
   struct stat st {};
   const std::int64_t size = ::fstat(fd, &st) == 0 ? std::int64_t{st.st_size} : 0;
+  const int set = std::max(store.NumBuf.load() - 1, 0);
+  const std::int64_t room = APlotStore::kPool - store.Buf[set].StartBuf;
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  if (cores == 1 || size < (compressed ? kParallelFromCompressed : kParallelFrom)) return {1u, kSimpleChunk};
+  if (cores == 1 || room < kParallelRoom || size < (compressed ? kParallelFromCompressed : kParallelFrom))
+    return {1u, kSimpleChunk};
   return {cores, cores * kShare};
 }
 
 }  // namespace
 
 ReadOutcome readRows(APlotStore& store, int fd, Format format) {
-  const auto [threads, chunk] = tuningFor(fd, format.compressed);
+  const auto [threads, chunk] = tuningFor(store, fd, format.compressed);
   if (!format.compressed) {
     LineReader lines(fd, chunk);
     lines.cutFieldsOf(format.separator);

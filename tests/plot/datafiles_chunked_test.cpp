@@ -160,9 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {Table{{1}}, Table{{2}}, Table{{3}}, Table{{4}}, Table{{5}}, Table{{6}}, Table{{7}}, Table{{8}}}}),
     CaseName());
 
-// Through the files themselves: a file large enough for every core reads as
-// one line at a time reads it, plain and compressed.
-TEST(Chunked, LargeFileOnEveryCoreGivesTheSameSet) {
+// Through Reader: a large file (read on every core where the pool has room
+// for it) reads as one line at a time reads it.
+TEST(Chunked, LargeFileThroughReaderGivesTheSameSet) {
   // Rows of varying width, headings and CR LF here and there; more than the
   // pool holds, so the read ends full.
   std::string text;
