@@ -3,11 +3,13 @@
 # run: builds a store for ROWS rows in build-bench-reading/, makes the files
 # in a scratch folder and reads each from the page cache (best of ROUNDS).
 #
-#   bench/reading.sh [ROWS] [ROUNDS]      (defaults 1000000 and 5)
+#   bench/reading.sh [ROWS] [ROUNDS] [NAMES]  (defaults 1000000, 5 and every
+#                                             format; NAMES e.g. rows.dat,rows.csv)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 rows="${1:-1000000}"
 rounds="${2:-5}"
+names="${3:-}"
 build="${CORVALA_BENCH_BUILD:-$here/build-bench-reading}"
 "$here/scripts/deps.sh" build bench
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVALA_BENCH=ON -DCORVALA_GUI=OFF \
@@ -16,7 +18,7 @@ cmake --build "$build" --target reading_bench --parallel "${CORVALA_JOBS:-6}" >/
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-"$build/bench/reading_bench" "$work" "$rows" "$rounds"
+"$build/bench/reading_bench" "$work" "$rows" "$rounds" $names
 
 # The same files through cat and zcat, best of ROUNDS, in MB/s of the text.
 best() {  # COMMAND FILE: the best wall time in seconds
@@ -31,11 +33,13 @@ best() {  # COMMAND FILE: the best wall time in seconds
   echo "$b"
 }
 for f in rows.dat rows.csv; do
+  [ -f "$work/$f" ] || continue
   mb=$(stat -c %s "$work/$f" | awk '{ print $1 / 1e6 }')
   s=$(best cat "$work/$f")
   printf '%-12s cat     %9.1f ms %8.0f MB/s\n' "$f" "$(echo "$s" | awk '{ print $1 * 1000 }')" "$(echo "$mb $s" | awk '{ print $1 / $2 }')"
 done
 for f in rows.dat.gz rows.csv.gz; do
+  [ -f "$work/$f" ] || continue
   mb=$(zcat "$work/$f" | wc -c | awk '{ print $1 / 1e6 }')
   s=$(best zcat "$work/$f")
   printf '%-12s zcat    %9.1f ms %8.0f MB/s of text\n' "$f" "$(echo "$s" | awk '{ print $1 * 1000 }')" "$(echo "$mb $s" | awk '{ print $1 / $2 }')"

@@ -4,7 +4,8 @@
 // (-DCORVALA_POOL_SIZE); bench/reading.sh builds one and times cat and zcat
 // on the same files beside it.
 //
-//   reading_bench DIR [ROWS] [ROUNDS]     (files are made in DIR and left there)
+//   reading_bench DIR [ROWS] [ROUNDS] [NAMES]   (files are made in DIR and left
+//                                                there; NAMES e.g. rows.dat,rows.csv)
 #include <zlib.h>
 
 #include <fcntl.h>
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   const long rows = argc > 2 ? std::atol(argv[2]) : 1000000;
   const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
+  const std::string only = argc > 4 ? "," + std::string(argv[4]) + "," : "";
   if (2 * rows > APlotStore::kPool) {
     std::fprintf(stderr, "the store holds %lld values; build with -DCORVALA_POOL_SIZE=%ld or more\n",
                  static_cast<long long>(APlotStore::kPool), 2 * rows);
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
   std::printf("%-12s %10s %10s %9s %8s\n", "file", "MB on disk", "MB of text", "ms", "MB/s");
   Files files;
   for (const Kind& k : kKinds) {
+    if (!only.empty() && only.find("," + std::string(k.name) + ",") == std::string::npos) continue;
     const std::string path = dir + "/" + k.name;
     const std::string plain = text(k, rows);
     write(path, plain, datafile::isCompressed(k.name));

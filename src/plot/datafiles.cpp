@@ -209,7 +209,29 @@ bool FieldSplit::next(std::string_view& text, std::string& buf) {
   return true;
 }
 
+bool FieldSplit::plainNumber(double& value, bool& number) {
+  if (ended_ || sep_ == Separator::semicolon) return false;
+  const std::size_t n = line_.size();
+  std::size_t i = pos_;
+  while (i < n && isBlank(line_[i])) ++i;
+  // A quoted field, the end of the line or white space that is no separator
+  // takes the general way.
+  if (i == n || line_[i] == '"' || (isSpace(line_[i]) && !isBlank(line_[i])) || separates(line_[i], sep_)) return false;
+  std::size_t end = i;
+  number = scanNumber(line_, end, value);
+  while (end < n && !separates(line_[end], sep_)) ++end;  // text after the number is ignored
+  if (end >= n) {
+    ended_ = true;
+  } else {
+    pos_ = end + 1;
+  }
+  return true;
+}
+
 bool RowScanner::nextField(double& value) {
+  // Most fields are a number as it stands: read in the line itself.
+  bool number = false;
+  if (split_.plainNumber(value, number)) return number;
   std::string_view text;
   if (!split_.next(text, field_)) return false;
   if (allBlank(text)) {
@@ -426,6 +448,8 @@ bool rowsOf(std::string_view block, Separator sep, std::size_t cap, std::vector<
 struct RowList {
   std::vector<double> values;
   std::vector<std::uint32_t> counts;
+  bool uniform = true;  // every row as long as the first
+  APlotStore::Span x, y;  // of the abscissae and of the ordinates, in file order
 };
 
 // Splits block at line ends into up to parts.size() stretches and fills each
@@ -447,12 +471,17 @@ void parseInParts(std::string_view block, Separator sep, std::size_t cap, std::v
   }
   const auto parse = [&](std::size_t k) {
     RowList& list = parts[k];
-    list.values.clear();
+    list.values.clear();  // the room of the chunk before is kept
     list.counts.clear();
+    list.uniform = true;
+    list.x = list.y = {};
     std::vector<double> values;
     rowsOf(pieces[k], sep, cap, values, [&list](const double* v, std::size_t count) {
       list.values.insert(list.values.end(), v, v + count);
+      list.uniform = list.uniform && (list.counts.empty() || list.counts.front() == count);
       list.counts.push_back(static_cast<std::uint32_t>(count));
+      list.x.add(v[0]);
+      for (std::size_t c = 1; c < count; ++c) list.y.add(v[c]);
       return true;
     });
   };
@@ -491,9 +520,15 @@ ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator, 
         parseInParts(block, separator, lines.cap(), parts);
         for (const RowList& part : parts) {
           const double* v = part.values.data();
-          for (const std::uint32_t count : part.counts) {
-            if (!append(v, count)) return ReadOutcome::poolFull;
-            v += count;
+          std::size_t r = 0;
+          for (; r < part.counts.size(); ++r) {
+            // Rows all of one width go in at once as soon as the set has one like them.
+            if (part.uniform && store.appendRows(row, v, part.counts.size() - r, part.counts[r], part.x, part.y)) {
+              row += static_cast<int>(part.counts.size() - r);
+              break;
+            }
+            if (!append(v, part.counts[r])) return ReadOutcome::poolFull;
+            v += part.counts[r];
           }
         }
         continue;

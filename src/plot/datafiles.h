@@ -127,6 +127,10 @@ class FieldSplit {
   // The next field's text, quotes taken off (a quoted one is gathered in buf);
   // false when the line has no further field.
   bool next(std::string_view& text, std::string& buf);
+  // The next field read as a number in place, when it is neither quoted,
+  // empty nor (with semicolons) to be copied: true, and number says whether
+  // it is one. False, with nothing taken, for every other field.
+  bool plainNumber(double& value, bool& number);
 
  private:
   std::size_t endOf(std::size_t from) const;  // where the field from there ends

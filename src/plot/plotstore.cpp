@@ -132,6 +132,26 @@ bool APlotStore::appendRow(int nRow, const double* vals, std::size_t count) {
   return true;
 }
 
+bool APlotStore::appendRows(int nRow, const double* vals, std::size_t rows, std::size_t width, const Span& x,
+                            const Span& y) {
+  const int b = NumBuf - 1;
+  if (b < 0 || nRow <= 0 || rows == 0) return false;
+  BufInfo& set = Buf[b];
+  const std::int64_t cols = set.maxCol;
+  const std::int64_t start = std::int64_t{set.StartBuf} + std::int64_t{nRow} * cols;
+  const std::int64_t cells = static_cast<std::int64_t>(rows) * cols;
+  if (nRow != set.maxRow || static_cast<std::int64_t>(width) != cols || lastRow_[b].stored < cols ||
+      start + cells > kPool || std::int64_t{nRow} + static_cast<std::int64_t>(rows) > INT32_MAX)
+    return false;
+  for (std::int64_t i = 0; i < cells; ++i) buffer[start + i] = vals[i];
+  set.maxRow = static_cast<std::int32_t>(nRow + static_cast<std::int64_t>(rows));
+  lastRow_[b] = {cols, 0};
+  extend(0, x);
+  extend(1, y);
+  if (b + 1 < kMaxSets) Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(start + cells, kPool));
+  return true;
+}
+
 void APlotStore::endSet() {
   const int b = NumBuf - 1;
   if (b < 0 || b >= kMaxSets) return;
@@ -149,6 +169,13 @@ void APlotStore::endRow(int b, std::int64_t width) {
   const bool noAbscissa = last.lowest > 0;
   if (noAbscissa) extend(0, 0.0);
   if (width - last.stored > (noAbscissa ? 1 : 0)) extend(1, 0.0);
+}
+
+// As extending by each of the span's values in turn.
+void APlotStore::extend(int nCol, const Span& span) {
+  if (!span.any) return;
+  extend(nCol, span.lo);
+  extend(nCol, span.hi);
 }
 
 // Column 0 widens the abscissa extents, every other column the ordinate ones;
