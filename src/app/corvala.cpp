@@ -1,10 +1,15 @@
 // The main window and the dispatch of the menu commands.
 #include "app/corvala.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <string>
 #include <system_error>
 
 #include "app/dialog.h"
+#include "plot/backgroundread.h"
+#include "platform/progress.h"
 #include "platform/filedlg.h"
 #include "platform/pmwin.h"
 #include "app/plotdialogs.h"
@@ -51,6 +56,9 @@ MyWindow::MyWindow(unsigned long windowId) : IFrameWindow(windowId, frameStyle),
 }
 
 MyWindow::~MyWindow() {
+  // A file still being read is given up, its thread ended.
+  progress_.reset();
+  read_.reset();
   // A page still being printed is finished first; it draws on a copy of its own.
   printout.reset();
   // The drawing thread draws into this frame: it ends before anything goes.
@@ -130,6 +138,12 @@ void MyWindow::showFileName() {
 }
 
 void MyWindow::quit() {
+  // A read under way ends here; its thread goes with it.
+  if (read_) {
+    cancelRead();
+    progress_.reset();
+    read_.reset();
+  }
   // The frame goes only after the drawing thread has let go of it.
   pPlotWindow->stopDrawing();
   WinPostMsg(handle(), WM_CLOSE, nullptr, nullptr);
@@ -175,13 +189,107 @@ bool MyWindow::openNamed(const IString& name, bool import, datafile::Separator s
   // name and the title stay as they were.
   datafile::InputFile file = openReadable(name.str());
   if (!file.isOpen()) return false;
+  if (import && pPlotWindow->NumBuf >= APlotStore::kMaxSets) {
+    // No room for another set: said, and the current file stays the one loaded.
+    file.close();
+    const datafile::ReadMessage m = datafile::messageFor(datafile::ReadOutcome::tooManySets);
+    diagnostic(m.title, m.text);
+    return false;
+  }
   filename = name;
   fileSeparator = separator;
   showFileName();
   if (!import) pPlotWindow->initialize();
-  if (Reader(std::move(file))) remember();
-  redraw();
+  read(std::move(file));
   return true;
+}
+
+void MyWindow::read(datafile::InputFile file) {
+  struct stat st {};
+  const bool large = ::fstat(file.fd(), &st) == 0 && st.st_size > kBackgroundReadBytes;
+  if (!large || !pPlotWindow->newBuffer()) {
+    // Too many data sets is said as any read says it.
+    if (Reader(std::move(file))) remember();
+    redraw();
+    return;
+  }
+  readCancelled_ = false;
+  lastPartialRedraw_ = std::chrono::steady_clock::now();
+  const HWND frame = handle();
+  read_ = std::make_unique<ABackgroundRead>(
+      std::move(file), [frame] { WinPostMsg(frame, WM_COMMAND, MPFROMLONG(IDM_READSLICE), nullptr); },
+      datafile::formatFor(filename.str(), fileSeparator));
+  const std::string& path = filename.str();
+  const std::string base = path.substr(path.find_last_of('/') + 1);
+  progress_ = std::make_unique<IProgressDialog>(
+      this, datafile::kDataTitle, "Reading " + base, [this] { return readProgress(); }, [this] { cancelRead(); });
+}
+
+// Asked by the progress window: how far the file has been read. The rows
+// stored so far are drawn twice a second meanwhile.
+double MyWindow::readProgress() {
+  if (!read_) return -1.0;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastPartialRedraw_ >= std::chrono::milliseconds(500)) {
+    lastPartialRedraw_ = now;
+    pPlotWindow->redrawWhenDone();
+  }
+  if (read_->size() == 0) return -1.0;
+  return static_cast<double>(read_->bytesRead()) / static_cast<double>(read_->size());
+}
+
+// Stores what the reading thread has scanned for a few milliseconds at a
+// time, so the window's events are never kept waiting for long.
+void MyWindow::readSlice() {
+  if (!read_) return;
+  const std::optional<datafile::ReadOutcome> outcome = read_->storeRows(*pPlotWindow, std::chrono::milliseconds(8));
+  if (outcome) {
+    endRead(*outcome);
+  } else if (read_->rowsWaiting()) {
+    WinPostMsg(handle(), WM_COMMAND, MPFROMLONG(IDM_READSLICE), nullptr);
+  }
+}
+
+void MyWindow::endRead(datafile::ReadOutcome outcome) {
+  progress_.reset();
+  read_.reset();
+  if (readCancelled_) {
+    // The rows read so far are the file, as if it had ended there.
+    setTitle(IString(title().str() + kReadCancelled));
+    remember();
+  } else if (report(outcome)) {
+    remember();
+  }
+  redraw();
+  openQueued();
+}
+
+void MyWindow::cancelRead() {
+  if (!read_) return;
+  readCancelled_ = true;
+  queued_.clear();
+  if (progress_) progress_->hide();
+  read_->cancel();
+  // The rows already scanned are stored, then the read ends.
+  WinPostMsg(handle(), WM_COMMAND, MPFROMLONG(IDM_READSLICE), nullptr);
+}
+
+bool MyWindow::refusedWhileReading() {
+  if (!read_) return false;
+  diagnostic(datafile::kDataTitle, kStillReading);
+  return true;
+}
+
+void MyWindow::showColumns(const std::vector<int>& columns) {
+  for (unsigned long i = 1; i <= ID_COLUMNBOXES; ++i) {
+    const bool on = std::find(columns.begin(), columns.end(), static_cast<int>(i)) != columns.end();
+    ButtonState[i - 1] = on ? 1 : 0;
+    if (on)
+      pPlotWindow->checkCol(i);
+    else
+      pPlotWindow->uncheckCol(i);
+  }
+  redraw();
 }
 
 // A recent file, chosen as Open would, or with Ctrl or Shift held as Import.
@@ -199,14 +307,41 @@ void MyWindow::remember() {
 }
 
 void MyWindow::openDropped(const std::vector<IString>& files, bool import) {
-  // The first file that can be read replaces the data; the rest are added.
-  bool replace = !import;
-  for (const IString& name : files) {
-    if (openNamed(name, !replace, separatorChoice_)) replace = false;
+  if (refusedWhileReading()) return;
+  queued_.assign(files.begin(), files.end());
+  replaceNext_ = !import;
+  openQueued();
+}
+
+// The first file that can be read replaces the data; the rest are added,
+// one after the other.
+void MyWindow::openQueued() {
+  while (!queued_.empty() && !read_) {
+    const IString name = queued_.front();
+    queued_.pop_front();
+    if (openNamed(name, !replaceNext_, separatorChoice_)) replaceNext_ = false;
   }
 }
 
 bool MyWindow::command(ICommandEvent& cmdevt) {
+  switch (cmdevt.commandId()) {
+    case IDM_READSLICE:
+      readSlice();
+      return true;
+    case IDM_READ:
+    case IDM_OPEN:
+    case IDM_IMPORT:
+    case IDM_SAVEAS:
+    case IDM_NEW:
+    case IDM_PRINT:
+      if (refusedWhileReading()) return true;
+      break;
+    default:
+      if (cmdevt.commandId() >= IDM_RECENTFILE && cmdevt.commandId() < IDM_RECENTFILE + IDM_RECENTFILES &&
+          refusedWhileReading())
+        return true;
+      break;
+  }
   switch (cmdevt.commandId()) {
     case IDM_QUIT:
       quit();

@@ -2,6 +2,8 @@
 // window as its client, the drawing thread, and the menu commands.
 #pragma once
 
+#include <chrono>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -22,6 +24,8 @@ class AHelpHandler : public IHelpHandler {
 class MyWindow;
 class APrintout;
 class APlotExplorer;
+class ABackgroundRead;
+class IProgressDialog;
 
 // Files dropped on the main window from the desktop: opened as Open would,
 // or with Ctrl or Shift held imported as Import would.
@@ -50,9 +54,17 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   bool openFile(IWindow* parent, IWindow* desktop, unsigned long t, IString& name,
                 datafile::Separator* separator = nullptr);
   bool command(ICommandEvent& cmdevt) override;
-  // Dropped files: the first replaces the data as Open does (unless import
-  // is asked for), every further one is imported after it.
+  // Dropped files (and those named at start): the first replaces the data
+  // as Open does (unless import is asked for), every further one is
+  // imported after it, each once the one before has been read.
   void openDropped(const std::vector<IString>& files, bool import);
+  // Whether a file is being read while the window goes on.
+  bool isReading() const { return read_ != nullptr; }
+  // Cancel in the progress window: the file ends where the reading has got
+  // to, and no file waiting after it is read.
+  void cancelRead();
+  // The columns drawn, as the column dialog would set them (1 to 12).
+  void showColumns(const std::vector<int>& columns);
   // How often the commands have asked the drawing thread for a new pass.
   unsigned long redrawsAsked() const { return redrawsAsked_; }
   // Whether the page of the last Print is still on its way.
@@ -85,6 +97,14 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   // and then nothing has changed.
   // The file keeps the separator it was opened with, for Read.
   bool openNamed(const IString& name, bool import, datafile::Separator separator);
+  // A large file is read in the background, the rest at once.
+  void read(datafile::InputFile file);
+  void readSlice();
+  void endRead(datafile::ReadOutcome outcome);
+  void openQueued();
+  // Files may not be opened, saved or emptied while one is being read.
+  bool refusedWhileReading();
+  double readProgress();
   void openRecent(std::size_t index);
   void remember();
 
@@ -95,7 +115,18 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   unsigned long redrawsAsked_ = 0;
   ARecentFiles recent;
   datafile::Separator separatorChoice_ = datafile::Separator::automatic;
+  std::unique_ptr<ABackgroundRead> read_;
+  std::unique_ptr<IProgressDialog> progress_;
+  bool readCancelled_ = false;
+  std::chrono::steady_clock::time_point lastPartialRedraw_;
+  std::deque<IString> queued_;  // dropped files still to read
+  bool replaceNext_ = false;    // the next of them replaces the data
 };
+
+// Files larger than this are read in the background with a progress window.
+inline constexpr long long kBackgroundReadBytes = 1024 * 1024;
+inline constexpr const char* kStillReading = "A file is still being read. Wait until it is done, or cancel it.";
+inline constexpr const char* kReadCancelled = " (read cancelled)";
 
 // Where the installed help library lies for a program at exe (its bin folder's
 // sibling share/corvala/examples); empty when that cannot be worked out.

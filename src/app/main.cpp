@@ -1,10 +1,45 @@
-// Corvala: plots columns of tab-separated numbers.
+// Corvala: plots columns of numbers from tab-, comma-, semicolon- or space-separated files.
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "app/corvala.h"
 #include "app/resources.h"
+#include "app/startoptions.h"
+#include "platform/profile.h"
 
-int main() {
+#ifndef CORVALA_VERSION
+#define CORVALA_VERSION "unknown"
+#endif
+
+int main(int argc, char** argv) {
+  // The command line is looked at before any window is made: a wrong one
+  // opens none.
+  AStartOptions o;
+  const std::string err = parseStartOptions(withoutQtOptions(std::vector<std::string>(argv + 1, argv + argc)), o);
+  if (!err.empty()) {
+    std::fprintf(stderr, "corvala: %s\n", err.c_str());
+    return 2;
+  }
+  if (o.help) {
+    std::fputs(startUsageText(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("corvala %s (pool of %lld values)\n", CORVALA_VERSION,
+                static_cast<long long>(o.poolSize > 0 ? o.poolSize : APlotStore::kPool));
+    return 0;
+  }
+  if (o.poolSize > 0) APlotStore::setDefaultPoolSize(o.poolSize);
+  if (o.noSettings) IProfile::setSettingsEnabled(false);
+
+  IApplication::setArguments(argc, argv);
   installResources();
   MyWindow mainWindow(ID_MAINWINDOW);
+  if (!o.columns.empty()) mainWindow.showColumns(o.columns);
+  mainWindow.setSeparatorChoice(o.separator);
+  std::vector<IString> files(o.files.begin(), o.files.end());
+  mainWindow.openDropped(files, false);
   IApplication::current().run();
   return 0;
 }

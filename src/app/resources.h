@@ -32,6 +32,8 @@ constexpr unsigned long IDM_RECENTFILE = 276;  // 276 to 283
 constexpr unsigned long IDM_RECENTFILES = 8;
 constexpr unsigned long IDM_RECENTCLEAR = 284;
 constexpr unsigned long IDM_RECENTSEPARATOR = 285;
+// Posted by a file read in the background: rows are waiting to be stored.
+constexpr unsigned long IDM_READSLICE = 286;
 constexpr unsigned long IDM_SEPARATOR = 65535;
 
 // Column dialog

@@ -265,6 +265,10 @@ class IMenuBar : public IMenu {
 class IApplication {
  public:
   static IApplication& current();
+  // The program's command line, for the window system's own options
+  // (-display, -style, ...); call before anything else of the layer. Both
+  // must live as long as the program.
+  static void setArguments(int& argc, char** argv);
   // Runs the message loop of the first thread until the main frame is closed.
   void run();
 };

@@ -498,9 +498,33 @@ void parseInParts(std::string_view block, Separator sep, std::size_t cap, std::v
 
 }  // namespace
 
+ReadOutcome scanRows(LineReader& lines, const RowSink& row, Separator separator) {
+  std::vector<double> values;
+  bool any = false;
+  const auto take = [&](const double* v, std::size_t count) {
+    any = true;
+    return row(v, count);
+  };
+  std::string_view text;
+  for (;;) {
+    // The whole lines in the chunk at once; a line that goes on past it alone.
+    std::string_view block;
+    if (lines.nextLines(block)) {
+      if (!rowsOf(block, separator, lines.cap(), values, take)) return ReadOutcome::poolFull;
+      continue;
+    }
+    const LineReader::Result got = lines.next(text);
+    if (got == LineReader::end) return any ? ReadOutcome::done : ReadOutcome::noRows;
+    if (got == LineReader::error) return ReadOutcome::readError;
+    values.clear();
+    RowScanner fields(text, separator);
+    for (double v = 0.0; fields.next(v);) values.push_back(v);
+    if (!values.empty() && !take(values.data(), values.size())) return ReadOutcome::poolFull;
+  }
+}
+
 ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator, unsigned threads) {
   int row = 0;
-  std::vector<double> values;
   const auto append = [&](const double* v, std::size_t count) {
     if (!store.appendRow(row, v, count)) return false;
     ++row;
@@ -508,20 +532,16 @@ ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator, 
   };
   std::vector<RowList> parts(std::max(threads, 1u));
   const auto all = [&] {
+    if (parts.size() == 1) return scanRows(lines, append, separator);
+    std::vector<double> values;
     std::string_view text;
     for (;;) {
-      // The whole lines in the chunk at once; a line that goes on past it alone.
       std::string_view block;
       if (lines.nextLines(block)) {
-        if (parts.size() == 1) {
-          if (!rowsOf(block, separator, lines.cap(), values, append)) return ReadOutcome::poolFull;
-          continue;
-        }
         parseInParts(block, separator, lines.cap(), parts);
         for (const RowList& part : parts) {
           const double* v = part.values.data();
-          std::size_t r = 0;
-          for (; r < part.counts.size(); ++r) {
+          for (std::size_t r = 0; r < part.counts.size(); ++r) {
             // Rows all of one width go in at once as soon as the set has one like them.
             if (part.uniform && store.appendRows(row, v, part.counts.size() - r, part.counts[r], part.x, part.y)) {
               row += static_cast<int>(part.counts.size() - r);
@@ -565,7 +585,7 @@ std::pair<unsigned, std::size_t> tuningFor(const APlotStore& store, int fd, bool
   struct stat st {};
   const std::int64_t size = ::fstat(fd, &st) == 0 ? std::int64_t{st.st_size} : 0;
   const int set = std::max(store.NumBuf.load() - 1, 0);
-  const std::int64_t room = APlotStore::kPool - store.Buf[set].StartBuf;
+  const std::int64_t room = store.poolSize() - store.Buf[set].StartBuf;
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   if (cores == 1 || room < kParallelRoom || size < (compressed ? kParallelFromCompressed : kParallelFrom))
     return {1u, kSimpleChunk};
@@ -574,34 +594,55 @@ std::pair<unsigned, std::size_t> tuningFor(const APlotStore& store, int fd, bool
 
 }  // namespace
 
-ReadOutcome readRows(APlotStore& store, int fd, Format format) {
-  const auto [threads, chunk] = tuningFor(store, fd, format.compressed);
-  if (!format.compressed) {
-    LineReader lines(fd, chunk);
-    lines.cutFieldsOf(format.separator);
-    return readRows(store, lines, format.separator, threads);
-  }
+FileBytes::FileBytes(int fd, bool compressed) : fd_(fd) {
+  if (!compressed) return;
   // The archive gets a descriptor of its own to close; the caller's stays open.
   const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   gzFile gz = own < 0 ? nullptr : ::gzdopen(own, "rb");
   if (!gz) {
     if (own >= 0) ::close(own);
-    store.endSet();
-    return ReadOutcome::readError;
+    failed_ = true;
+    return;
   }
   ::gzbuffer(gz, 256 * 1024);
-  LineReader lines([gz](char* buf, std::size_t size) -> long {
-    const int n = ::gzread(gz, buf, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
-    if (n < 0) return -1;
-    // A cut-off archive ends early with an error of its own.
-    int err = Z_OK;
-    if (n == 0) ::gzerror(gz, &err);
-    return err == Z_OK ? n : -1;
-  }, chunk);
+  gz_ = gz;
+}
+
+FileBytes::~FileBytes() {
+  if (gz_) ::gzclose(static_cast<gzFile>(gz_));
+}
+
+long FileBytes::read(char* buf, std::size_t size) {
+  if (failed_) return -1;
+  if (!gz_) {
+    for (;;) {
+      const ssize_t n = ::read(fd_, buf, size);
+      if (n >= 0) {
+        read_ += static_cast<std::uint64_t>(n);
+        return static_cast<long>(n);
+      }
+      if (errno != EINTR) return -1;
+    }
+  }
+  gzFile gz = static_cast<gzFile>(gz_);
+  const int n = ::gzread(gz, buf, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+  const z_off_t at = ::gzoffset(gz);
+  if (at > 0) read_ = static_cast<std::uint64_t>(at);
+  if (n < 0) return -1;
+  // A cut-off archive ends early with an error of its own.
+  int err = Z_OK;
+  if (n == 0) ::gzerror(gz, &err);
+  return err == Z_OK ? n : -1;
+}
+
+std::uint64_t FileBytes::fileBytesRead() const { return read_; }
+
+ReadOutcome readRows(APlotStore& store, int fd, Format format) {
+  const auto [threads, chunk] = tuningFor(store, fd, format.compressed);
+  FileBytes bytes(fd, format.compressed);
+  LineReader lines([&bytes](char* buf, std::size_t size) { return bytes.read(buf, size); }, chunk);
   lines.cutFieldsOf(format.separator);
-  const ReadOutcome outcome = readRows(store, lines, format.separator, threads);
-  ::gzclose(gz);
-  return outcome;
+  return readRows(store, lines, format.separator, threads);
 }
 
 ReadMessage messageFor(ReadOutcome outcome) {
@@ -637,7 +678,7 @@ std::size_t poolEdge(const APlotStore& store, int r) {
   for (int k = 0; k < sets; ++k) {
     const APlotStore::BufInfo& s = store.Buf[k];
     if (r >= s.maxRow) continue;
-    const std::int64_t room = APlotStore::kPool - (std::int64_t{s.StartBuf} + std::int64_t{r} * s.maxCol);
+    const std::int64_t room = store.poolSize() - (std::int64_t{s.StartBuf} + std::int64_t{r} * s.maxCol);
     if (room < s.maxCol) return static_cast<std::size_t>(s.StartCol + std::max<std::int64_t>(room, 0));
   }
   return SIZE_MAX;
@@ -700,7 +741,7 @@ bool readsBack(const APlotStore& store) {
   std::int64_t row = 0, widest = 0;
   return forEachLine(store, [&](const double*, std::size_t count) {
     widest = std::max(widest, static_cast<std::int64_t>(count));
-    return row++ * widest + static_cast<std::int64_t>(count) <= APlotStore::kPool;
+    return row++ * widest + static_cast<std::int64_t>(count) <= store.poolSize();
   });
 }
 
@@ -815,7 +856,10 @@ bool ADataFiles::Reader() {
 
 bool ADataFiles::Reader(InputFile file) {
   // The file is closed before any message is shown.
-  const ReadOutcome outcome = readFile(std::move(file));
+  return report(readFile(std::move(file)));
+}
+
+bool ADataFiles::report(ReadOutcome outcome) {
   if (outcome == ReadOutcome::done) return true;
   const ReadMessage m = messageFor(outcome);
   diagnostic(m.title, m.text);

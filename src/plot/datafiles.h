@@ -85,6 +85,9 @@ class ADataFiles {
   datafile::InputFile openReadable(const std::string& name);
   // Reads an opened file into a new data set, as Reader() reads filename.
   bool Reader(datafile::InputFile file);
+  // Tells the user what became of a read; true when the file had rows or
+  // none (its set is drawn as usual).
+  bool report(datafile::ReadOutcome outcome);
   // Writes every set into name; filename is left alone.
   bool Saver(const std::string& name);
   bool setupMbox();  // mbox = new IMessageBox(messageOwner())
@@ -238,6 +241,34 @@ ReadMessage messageFor(ReadOutcome outcome);  // both null for done
 // Of a line longer than cap, given by its first cap + LineReader::kPeek bytes
 // (or all of it), the whole fields within the cap: no number is read cut in two.
 std::string_view cutAtCap(std::string_view line, std::size_t cap, Separator sep);
+
+// Hands every row of numbers in the lines to row(values, count), in order;
+// a row it refuses ends the scan with poolFull. Otherwise done, noRows when
+// no line held a number, or readError.
+using RowSink = std::function<bool(const double* values, std::size_t count)>;
+ReadOutcome scanRows(LineReader& lines, const RowSink& row, Separator separator = Separator::tab);
+
+// The bytes an opened file's lines are read from: the file's own, or what
+// its gzip archive holds.
+class FileBytes {
+ public:
+  FileBytes(int fd, bool compressed);
+  ~FileBytes();
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+
+  // As LineReader::Source: the count, 0 at the end, -1 on an error or a
+  // damaged archive.
+  long read(char* buf, std::size_t size);
+  // How much of the file itself has been read so far.
+  std::uint64_t fileBytesRead() const;
+
+ private:
+  int fd_;
+  void* gz_ = nullptr;  // the archive (gzFile), when compressed
+  bool failed_ = false;
+  std::uint64_t read_ = 0;
+};
 
 // Appends every row of the lines into the set being filled, then ends the set.
 // With several threads each chunk's whole lines are split among them; the

@@ -310,6 +310,8 @@ void APlotRenderer::takeSettings() {
 }
 
 void APlotRenderer::copyFrom(const APlotRenderer& other) {
+  // Only what the other store has written; the rest of this pool reads as zeros.
+  initialize();
   NumBuf = other.NumBuf;
   MaxY = other.MaxY;
   MinY = other.MinY;
@@ -317,7 +319,9 @@ void APlotRenderer::copyFrom(const APlotRenderer& other) {
   MaxX = other.MaxX;
   for (int k = 0; k < kMaxSets; ++k) Buf[k] = other.Buf[k];
   for (int c = 0; c < kFlags; ++c) checked[c] = other.checked[c];
-  for (std::int64_t i = 0; i < kPool; ++i) buffer[i] = other.buffer[i];
+  const std::int64_t cells = std::min(other.usedCells(), poolSize());
+  for (std::int64_t i = 0; i < cells; ++i) buffer[i] = other.buffer[i];
+  touched(cells);
   setPlotSize(other.plotSize());
   setPlotSettings(other.plotSettings());
 }
@@ -484,12 +488,12 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
     const std::int64_t OffsetBuf = Buf[k].StartBuf;
     const std::int64_t OffsetCol = Buf[k].StartCol;
     const std::int64_t SizeCol = Buf[k].maxCol;
-    if (OffsetBuf < 0 || OffsetBuf >= kPool) continue;
+    if (OffsetBuf < 0 || OffsetBuf >= poolSize()) continue;
     for (std::int64_t j = 1; j < SizeCol; ++j) {
       // Columns past the flag table have no way to be chosen: never drawn.
       const std::int64_t column = OffsetCol + j;
       if (column < 0 || column >= kFlags || !checked[column]) continue;
-      if (OffsetBuf + j >= kPool) break;
+      if (OffsetBuf + j >= poolSize()) break;
 
       if (v.clipped) {
         if (!clippedSeries(hps, v, OffsetBuf, j, SizeCol, Buf[k].maxRow, ColorCount)) return false;
@@ -506,7 +510,7 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
       for (std::int64_t i = 0; i < Buf[k].maxRow; ++i) {
         if (requestPending()) return false;
         const std::int64_t pos = SizeCol * i + OffsetBuf;
-        if (pos + j >= kPool) break;  // the pool's end: a table being rewritten
+        if (pos + j >= poolSize()) break;  // the pool's end: a table being rewritten
         pt1.x = xAxis.at(buffer[pos]);
         pt1.y = yAxis.at(buffer[pos + j]);
         // Left of the previous point (as unsigned numbers): a new sweep starts
@@ -559,7 +563,7 @@ bool APlotRenderer::clippedSeries(IPresSpaceHandle target, const View& v, std::i
   for (std::int64_t i = 0; i < rows; ++i) {
     if (requestPending()) return false;
     const std::int64_t pos = SizeCol * i + OffsetBuf;
-    if (pos + j >= kPool) break;
+    if (pos + j >= poolSize()) break;
     const DataPoint cur{v.x.scaled(buffer[pos]), v.y.scaled(buffer[pos + j])};
     const double column = std::floor(v.x.exact(cur.x));
     const bool curInside = inside(cur);

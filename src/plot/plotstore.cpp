@@ -1,10 +1,69 @@
 #include "plot/plotstore.h"
 
-#include <algorithm>
+#include <sys/mman.h>
+#include <unistd.h>
 
-APlotStore::APlotStore() : buffer(new Relaxed<double>[static_cast<std::size_t>(kPool)]) {}
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+
+namespace {
+
+std::atomic<std::int64_t> defaultPool{APlotStore::kPool};
+
+std::size_t pageSize() {
+  const long p = ::sysconf(_SC_PAGESIZE);
+  return p > 0 ? static_cast<std::size_t>(p) : 4096;
+}
+
+// Anonymous pages read as zero bytes, a zero double, and are given memory
+// only when first written: the pool is never cleared as a whole.
+Relaxed<double>* mapPool(std::size_t bytes) {
+  static_assert(sizeof(Relaxed<double>) == sizeof(double), "a cell is a plain double");
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  return std::launder(static_cast<Relaxed<double>*>(p));
+}
+
+}  // namespace
+
+std::int64_t APlotStore::defaultPoolSize() { return defaultPool.load(); }
+
+void APlotStore::setDefaultPoolSize(std::int64_t values) {
+  defaultPool.store(std::clamp<std::int64_t>(values, 1, maxPoolSize()));
+}
+
+std::int64_t APlotStore::maxPoolSize() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const std::int64_t memory =
+      pages > 0 ? static_cast<std::int64_t>(pages) * static_cast<std::int64_t>(pageSize()) : std::int64_t{INT32_MAX} * 8;
+  return std::max<std::int64_t>(1, std::min<std::int64_t>(INT32_MAX, memory / static_cast<std::int64_t>(sizeof(double))));
+}
+
+void APlotStore::PoolRelease::operator()(Relaxed<double>* cells) const {
+  if (cells) ::munmap(cells, bytes);
+}
+
+namespace {
+std::size_t poolBytes(std::int64_t values) {
+  return static_cast<std::size_t>(std::clamp<std::int64_t>(values, 1, INT32_MAX)) * sizeof(double);
+}
+}  // namespace
+
+APlotStore::APlotStore(std::int64_t poolValues)
+    : buffer(mapPool(poolBytes(poolValues)), PoolRelease{poolBytes(poolValues)}),
+      pool_(static_cast<std::int64_t>(poolBytes(poolValues) / sizeof(double))) {}
 
 bool APlotStore::initialize() {
+  // What was written goes back to the system; it reads as zeros again.
+  const std::size_t usedBytes = static_cast<std::size_t>(used_.load()) * sizeof(double);
+  const std::size_t page = pageSize();
+  const std::size_t whole = usedBytes / page * page;
+  auto* base = reinterpret_cast<char*>(buffer.get());
+  if (whole > 0 && ::madvise(base, whole, MADV_DONTNEED) != 0) std::memset(base, 0, whole);
+  for (std::size_t i = whole / sizeof(double); i < static_cast<std::size_t>(used_.load()); ++i) buffer[i] = 0.0;
+  used_ = 0;
   MaxY = 0.0;
   MinY = 0.0;
   MinX = 0.0;
@@ -33,7 +92,7 @@ bool APlotStore::newBuffer() {
     Buf[n].StartCol = prev.maxCol + prev.StartCol;
     // The next set begins after the whole table of the previous one.
     const std::int64_t end = std::int64_t{prev.StartBuf} + std::int64_t{prev.maxRow} * prev.maxCol;
-    Buf[n].StartBuf = static_cast<std::int32_t>(std::min(end, kPool));
+    Buf[n].StartBuf = static_cast<std::int32_t>(std::min(end, pool_));
   }
   Buf[n].maxRow = 0;
   Buf[n].maxCol = 0;
@@ -43,8 +102,9 @@ bool APlotStore::newBuffer() {
 }
 
 void APlotStore::clearCells(std::int64_t from, std::int64_t to) {
-  to = std::min(to, kPool);
+  to = std::min(to, pool_);
   for (std::int64_t i = std::max<std::int64_t>(from, 0); i < to; ++i) buffer[i] = 0.0;
+  touched(to);
 }
 
 // Moves the set's rows to a wider stride, last cell first so nothing is overwritten
@@ -53,11 +113,12 @@ bool APlotStore::widen(BufInfo& set, std::int32_t newCols) {
   const std::int64_t start = set.StartBuf;
   const std::int64_t rows = set.maxRow;
   const std::int64_t oldCols = set.maxCol;
-  if (rows > 0 && start + (rows - 1) * newCols + oldCols > kPool) return false;
+  if (rows > 0 && start + (rows - 1) * newCols + oldCols > pool_) return false;
+  if (rows > 0) touched(std::min(pool_, start + rows * newCols));
   for (std::int64_t r = rows - 1; r >= 0; --r) {
     for (std::int64_t c = newCols - 1; c >= 0; --c) {
       const std::int64_t dst = start + r * newCols + c;
-      if (dst >= kPool) continue;
+      if (dst >= pool_) continue;
       buffer[dst] = c < oldCols ? buffer[start + r * oldCols + c].load() : 0.0;
     }
   }
@@ -71,7 +132,7 @@ bool APlotStore::appendPoint(int nRow, int nCol, double val) {
   BufInfo& set = Buf[b];
   const std::int64_t cols = std::max<std::int64_t>(set.maxCol, std::int64_t{nCol} + 1);
   const std::int64_t pos = std::int64_t{set.StartBuf} + std::int64_t{nRow} * cols + nCol;
-  if (pos >= kPool) return false;
+  if (pos >= pool_) return false;
   const std::int32_t rowsBefore = set.maxRow;
   const bool wider = cols > set.maxCol;
   if (wider && !widen(set, static_cast<std::int32_t>(cols))) return false;
@@ -96,10 +157,11 @@ bool APlotStore::appendPoint(int nRow, int nCol, double val) {
     lastRow_[b].lowest = std::min(lastRow_[b].lowest, nCol);
   }
   buffer[pos] = val;
+  touched(pos + 1);
 
   if (b + 1 < kMaxSets) {
     const std::int64_t end = std::int64_t{set.StartBuf} + std::int64_t{set.maxRow} * set.maxCol;
-    Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(end, kPool));
+    Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(end, pool_));
   }
   extend(nCol, val);
   return true;
@@ -114,7 +176,7 @@ bool APlotStore::appendRow(int nRow, const double* vals, std::size_t count) {
   // The usual row: the next one, no wider than the set, inside the pool.
   // Anything else goes value by value.
   if (nRow != set.maxRow || nRow == 0 || count == 0 || static_cast<std::int64_t>(count) > cols ||
-      start + cols > kPool) {
+      start + cols > pool_) {
     for (std::size_t c = 0; c < count; ++c) {
       if (!appendPoint(nRow, static_cast<int>(c), vals[c])) return false;
     }
@@ -128,7 +190,8 @@ bool APlotStore::appendRow(int nRow, const double* vals, std::size_t count) {
     buffer[start + static_cast<std::int64_t>(c)] = vals[c];
     extend(c == 0 ? 0 : 1, vals[c]);
   }
-  if (b + 1 < kMaxSets) Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(start + cols, kPool));
+  touched(start + cols);
+  if (b + 1 < kMaxSets) Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(start + cols, pool_));
   return true;
 }
 
@@ -141,14 +204,15 @@ bool APlotStore::appendRows(int nRow, const double* vals, std::size_t rows, std:
   const std::int64_t start = std::int64_t{set.StartBuf} + std::int64_t{nRow} * cols;
   const std::int64_t cells = static_cast<std::int64_t>(rows) * cols;
   if (nRow != set.maxRow || static_cast<std::int64_t>(width) != cols || lastRow_[b].stored < cols ||
-      start + cells > kPool || std::int64_t{nRow} + static_cast<std::int64_t>(rows) > INT32_MAX)
+      start + cells > pool_ || std::int64_t{nRow} + static_cast<std::int64_t>(rows) > INT32_MAX)
     return false;
   for (std::int64_t i = 0; i < cells; ++i) buffer[start + i] = vals[i];
+  touched(start + cells);
   set.maxRow = static_cast<std::int32_t>(nRow + static_cast<std::int64_t>(rows));
   lastRow_[b] = {cols, 0};
   extend(0, x);
   extend(1, y);
-  if (b + 1 < kMaxSets) Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(start + cells, kPool));
+  if (b + 1 < kMaxSets) Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(start + cells, pool_));
   return true;
 }
 
@@ -159,7 +223,7 @@ void APlotStore::endSet() {
   if (set.maxRow <= 0) return;
   // The last row's cells as far as the pool reaches.
   const std::int64_t row = std::int64_t{set.StartBuf} + std::int64_t{set.maxRow - 1} * set.maxCol;
-  endRow(b, std::min<std::int64_t>(set.maxCol, kPool - row));
+  endRow(b, std::min<std::int64_t>(set.maxCol, pool_ - row));
 }
 
 // The last row of set b is complete at this width: what it lacks stays 0.0.
@@ -214,7 +278,7 @@ double APlotStore::valueAt(int k, int r, int c) const {
   const std::int64_t cols = s.maxCol;
   if (r < 0 || r >= s.maxRow || c < 0 || c >= cols) return 0.0;
   const std::int64_t idx = std::int64_t{s.StartBuf} + std::int64_t{r} * cols + c;
-  if (idx < 0 || idx >= kPool) return 0.0;
+  if (idx < 0 || idx >= pool_) return 0.0;
   return buffer[idx];
 }
 

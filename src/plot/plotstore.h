@@ -11,6 +11,7 @@
 // right.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -24,8 +25,15 @@ class APlotStore {
  public:
   static constexpr int kMaxSets = 10;     // data sets held at once
   static constexpr int kFlags = 15;       // visibility flags (global columns 0..14)
+  // The pool of a store made without a size of its own: the build's, unless
+  // the command line has chosen another (setDefaultPoolSize).
   static constexpr std::int64_t kPool = CORVALA_POOL_SIZE;  // values in all sets together
   static_assert(kPool > 0 && kPool <= INT32_MAX, "pool size must fit a 32-bit index");
+  static std::int64_t defaultPoolSize();
+  // For the stores made from now on; 1 to maxPoolSize().
+  static void setDefaultPoolSize(std::int64_t values);
+  // The most values a pool can hold here: a 32-bit index, and the machine's memory.
+  static std::int64_t maxPoolSize();
 
   // One data set: a row-major table inside the pool.
   struct BufInfo {
@@ -35,7 +43,9 @@ class APlotStore {
     Relaxed<std::int32_t> StartCol;  // global number of column 0
   };
 
-  APlotStore();
+  // The pool's memory is taken only as values arrive: a large pool costs
+  // nothing until it is used.
+  explicit APlotStore(std::int64_t poolValues = defaultPoolSize());
   virtual ~APlotStore() = default;
   APlotStore(const APlotStore&) = delete;
   APlotStore& operator=(const APlotStore&) = delete;
@@ -80,6 +90,10 @@ class APlotStore {
   int longestSet() const;
   // Global columns in use (one past the last set's last column).
   int globalColumns() const;
+  // Values this store's pool holds.
+  std::int64_t poolSize() const { return pool_; }
+  // One past the highest pool cell written since the store was made.
+  std::int64_t usedCells() const { return used_; }
   // Whether any abscissa / ordinate has been stored since initialize.
   bool hasAbscissa() const { return haveX_; }
   bool hasOrdinate() const { return haveY_; }
@@ -91,7 +105,18 @@ class APlotStore {
   Relaxed<double> MaxX;
   BufInfo Buf[kMaxSets];
   Relaxed<std::int32_t> checked[kFlags];
-  std::unique_ptr<Relaxed<double>[]> buffer;  // kPool values, allocated once
+  // Gives the pool's pages back to the system.
+  struct PoolRelease {
+    std::size_t bytes;
+    void operator()(Relaxed<double>* cells) const;
+  };
+  std::unique_ptr<Relaxed<double>[], PoolRelease> buffer;  // poolSize() values, allocated once
+
+ protected:
+  // Cells up to end have been written.
+  void touched(std::int64_t end) {
+    if (end > used_) used_ = end;
+  }
 
  private:
   bool widen(BufInfo& set, std::int32_t newCols);
@@ -100,6 +125,8 @@ class APlotStore {
   void extend(int nCol, const Span& span);
   void endRow(int b, std::int64_t width);
 
+  std::int64_t pool_;
+  Relaxed<std::int64_t> used_{0};
   Relaxed<bool> haveX_;
   Relaxed<bool> haveY_;
   // What each set's last row has had stored so far; touched by the filling thread only.

@@ -33,7 +33,7 @@ AAxisRange positiveExtent(const APlotStore& store, bool abscissa) {
       const std::int64_t row = start + r * cols;
       const std::int64_t first = abscissa ? 0 : 1;
       const std::int64_t last = abscissa ? 1 : cols;
-      for (std::int64_t c = first; c < last && row + c < APlotStore::kPool; ++c) {
+      for (std::int64_t c = first; c < last && row + c < store.poolSize(); ++c) {
         const double v = store.buffer[row + c];
         if (!(v > 0.0) || !std::isfinite(v)) continue;
         lo = std::min(lo, v);

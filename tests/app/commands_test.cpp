@@ -297,6 +297,27 @@ INSTANTIATE_TEST_SUITE_P(
                                       }}),
     [](const ::testing::TestParamInfo<RefusedOpenCase>& p) { return std::string(p.param.name); });
 
+TEST_F(MainWindowTest, ImportWithEverySetInUseKeepsTheCurrentFile) {
+  writeFile("DORERE.DAT", kSetA);
+  writeFile("other.dat", kSetB);
+  start();
+  command(IDM_READ);
+  for (int i = 1; i < APlotStore::kMaxSets; ++i) {
+    person.fileAnswers = {"DORERE.DAT"};
+    command(IDM_IMPORT);
+  }
+  settle();
+  ASSERT_EQ(plot().NumBuf, APlotStore::kMaxSets);
+  ASSERT_TRUE(person.boxes.empty());
+  person.fileAnswers = {"other.dat"};
+  command(IDM_IMPORT);
+  ASSERT_TRUE(pumpUntil([&] { return !person.boxes.empty(); }));
+  EXPECT_EQ(person.boxes, (std::vector<std::pair<std::string, std::string>>{{"Reading Data", "Too many data sets"}}));
+  EXPECT_EQ(plot().NumBuf, APlotStore::kMaxSets);
+  EXPECT_EQ(filename.str(), "DORERE.DAT");
+  EXPECT_EQ(title(), "Corvala - DORERE.DAT");
+}
+
 TEST_F(MainWindowTest, OpenOfAFileThatBreaksOffMidwayKeepsWhatWasRead) {
   // Opens, then fails part of the way: the rows read so far replace the data.
   writeFile("DORERE.DAT", kSetA);

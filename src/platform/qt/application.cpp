@@ -109,6 +109,8 @@ IMessageBox::Response showMessageBox(IWindow* owner, const std::string& title,
 }
 
 QEventLoop* runLoop = nullptr;
+int* programArgc = nullptr;
+char** programArgv = nullptr;
 layer::FrameImpl* theMainFrame = nullptr;
 
 }  // namespace
@@ -123,7 +125,10 @@ void ensureApplication() {
     static int argc = 1;
     static char name[] = "corvala";
     static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // lives until the process ends
+    if (programArgc && programArgv)
+      new QApplication(*programArgc, programArgv);  // lives until the process ends
+    else
+      new QApplication(argc, argv);
   }
   // The message loop ends with the main frame, not with the last window
   // (the help window may still be open).
@@ -187,6 +192,11 @@ IApplication& IApplication::current() {
   static IApplication app;
   layer::ensureApplication();
   return app;
+}
+
+void IApplication::setArguments(int& argc, char** argv) {
+  programArgc = &argc;
+  programArgv = argv;
 }
 
 void IApplication::run() {

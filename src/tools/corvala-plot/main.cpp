@@ -1,7 +1,15 @@
 // corvala-plot: draws data files into a PNG, SVG or PDF picture the way the
 // window does, for scripts and machines without a display. Same reader, same
 // store, same renderer and colours as the window; no retrace pauses.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -61,15 +69,92 @@ std::string oneLine(const std::string& text) {
 
 void fail(const std::string& text) { std::fprintf(stderr, "corvala-plot: %s\n", oneLine(text).c_str()); }
 
-bool readFiles(PlotJob& job, const std::vector<std::string>& files, datafile::Separator separator) {
+// Standard input, read whole before anything is stored: its size sizes the pool.
+struct StandardInput {
+  std::string text;
+  bool failed = false;
+};
+
+StandardInput readStandardInput() {
+  StandardInput in;
+  char chunk[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(0, chunk, sizeof chunk);
+    if (n > 0) {
+      in.text.append(chunk, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      return in;
+    } else if (errno != EINTR) {
+      in.failed = true;
+      return in;
+    }
+  }
+}
+
+constexpr const char* kStandardInput = "-";
+
+std::string shownName(const std::string& file) { return file == kStandardInput ? "standard input" : file; }
+
+// What a gzip archive holds uncompressed, as its last four bytes say (modulo
+// 4 GiB); 0 when that cannot be read.
+std::int64_t uncompressedSize(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return 0;
+  unsigned char tail[4] = {};
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0 && st.st_size >= 4 && ::pread(fd, tail, 4, st.st_size - 4) == 4;
+  ::close(fd);
+  return ok ? std::int64_t{tail[0]} | std::int64_t{tail[1]} << 8 | std::int64_t{tail[2]} << 16 |
+                  std::int64_t{tail[3]} << 24
+            : 0;
+}
+
+// A value takes at least two bytes of text ("1\n"): half a file's size, and a
+// little for a last line with no line end, always holds what it stores.
+std::int64_t poolFor(const std::vector<std::string>& files, const std::optional<StandardInput>& in) {
+  std::int64_t values = 0;
+  for (const std::string& f : files) {
+    std::int64_t bytes = 0;
+    struct stat st {};
+    if (f == kStandardInput) {
+      bytes = in ? static_cast<std::int64_t>(in->text.size()) : 0;
+    } else if (::stat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      bytes = st.st_size;
+      if (datafile::isCompressed(f)) bytes = std::max(bytes, uncompressedSize(f));
+    }
+    values += bytes / 2 + 1024;
+  }
+  return std::clamp<std::int64_t>(values, APlotStore::kPool, APlotStore::maxPoolSize());
+}
+
+datafile::ReadOutcome readStandardInput(APlotStore& store, const StandardInput& in, datafile::Separator separator) {
+  if (!store.newBuffer()) return datafile::ReadOutcome::tooManySets;
+  std::size_t at = 0;
+  datafile::LineReader lines([&](char* buf, std::size_t size) -> long {
+    if (in.failed && at == in.text.size()) return -1;
+    const std::size_t n = std::min(size, in.text.size() - at);
+    std::memcpy(buf, in.text.data() + at, n);
+    at += n;
+    return static_cast<long>(n);
+  });
+  // Standard input has no name: tab unless another separator is asked for.
+  const datafile::Separator sep = separator == datafile::Separator::automatic ? datafile::Separator::tab : separator;
+  lines.cutFieldsOf(sep);
+  return datafile::readRows(store, lines, sep);
+}
+
+bool readFiles(PlotJob& job, const std::vector<std::string>& files, const std::optional<StandardInput>& in,
+               datafile::Separator separator) {
   bool rows = false;
   fileSeparator = separator;
   for (std::size_t i = 0; i < files.size(); ++i) {
     // The first file replaces everything, as Open does; the others are added, as Import does.
     if (i == 0) job.renderer.initialize();
     filename = files[i];
-    const datafile::ReadOutcome outcome = job.readFile();
-    std::string text = files[i] + ": " + (outcome == datafile::ReadOutcome::done ? "" : datafile::messageFor(outcome).text);
+    const bool standardInput = files[i] == kStandardInput && in;
+    const datafile::ReadOutcome outcome = standardInput ? readStandardInput(job.renderer, *in, separator) : job.readFile();
+    std::string text = shownName(files[i]) + ": " +
+                       (outcome == datafile::ReadOutcome::done ? "" : datafile::messageFor(outcome).text);
     switch (outcome) {
       case datafile::ReadOutcome::done:
         rows = true;
@@ -77,7 +162,8 @@ bool readFiles(PlotJob& job, const std::vector<std::string>& files, datafile::Se
       case datafile::ReadOutcome::noRows:
         continue;  // said below, unless another file has rows
       case datafile::ReadOutcome::poolFull:
-        text += " (this build holds " + std::to_string(APlotStore::kPool) + " values in all files)";
+        text += " (the pool holds " + std::to_string(job.renderer.poolSize()) +
+                " values in all files; see --pool-size)";
         break;
       case datafile::ReadOutcome::tooManySets:
         text += " (at most " + std::to_string(APlotStore::kMaxSets) + " files)";
@@ -90,7 +176,7 @@ bool readFiles(PlotJob& job, const std::vector<std::string>& files, datafile::Se
     return false;
   }
   if (!rows) {
-    fail(files.size() == 1 ? files[0] + ": " + datafile::kNoRows : "none of the files holds rows of numbers");
+    fail(files.size() == 1 ? shownName(files[0]) + ": " + datafile::kNoRows : "none of the files holds rows of numbers");
     return false;
   }
   return true;
@@ -159,11 +245,16 @@ int main(int argc, char** argv) {
     return IMessageBox::ok;
   });
 
+  // Standard input is read once, before the pool is made; every "-" reads that text.
+  std::optional<StandardInput> in;
+  if (std::find(o.files.begin(), o.files.end(), kStandardInput) != o.files.end()) in = readStandardInput();
+  APlotStore::setDefaultPoolSize(o.poolSize > 0 ? o.poolSize : poolFor(o.files, in));
+
   PlotJob job;
   for (int c = 0; c < APlotStore::kFlags; ++c) job.renderer.uncheckCol(static_cast<unsigned long>(c));
   for (int c : o.columns) job.renderer.checkCol(static_cast<unsigned long>(c));
 
-  if (!readFiles(job, o.files, o.separator)) return 1;
+  if (!readFiles(job, o.files, in, o.separator)) return 1;
   if (const std::error_code why = draw(job.renderer, o, out.path())) {
     fail("cannot write '" + o.output + "': " + why.message());
     return 1;

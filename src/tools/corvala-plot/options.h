@@ -1,9 +1,11 @@
 // The command line of corvala-plot.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "plot/cmdline.h"
 #include "plot/datafiles.h"
 
 enum class PlotFormat { png, svg, pdf };
@@ -14,15 +16,15 @@ struct PlotOptions {
   int height = 600;
   std::string output;
   PlotFormat format = PlotFormat::png;
-  std::vector<std::string> files;
+  std::vector<std::string> files;  // "-" is standard input
+  std::int64_t poolSize = 0;       // values; 0 makes the pool fit the files
   datafile::Separator separator = datafile::Separator::automatic;  // for every file
   bool help = false;
   bool version = false;
 };
 
-// Columns the column dialog offers.
-constexpr int kFirstColumn = 1;
-constexpr int kLastColumn = 12;
+using cmdline::kFirstColumn;
+using cmdline::kLastColumn;
 // Smallest and largest picture side.
 constexpr int kMinSide = 32;
 constexpr int kMaxSide = 10000;

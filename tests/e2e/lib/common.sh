@@ -77,9 +77,10 @@ start_display() {
   export DISPLAY=":$n"
 }
 
-# Starts the program in the scratch folder; its window id ends up in WIN.
+# Starts the program in the scratch folder, with the arguments given; its
+# window id ends up in WIN.
 start_corvala() {
-  "$CORVALA" >"$E2E_TMP/app.log" 2>&1 &
+  "$CORVALA" "$@" >"$E2E_TMP/app.log" 2>&1 &
   APP_PID=$!
   WIN=""
   for _ in $(seq 200); do
@@ -105,6 +106,17 @@ wait_window() {
     sleep 0.05
   done
   fail "no window titled like '$1' appeared"
+}
+
+# Waits for a message box titled like the pattern, presses Enter in it and
+# waits until it has gone.
+answer_box() {
+  local box
+  box="$(wait_window "$1")"
+  focus "$box"
+  keys Return
+  for _ in $(seq 100); do [ -z "$(find_window "$1")" ] && break; sleep 0.05; done
+  [ -z "$(find_window "$1")" ] || fail "the message '$1' did not go away"
 }
 
 # With no window manager nothing is active: Qt takes keys only once focused.

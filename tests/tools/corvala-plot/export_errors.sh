@@ -42,7 +42,7 @@ run_case() {
 run_case 1 "missing\.dat: File cannot be open for reading" out.png -o out.png missing.dat
 run_case 1 "adir: File cannot be open for reading" out.png -o out.png adir
 run_case 1 "good\.dat: Too many data sets" out.png -o out.png "${eleven[@]}"
-run_case 1 "toobig\.dat: Out of Buffer Space \(this build holds $pool values" out.svg -o out.svg toobig.dat
+run_case 1 "toobig\.dat: Out of Buffer Space \(the pool holds $pool values" out.svg --pool-size "$pool" -o out.svg toobig.dat
 # No row of numbers in any file: said once, and no picture.
 printf 'time\tvalue\n' > heads.dat
 printf '\xff\xfe1\x00\t\x002\x00\n\x00' > utf16.dat
@@ -78,6 +78,11 @@ run_case 2 "bad column list '3-1'" out.png --columns=3-1 -o out.png good.dat
 run_case 2 "bad column list 'a'" out.png -ca -o out.png good.dat
 run_case 2 "bad size '10x10'" out.png -s 10x10 -o out.png good.dat
 run_case 2 "bad size '800'" out.png --size 800 -o out.png good.dat
+run_case 2 "bad pool size '0'" out.png --pool-size 0 -o out.png good.dat
+run_case 2 "bad pool size '-3'" out.png --pool-size=-3 -o out.png good.dat
+run_case 2 "bad pool size '1e6'" out.png --pool-size 1e6 -o out.png good.dat
+run_case 2 "pool size '99999999999999' is more than this machine can hold" out.png --pool-size 99999999999999 -o out.png good.dat
+run_case 2 "option '--pool-size' needs a value" out.png -o out.png good.dat --pool-size
 run_case 2 "bad size '800x600x'" out.png -s 800x600x -o out.png good.dat
 run_case 2 "no output file given" out.png good.dat
 run_case 2 "no data file given" out.png -o out.png

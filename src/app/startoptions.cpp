@@ -1,0 +1,97 @@
+#include "app/startoptions.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "plot/cmdline.h"
+
+namespace {
+
+// Qt's own options: those with a value, then the flags.
+constexpr std::array<std::string_view, 23> kQtWithValue = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+    "qwindowtitle", "session", "display", "geometry", "style", "stylesheet", "title", "name",
+    "fn", "font", "bg", "background", "fg", "foreground", "btn", "button", "visual"};
+constexpr std::array<std::string_view, 7> kQtFlags = {"reverse", "widgetcount", "nograb", "dograb",
+                                                      "sync", "testability", "qmljsdebugger"};
+
+constexpr cmdline::Option kOptions[] = {
+    {"-h", "--help", false, true},       {"-V", "--version", false, true},
+    {"-c", "--columns", true, false},    {nullptr, "--pool-size", true, false},
+    {nullptr, "--no-settings", false, false}, {nullptr, "--separator", true, false},
+};
+
+}  // namespace
+
+std::vector<std::string> withoutQtOptions(const std::vector<std::string>& args) {
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") {
+      kept.insert(kept.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+      break;
+    }
+    // Qt takes "-style x", "--style x" and "-style=x".
+    std::string_view name = a;
+    if (name.starts_with("--")) name.remove_prefix(1);
+    if (name.size() < 2 || name[0] != '-') {
+      kept.push_back(a);
+      continue;
+    }
+    name.remove_prefix(1);
+    const std::size_t eq = name.find('=');
+    const bool joined = eq != std::string_view::npos;
+    if (joined) name = name.substr(0, eq);
+    const bool withValue = std::find(kQtWithValue.begin(), kQtWithValue.end(), name) != kQtWithValue.end();
+    const bool flag = std::find(kQtFlags.begin(), kQtFlags.end(), name) != kQtFlags.end();
+    if (withValue && !joined && i + 1 < args.size()) {
+      ++i;  // its value
+    } else if (!withValue && !flag) {
+      kept.push_back(a);
+    }
+  }
+  return kept;
+}
+
+std::string parseStartOptions(const std::vector<std::string>& args, AStartOptions& o) {
+  o = AStartOptions{};
+  return cmdline::walk(
+      args, kOptions,
+      [&o](const cmdline::Option& opt, const std::string& value) -> std::string {
+        const std::string_view name = opt.longName;
+        if (name == "--help") o.help = true;
+        if (name == "--version") o.version = true;
+        if (name == "--no-settings") o.noSettings = true;
+        if (name == "--columns") return cmdline::parseColumns(value, o.columns);
+        if (name == "--pool-size") return cmdline::parsePoolSize(value, o.poolSize);
+        if (name == "--separator") return cmdline::parseSeparator(value, o.separator);
+        return "";
+      },
+      [&o](const std::string& file) { o.files.push_back(file); });
+}
+
+const char* startUsageText() {
+  return "Usage: corvala [OPTION]... [FILE]...\n"
+         "Plots columns of tab-separated numbers in a window. The first FILE is\n"
+         "opened as Files > Open opens it (it becomes the current file and is\n"
+         "plotted at once); every further one is imported as a further data set.\n"
+         "With no FILE the plot starts empty, the current file DORERE.DAT.\n"
+         "\n"
+         "  -c, --columns LIST  columns drawn at start, numbered as in the column\n"
+         "                      dialog: 1 to 12, e.g. 1,2,3 or 1-3 (default 1)\n"
+         "      --pool-size N   hold up to N values in all data sets together\n"
+         "                      (default: the build's pool)\n"
+         "      --no-settings   start without the remembered settings, and\n"
+         "                      remember nothing of this run\n"
+         "      --separator SEP read the files named here, dropped or chosen\n"
+         "                      from Recent with tab, comma, semicolon (decimal\n"
+         "                      comma read too) or space (runs of spaces and\n"
+         "                      tabs); by default comma for .csv, else tab; the\n"
+         "                      Open and Import dialogs offer it first\n"
+         "  -h, --help          show this text and exit\n"
+         "  -V, --version       show the version and exit\n"
+         "\n"
+         "Qt's own options (-platform, -display, -style, ...) are taken as well.\n"
+         "Exit status: 0 once the window has been closed, 2 for a wrong command line.\n";
+}

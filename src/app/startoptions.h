@@ -1,0 +1,28 @@
+// The command line of the window program: corvala [OPTIONS] [FILE...].
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "plot/datafiles.h"
+
+struct AStartOptions {
+  std::vector<int> columns;  // drawn at start; empty: as always (column 1)
+  std::int64_t poolSize = 0;  // 0: the build's
+  bool noSettings = false;
+  datafile::Separator separator = datafile::Separator::automatic;  // of the files, drops and Open
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> files;
+};
+
+// The arguments Qt takes for itself (-platform NAME, -style=NAME, -reverse,
+// ...), which the program's own options leave alone.
+std::vector<std::string> withoutQtOptions(const std::vector<std::string>& args);
+
+// Fills options from the arguments (Qt's own already left out). Returns ""
+// or what is wrong, as one line without the program's name.
+std::string parseStartOptions(const std::vector<std::string>& args, AStartOptions& options);
+
+const char* startUsageText();

@@ -1,0 +1,141 @@
+#include "plot/backgroundread.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+using datafile::ReadOutcome;
+
+ABackgroundRead::ABackgroundRead(datafile::InputFile file, std::function<void()> ready, datafile::Format format)
+    : file_(std::move(file)), ready_(std::move(ready)), format_(format) {
+  struct stat st {};
+  if (file_.isOpen() && ::fstat(file_.fd(), &st) == 0 && st.st_size > 0) size_ = static_cast<std::uint64_t>(st.st_size);
+  thread_ = std::thread([this] { run(); });
+}
+
+ABackgroundRead::~ABackgroundRead() {
+  cancel();
+  if (thread_.joinable()) thread_.join();
+}
+
+void ABackgroundRead::cancel() {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    cancelled_ = true;
+  }
+  room_.notify_all();
+}
+
+void ABackgroundRead::wake() {
+  if (!woken_.exchange(true) && ready_) ready_();
+}
+
+bool ABackgroundRead::push(Batch& batch, bool last) {
+  std::unique_lock<std::mutex> g(lock_);
+  if (!last) {
+    room_.wait(g, [&] { return cancelled_ || batches_.size() < kBatchesAhead; });
+    if (cancelled_) return false;
+  }
+  batches_.push_back(std::move(batch));
+  batch = Batch{};
+  g.unlock();
+  wake();
+  return true;
+}
+
+// Rows are handed over when a batch is full, and at least every few
+// milliseconds, so the first rows of a slow file show at once.
+void ABackgroundRead::flush(bool full) {
+  const auto now = std::chrono::steady_clock::now();
+  if (pending_.counts.empty() || (!full && now - lastPush_ < kHandOver)) return;
+  if (push(pending_, false)) {
+    pending_.values.reserve(kBatchValues);
+    lastPush_ = now;
+  }
+}
+
+void ABackgroundRead::run() {
+  const int fd = file_.fd();
+  lastPush_ = std::chrono::steady_clock::now();
+  // A cancelled read sees the end of its file at the next chunk.
+  datafile::FileBytes file(fd, format_.compressed);
+  datafile::LineReader lines([this, &file](char* buf, std::size_t size) -> long {
+    flush(false);
+    if (cancelled_) return 0;
+    const long n = file.read(buf, size);
+    bytes_ = file.fileBytesRead();
+    return n;
+  });
+  lines.cutFieldsOf(format_.separator);
+  pending_.values.reserve(kBatchValues);
+  ReadOutcome outcome = datafile::scanRows(
+      lines,
+      [&](const double* values, std::size_t count) {
+        pending_.values.insert(pending_.values.end(), values, values + count);
+        pending_.counts.push_back(static_cast<std::uint32_t>(count));
+        if (pending_.values.size() >= kBatchValues) flush(true);
+        return !cancelled_;
+      },
+      format_.separator);
+  // Rows of a cancelled read up to where it stopped are the file's rows.
+  if (outcome == ReadOutcome::poolFull) outcome = ReadOutcome::done;
+  if (!pending_.counts.empty()) push(pending_, true);
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    scanned_ = outcome;
+  }
+  file_.close();
+  wake();
+}
+
+bool ABackgroundRead::rowsWaiting() {
+  if (row_ < current_.counts.size()) return true;
+  std::lock_guard<std::mutex> g(lock_);
+  return !batches_.empty() || scanned_.has_value();
+}
+
+bool ABackgroundRead::storeRow(APlotStore& store) {
+  const std::uint32_t count = current_.counts[row_];
+  if (!store.appendRow(storedRows_, current_.values.data() + value_, count)) return false;
+  value_ += count;
+  ++row_;
+  ++storedRows_;
+  return true;
+}
+
+bool ABackgroundRead::nextBatch(std::optional<ReadOutcome>& ended) {
+  std::unique_lock<std::mutex> g(lock_);
+  if (batches_.empty()) {
+    ended = scanned_;
+    return false;
+  }
+  current_ = std::move(batches_.front());
+  batches_.pop_front();
+  row_ = value_ = 0;
+  g.unlock();
+  room_.notify_all();
+  return true;
+}
+
+std::optional<ReadOutcome> ABackgroundRead::storeRows(APlotStore& store, std::chrono::nanoseconds budget) {
+  woken_ = false;
+  const auto until = std::chrono::steady_clock::now() + budget;
+  for (int n = 1;; ++n) {
+    if (row_ >= current_.counts.size()) {
+      std::optional<ReadOutcome> ended;
+      if (!nextBatch(ended)) {
+        // Nothing waiting: more is on its way (ready says when), or every row is stored.
+        if (ended) store.endSet();
+        return ended;
+      }
+    }
+    if (!storeRow(store)) {
+      cancel();
+      store.endSet();
+      return ReadOutcome::poolFull;
+    }
+    if ((n & 255) == 0 && std::chrono::steady_clock::now() >= until) return std::nullopt;
+  }
+}

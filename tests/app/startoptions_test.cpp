@@ -1,0 +1,76 @@
+// The window program's command line: Qt's own options left to Qt, the
+// program's options and files, and what is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/startoptions.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(StartOptions, QtsOwnOptionsAreLeftOutWithTheirValues) {
+  struct Case {
+    Args args;
+    Args kept;
+  };
+  const Case cases[] = {
+      {{"-platform", "xcb", "a.dat"}, {"a.dat"}},
+      {{"-style=fusion", "--display", ":1", "-reverse", "b.dat"}, {"b.dat"}},
+      {{"-c", "2", "-geometry", "300x200", "-sync", "x.dat"}, {"-c", "2", "x.dat"}},
+      {{"--", "-style", "fusion"}, {"--", "-style", "fusion"}},
+      {{"-", "-stylesheet", "s.qss"}, {"-"}},
+      {{"--columns=1", "--pool-size", "9"}, {"--columns=1", "--pool-size", "9"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(withoutQtOptions(c.args), c.kept) << c.args.front();
+}
+
+TEST(StartOptions, TheProgramsOptionsAndFiles) {
+  AStartOptions o;
+  ASSERT_EQ(parseStartOptions({"-c1-3,7", "--pool-size=77", "--no-settings", "a.dat", "-", "--", "--help"}, o), "");
+  EXPECT_EQ(o.columns, (std::vector<int>{1, 2, 3, 7}));
+  EXPECT_EQ(o.poolSize, 77);
+  EXPECT_TRUE(o.noSettings);
+  EXPECT_FALSE(o.help);
+  EXPECT_EQ(o.files, (Args{"a.dat", "-", "--help"}));
+
+  ASSERT_EQ(parseStartOptions({}, o), "");
+  EXPECT_TRUE(o.columns.empty()) << "no --columns: the start's own column 1";
+  EXPECT_EQ(o.poolSize, 0);
+  EXPECT_FALSE(o.noSettings);
+
+  // --help and --version end the walk: what follows does not matter.
+  ASSERT_EQ(parseStartOptions({"--help", "--bogus"}, o), "");
+  EXPECT_TRUE(o.help);
+  ASSERT_EQ(parseStartOptions({"-V", "-c", "99"}, o), "");
+  EXPECT_TRUE(o.version);
+}
+
+TEST(StartOptions, WrongOnesAreSaidInOneLine) {
+  struct Case {
+    Args args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus' (see --help)"},
+      {{"-x"}, "unknown option '-x' (see --help)"},
+      {{"--no-settings=1"}, "unknown option '--no-settings=1' (see --help)"},
+      {{"a.dat", "-c"}, "option '-c' needs a value (see --help)"},
+      {{"-c", "0"}, "bad column list '0' (columns are 1 to 12, e.g. 1,2 or 1-4)"},
+      {{"--columns", "4-2"}, "bad column list '4-2' (columns are 1 to 12, e.g. 1,2 or 1-4)"},
+      {{"--pool-size", "0"}, "bad pool size '0'"},
+      {{"--pool-size", "-1"}, "bad pool size '-1'"},
+      {{"--pool-size", "12k"}, "bad pool size '12k'"},
+      {{"--pool-size", "99999999999999999999"}, "pool size '99999999999999999999' is more than this machine can hold"},
+  };
+  for (const Case& c : cases) {
+    AStartOptions o;
+    const std::string err = parseStartOptions(c.args, o);
+    EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// A file read on a thread of its own and stored in slices: the same store as
+// a read at once, Cancel keeping the rows before it, a pool chosen at run
+// time filled to its edge.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "datafiles_support.h"
+#include "plot/backgroundread.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using datafile::ReadOutcome;
+using namespace testing_support;
+
+// Rows "i<tab>i*0.5<tab>-i", with a heading and a comment in between.
+std::string rows(int n, int from = 0) {
+  std::string text = "time\tvalue\tother\n";
+  for (int i = from; i < from + n; ++i) {
+    text += std::to_string(i) + "\t" + std::to_string(i * 0.5) + "\t" + std::to_string(-i) + "\n";
+    if (i % 1000 == 0) text += "# a comment\n";
+  }
+  return text;
+}
+
+// What a read at once stores.
+ReadOutcome readAtOnce(APlotStore& store, const std::string& path) {
+  store.initialize();
+  EXPECT_TRUE(store.newBuffer());
+  datafile::InputFile file = datafile::openInput(path);
+  datafile::LineReader lines(file.fd());
+  return datafile::readRows(store, lines);
+}
+
+// Drives the background read as the window does: a slice whenever it says
+// rows are there, with a short budget, until the outcome. The hang guard
+// bounds the whole read.
+struct Driven {
+  ReadOutcome outcome = ReadOutcome::readError;
+  bool ended = false;
+  int slices = 0;
+};
+Driven readInSlices(APlotStore& store, const std::string& path, std::chrono::nanoseconds budget = 1ms,
+                    const std::function<void(ABackgroundRead&)>& during = {}) {
+  store.initialize();
+  EXPECT_TRUE(store.newBuffer());
+  std::atomic<int> ready{0};
+  ABackgroundRead read(datafile::openInput(path), [&] { ready.fetch_add(1); });
+  Driven d;
+  const auto guard = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < guard) {
+    if (during) during(read);
+    const std::optional<ReadOutcome> o = read.storeRows(store, budget);
+    ++d.slices;
+    if (o) {
+      d.outcome = *o;
+      d.ended = true;
+      break;
+    }
+    if (!read.rowsWaiting()) std::this_thread::sleep_for(100us);
+  }
+  return d;
+}
+
+TEST(BackgroundRead, StoresWhatAReadAtOnceStoresInManySlices) {
+  TempDir dir;
+  writeFile(dir / "rows.dat", rows(60000));  // many batches of rows
+  APlotStore atOnce(400000), sliced(400000);
+  ASSERT_EQ(readAtOnce(atOnce, dir / "rows.dat"), ReadOutcome::done);
+  const Driven d = readInSlices(sliced, dir / "rows.dat", 200us);
+  ASSERT_TRUE(d.ended);
+  EXPECT_EQ(d.outcome, ReadOutcome::done);
+  EXPECT_GT(d.slices, 2) << "a short budget stops a slice before the file is stored";
+  EXPECT_EQ(sliced.Buf[0].maxRow, 60000);
+  EXPECT_TRUE(sameBits(tableOf(sliced, 0), tableOf(atOnce, 0)));
+  EXPECT_EQ(sliced.MinX, atOnce.MinX);
+  EXPECT_EQ(sliced.MaxX, atOnce.MaxX);
+  EXPECT_EQ(sliced.MinY, atOnce.MinY);
+  EXPECT_EQ(sliced.MaxY, atOnce.MaxY);
+}
+
+TEST(BackgroundRead, GivesTheOutcomesOfAReadAtOnce) {
+  TempDir dir;
+  writeFile(dir / "text.dat", "only\ttext\nand more\n");
+  writeFile(dir / "ragged.dat", "1\t2\t3\n4\n5\t6\n");
+  writeFile(dir / "big.dat", rows(3000));
+  struct Case {
+    const char* file;
+    std::int64_t pool;
+  };
+  for (const Case& c : {Case{"text.dat", 100}, Case{"ragged.dat", 100}, Case{"big.dat", 5000}}) {
+    APlotStore atOnce(c.pool), sliced(c.pool);
+    const ReadOutcome expected = readAtOnce(atOnce, dir / c.file);
+    const Driven d = readInSlices(sliced, dir / c.file);
+    ASSERT_TRUE(d.ended) << c.file;
+    EXPECT_EQ(d.outcome, expected) << c.file;
+    EXPECT_TRUE(sameBits(tableOf(sliced, 0), tableOf(atOnce, 0))) << c.file;
+  }
+}
+
+TEST(BackgroundRead, APoolChosenAtRunTimeIsFilledToItsEdge) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += std::to_string(i) + "\t" + std::to_string(i % 7) + "\n";
+  writeFile(dir / "two.dat", text);
+  for (const bool sliced : {false, true}) {
+    APlotStore exact(2000), under(1999);
+    const auto read = [&](APlotStore& s) {
+      return sliced ? readInSlices(s, dir / "two.dat").outcome : readAtOnce(s, dir / "two.dat");
+    };
+    EXPECT_EQ(read(exact), ReadOutcome::done) << sliced;
+    EXPECT_EQ(exact.Buf[0].maxRow, 1000);
+    EXPECT_EQ(exact.valueAt(0, 999, 0), 999.0);
+    EXPECT_EQ(exact.valueAt(0, 999, 1), 999.0 - 7 * 142);
+    EXPECT_EQ(read(under), ReadOutcome::poolFull) << sliced;
+    EXPECT_EQ(under.valueAt(0, 998, 1), 998.0 - 7 * 142);
+  }
+}
+
+TEST(BackgroundRead, CancelKeepsTheRowsBeforeItAsIfTheFileEndedThere) {
+  TempDir dir;
+  // 300 rows, then a hole far too large to read in the test's time.
+  const std::string path = dir / "sparse.dat";
+  writeFile(path, rows(300));
+  ASSERT_EQ(::truncate(path.c_str(), 64LL << 30), 0);
+  APlotStore store(10000);
+  std::chrono::steady_clock::time_point cancelledAt{};
+  const Driven d = readInSlices(store, path, 1ms, [&](ABackgroundRead& read) {
+    if (store.Buf[0].maxRow == 300 && !read.cancelled()) {
+      EXPECT_GT(read.size(), read.bytesRead()) << "the hole was read through before the test could cancel";
+      cancelledAt = std::chrono::steady_clock::now();
+      read.cancel();
+    }
+  });
+  ASSERT_TRUE(d.ended);
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, 5s) << "hang guard: cancel must end the read";
+  EXPECT_EQ(d.outcome, ReadOutcome::done);
+  EXPECT_EQ(store.Buf[0].maxRow, 300);
+  EXPECT_EQ(store.valueAt(0, 299, 2), -299.0);
+  EXPECT_EQ(store.MaxX, 299.0);
+}
+
+TEST(BackgroundRead, GoingAwayMidReadEndsItsThread) {
+  TempDir dir;
+  const std::string path = dir / "sparse.dat";
+  writeFile(path, rows(10));
+  ASSERT_EQ(::truncate(path.c_str(), 64LL << 30), 0);
+  const auto start = std::chrono::steady_clock::now();
+  {
+    ABackgroundRead read(datafile::openInput(path), nullptr);
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+TEST(PoolAtRunTime, StoresMadeAfterAChangeHaveTheNewSizeAndNewEmptiesWhatWasUsed) {
+  const std::int64_t before = APlotStore::defaultPoolSize();
+  EXPECT_EQ(before, APlotStore::kPool);
+  APlotStore::setDefaultPoolSize(12345);
+  APlotStore chosen;
+  APlotStore::setDefaultPoolSize(before);
+  APlotStore usual;
+  EXPECT_EQ(chosen.poolSize(), 12345);
+  EXPECT_EQ(usual.poolSize(), APlotStore::kPool);
+  EXPECT_GE(APlotStore::maxPoolSize(), APlotStore::kPool);
+
+  // Written cells read as zeros again after initialize, the pool as new.
+  ASSERT_TRUE(chosen.newBuffer());
+  for (int r = 0; r < 4000; ++r) ASSERT_TRUE(chosen.appendPoint(r, 1, 7.0));
+  EXPECT_EQ(chosen.usedCells(), 8000);
+  chosen.initialize();
+  EXPECT_EQ(chosen.usedCells(), 0);
+  for (std::int64_t i = 0; i < 8000; ++i) ASSERT_EQ(chosen.buffer[i], 0.0) << i;
+  ASSERT_TRUE(chosen.newBuffer());
+  ASSERT_TRUE(chosen.appendPoint(0, 0, 1.0));
+  ASSERT_TRUE(chosen.appendPoint(1, 0, 2.0));
+  EXPECT_EQ(chosen.valueAt(0, 1, 0), 2.0);
+}
+
+}  // namespace
