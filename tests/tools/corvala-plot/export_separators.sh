@@ -46,4 +46,13 @@ set -e
 [ "$status" -eq 1 ] || fail "a cut-off archive gave status $status"
 grep -q "cut.csv.gz: The file could not be read to the end" err.txt || fail "a cut-off archive said: $(cat err.txt)"
 "$plot" --help | grep -q -- "--separator" || fail "--help does not show --separator"
+
+# The pool fits what an archive holds, not its compressed size.
+seq 0 99999 | awk '{ print $1 "," $1 * 2 }' | gzip -9 -c > big.csv.gz
+"$plot" -o big.png big.csv.gz 2>err.txt || fail "a large archive: $(cat err.txt)"
+
+# Standard input takes --separator too (tab without it).
+sed 's/\t/;/g' tab.dat | "$plot" -c 1-3 -s 200x150 --separator semicolon -o stdin.png - 2>err.txt ||
+  fail "semicolons on standard input: $(cat err.txt)"
+cmp -s tab.png stdin.png || fail "semicolons on standard input draw another picture"
 finish
