@@ -16,14 +16,8 @@ start_corvala --separator semicolon eu.txt
 for _ in $(seq 100); do [ "$(xdotool getwindowname "$WIN")" = "Corvala - eu.txt" ] && break; sleep 0.05; done
 [ "$(xdotool getwindowname "$WIN")" = "Corvala - eu.txt" ] || fail "title is '$(xdotool getwindowname "$WIN")'"
 wait_shot '[ "$(pixels "$SHOT" count blue all)" -ge 100 ]'
-keys alt+f s
-dlg="$(wait_window '^Corvala Save File$')"
-focus "$dlg"
-keys ctrl+a
-xdotool type --delay 20 "back.dat"
-keys Return
 expected="$(printf '\n\t1.500000\t2.250000\n\t3.500000\t4.000000')"
-for _ in $(seq 100); do [ -s back.dat ] && break; sleep 0.05; done
+save_as back.dat
 [ "$(cat back.dat)" = "$expected" ] || fail "back.dat holds: $(od -c back.dat | head)"
 focus "$WIN"
 keys F3
@@ -36,14 +30,8 @@ note "semicolons from the command line"
 printf '1.5\t2.25\n3.5\t4\n' >tabs.dat
 start_corvala tabs.dat more.csv.gz
 wait_shot '[ "$(pixels "$SHOT" count blue all)" -ge 100 ]'
-keys alt+f s
-dlg="$(wait_window '^Corvala Save File$')"
-focus "$dlg"
-keys ctrl+a
-xdotool type --delay 20 "both.dat"
-keys Return
 expected="$(printf '\n\t1.500000\t2.250000\t10.000000\t20.000000\n\t3.500000\t4.000000\t11.000000\t21.000000')"
-for _ in $(seq 100); do [ -s both.dat ] && break; sleep 0.05; done
+save_as both.dat
 [ "$(cat both.dat)" = "$expected" ] || fail "both.dat holds: $(od -c both.dat | head)"
 focus "$WIN"
 keys F3

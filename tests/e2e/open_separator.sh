@@ -24,14 +24,8 @@ printf '1,5;2,25\n3,5;4\n5,5;-1,5\n' >eu.txt
 focus "$WIN"
 keys F5
 sleep 0.5
-keys alt+f s
-dlg="$(wait_window '^Corvala Save File$')"
-focus "$dlg"
-keys ctrl+a
-xdotool type --delay 20 "back.dat"
-keys Return
 expected="$(printf '\n\t1.500000\t2.250000\n\t3.500000\t4.000000\n\t5.500000\t-1.500000')"
-for _ in $(seq 100); do [ -s back.dat ] && break; sleep 0.05; done
+save_as back.dat
 [ "$(cat back.dat)" = "$expected" ] || fail "back.dat holds: $(od -c back.dat | head)"
 note "semicolon file read through the dialog's choice, read again and saved as tabs"
 
