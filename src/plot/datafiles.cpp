@@ -486,10 +486,16 @@ void parseInParts(std::string_view block, Separator sep, std::size_t cap, std::v
     });
   };
   std::vector<std::thread> helpers;
+  std::vector<std::size_t> mine = {0};  // the pieces parsed on this thread
   for (std::size_t k = 1; k < n; ++k) {
-    if (!pieces[k].empty()) helpers.emplace_back(parse, k);
+    if (pieces[k].empty()) continue;
+    try {
+      helpers.emplace_back(parse, k);
+    } catch (const std::system_error&) {
+      mine.push_back(k);  // no thread to be had: parsed here, in the same list
+    }
   }
-  parse(0);
+  for (const std::size_t k : mine) parse(k);
   for (std::thread& t : helpers) t.join();
   for (std::size_t k = 1; k < n; ++k) {
     if (pieces[k].empty()) parts[k] = {};
