@@ -323,11 +323,55 @@ void MyWindow::openQueued() {
   }
 }
 
+void MyWindow::instructions() {
+  help->show(IHelpWindow::general);
+  menuBar->checkItem(IDM_INSTRUCTIONS, true);
+}
+
+void MyWindow::columns() {
+  unsigned short* buttons = nullptr;
+  if (!Dialog(handle(), DLG_COLUMNS, &buttons)) return;
+  for (unsigned long i = 1; i <= ID_COLUMNBOXES; ++i) {
+    if (buttons[i - 1] != 0)
+      pPlotWindow->checkCol(i);
+    else
+      pPlotWindow->uncheckCol(i);
+  }
+  redraw();
+}
+
+void MyWindow::openChosen(bool import) {
+  // Nothing is thrown away until a file has been chosen and opened.
+  IString chosen = filename;
+  // The separator taken is offered first again for the rest of the run.
+  if (openFile(this, IWindow::desktopWindow(), import ? STR_IMPORTTITLE : STR_OPENTITLE, chosen, &separatorChoice_))
+    openNamed(chosen, import, separatorChoice_);
+}
+
+void MyWindow::saveAs() {
+  // The saved file becomes the current one only once it is there.
+  IString chosen = filename;
+  if (openFile(this, IWindow::desktopWindow(), STR_SAVETITLE, chosen) && Saver(chosen.str())) {
+    filename = chosen;
+    fileSeparator = datafile::Separator::tab;  // what Save writes, whatever the name
+    showFileName();
+  }
+}
+
+void MyWindow::empty() {
+  pPlotWindow->initialize();
+  redraw();
+}
+
+void MyWindow::forgetRecent() {
+  recent.clear();
+  recent.fillMenu(*menuBar);
+}
+
 bool MyWindow::command(ICommandEvent& cmdevt) {
-  switch (cmdevt.commandId()) {
-    case IDM_READSLICE:
-      readSlice();
-      return true;
+  const unsigned long id = cmdevt.commandId();
+  const bool recentFile = id >= IDM_RECENTFILE && id < IDM_RECENTFILE + IDM_RECENTFILES;
+  switch (id) {
     case IDM_READ:
     case IDM_OPEN:
     case IDM_IMPORT:
@@ -337,83 +381,27 @@ bool MyWindow::command(ICommandEvent& cmdevt) {
       if (refusedWhileReading()) return true;
       break;
     default:
-      if (cmdevt.commandId() >= IDM_RECENTFILE && cmdevt.commandId() < IDM_RECENTFILE + IDM_RECENTFILES &&
-          refusedWhileReading())
-        return true;
-      break;
+      if (recentFile && refusedWhileReading()) return true;
   }
-  switch (cmdevt.commandId()) {
-    case IDM_QUIT:
-      quit();
-      return true;
-    case IDM_UNUSED:
-      return true;
-    case IDM_INSTRUCTIONS:
-      help->show(IHelpWindow::general);
-      menuBar->checkItem(IDM_INSTRUCTIONS, true);
-      return true;
-    case IDM_PRODUCTINFO:
-      diagnostic(kProductTitle, kProductText);
-      return true;
-    case IDM_READ:
-      openNamed(filename, false, fileSeparator);
-      return true;
-    case IDM_COLUMNS: {
-      unsigned short* buttons = nullptr;
-      if (Dialog(handle(), DLG_COLUMNS, &buttons)) {
-        for (unsigned long i = 1; i <= ID_COLUMNBOXES; ++i) {
-          if (buttons[i - 1] != 0)
-            pPlotWindow->checkCol(i);
-          else
-            pPlotWindow->uncheckCol(i);
-        }
-        redraw();
-      }
-      return true;
-    }
-    case IDM_OPEN:
-    case IDM_IMPORT: {
-      // Nothing is thrown away until a file has been chosen and opened.
-      const bool import = cmdevt.commandId() == IDM_IMPORT;
-      IString chosen = filename;
-      // The separator taken is offered first again for the rest of the run.
-      if (openFile(this, IWindow::desktopWindow(), import ? STR_IMPORTTITLE : STR_OPENTITLE, chosen,
-                   &separatorChoice_))
-        openNamed(chosen, import, separatorChoice_);
-      return true;
-    }
-    case IDM_SAVEAS: {
-      // The saved file becomes the current one only once it is there.
-      IString chosen = filename;
-      if (openFile(this, IWindow::desktopWindow(), STR_SAVETITLE, chosen) && Saver(chosen.str())) {
-        filename = chosen;
-        fileSeparator = datafile::Separator::tab;  // what Save writes, whatever the name
-        showFileName();
-      }
-      return true;
-    }
-    case IDM_NEW:
-      pPlotWindow->initialize();
-      redraw();
-      return true;
-    case IDM_HEADINGS:
-      headings();
-      return true;
-    case IDM_AXIS:
-      axis();
-      return true;
-    case IDM_PRINT:
-      print();
-      return true;
-    case IDM_RECENTCLEAR:
-      recent.clear();
-      recent.fillMenu(*menuBar);
-      return true;
+  switch (id) {
+    case IDM_READSLICE: readSlice(); break;
+    case IDM_QUIT: quit(); break;
+    case IDM_UNUSED: break;
+    case IDM_INSTRUCTIONS: instructions(); break;
+    case IDM_PRODUCTINFO: diagnostic(kProductTitle, kProductText); break;
+    case IDM_READ: openNamed(filename, false, fileSeparator); break;
+    case IDM_COLUMNS: columns(); break;
+    case IDM_OPEN: openChosen(false); break;
+    case IDM_IMPORT: openChosen(true); break;
+    case IDM_SAVEAS: saveAs(); break;
+    case IDM_NEW: empty(); break;
+    case IDM_HEADINGS: headings(); break;
+    case IDM_AXIS: axis(); break;
+    case IDM_PRINT: print(); break;
+    case IDM_RECENTCLEAR: forgetRecent(); break;
     default:
-      if (cmdevt.commandId() >= IDM_RECENTFILE && cmdevt.commandId() < IDM_RECENTFILE + IDM_RECENTFILES) {
-        openRecent(cmdevt.commandId() - IDM_RECENTFILE);
-        return true;
-      }
-      return false;
+      if (!recentFile) return false;
+      openRecent(id - IDM_RECENTFILE);
   }
+  return true;
 }

@@ -90,6 +90,13 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   void redraw();
   void showFileName();
   void quit();
+  void instructions();
+  void columns();
+  // Open or Import: a file chosen in the file dialog.
+  void openChosen(bool import);
+  void saveAs();
+  void empty();  // New
+  void forgetRecent();
   void headings();
   void axis();
   void print();

@@ -16,7 +16,8 @@ namespace seam {
 class Responder {
  public:
   virtual ~Responder() = default;
-  // A message box is shown; the return is the button pressed (true: OK).
+  // A message box is shown. It has only OK, so nothing comes back: the
+  // program goes on as if OK had been pressed.
   virtual void messageBox(const std::string& title, const std::string& text) = 0;
   // A file dialog is shown; nullopt is Cancel, else the name typed or picked.
   virtual std::optional<std::string> fileDialog(const std::string& title,

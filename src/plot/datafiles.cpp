@@ -833,7 +833,10 @@ InputFile openInput(const std::string& name) {
 
 InputFile ADataFiles::openReadable(const std::string& name) {
   InputFile file = openInput(name);
-  if (!file.isOpen()) diagnostic(kReadTitle, kCannotOpen);
+  if (!file.isOpen()) {
+    const ReadMessage m = messageFor(ReadOutcome::cannotOpen);
+    diagnostic(m.title, m.text);
+  }
   return file;
 }
 

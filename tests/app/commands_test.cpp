@@ -73,6 +73,15 @@ class MainWindowTest : public ::testing::Test {
     settle();
   }
 
+  // Writes the sample as the current file, starts, reads it with Files >
+  // Read and waits until the drawing thread has drawn it.
+  void startAndRead(const std::string& sample = kSetA) {
+    writeFile("DORERE.DAT", sample);
+    start();
+    command(IDM_READ);
+    settle();
+  }
+
   APlotWindow& plot() { return *win->pPlotWindow; }
 
   bool command(unsigned long id) {
@@ -186,10 +195,7 @@ TEST_F(MainWindowTest, ReadLoadsTheCurrentFileIntoAnEmptiedStoreAndRedraws) {
 }
 
 TEST_F(MainWindowTest, ReadOfAVanishedFileSaysSoAndKeepsTheDataItLeft) {
-  writeFile("DORERE.DAT", kSetA);
-  start();
-  command(IDM_READ);
-  settle();
+  startAndRead();
   fs::remove("DORERE.DAT");
 
   const Marks before = marks();
@@ -207,11 +213,8 @@ TEST_F(MainWindowTest, ReadOfAVanishedFileSaysSoAndKeepsTheDataItLeft) {
 // ---- Open and Import
 
 TEST_F(MainWindowTest, OpenReplacesTheDataByTheChosenFile) {
-  writeFile("DORERE.DAT", kSetA);
   writeFile("other.dat", kSetB);
-  start();
-  command(IDM_READ);
-  settle();
+  startAndRead();
 
   person.fileAnswers = {"other.dat"};
   const Marks before = marks();
@@ -320,13 +323,10 @@ TEST_F(MainWindowTest, ImportWithEverySetInUseKeepsTheCurrentFile) {
 
 TEST_F(MainWindowTest, OpenOfAFileThatBreaksOffMidwayKeepsWhatWasRead) {
   // Opens, then fails part of the way: the rows read so far replace the data.
-  writeFile("DORERE.DAT", kSetA);
   std::string big;
   for (long i = 0; i <= APlotStore::kPool; ++i) big += std::to_string(i) + "\n";
   writeFile("big.dat", big);
-  start();
-  command(IDM_READ);
-  settle();
+  startAndRead();
   person.fileAnswers = {"big.dat"};
   const Marks before = marks();
   command(IDM_OPEN);
@@ -340,11 +340,8 @@ TEST_F(MainWindowTest, OpenOfAFileThatBreaksOffMidwayKeepsWhatWasRead) {
 }
 
 TEST_F(MainWindowTest, ImportAddsTheChosenFileAsAFurtherDataSet) {
-  writeFile("DORERE.DAT", kSetA);
   writeFile("other.dat", kSetB);
-  start();
-  command(IDM_READ);
-  settle();
+  startAndRead();
 
   person.fileAnswers = {"other.dat"};
   const Marks before = marks();
@@ -364,10 +361,7 @@ TEST_F(MainWindowTest, ImportAddsTheChosenFileAsAFurtherDataSet) {
 class CancelTest : public MainWindowTest, public ::testing::WithParamInterface<unsigned long> {};
 
 TEST_P(CancelTest, KeepsDataFileNameAndPicture) {
-  writeFile("DORERE.DAT", kSetA);
-  start();
-  command(IDM_READ);
-  settle();
+  startAndRead();
 
   person.fileAnswers = {std::nullopt};
   const Marks before = marks();
@@ -684,10 +678,7 @@ class InertCommandTest : public MainWindowTest,
                          public ::testing::WithParamInterface<std::pair<unsigned long, bool>> {};
 
 TEST_P(InertCommandTest, ChangesNothing) {
-  writeFile("DORERE.DAT", kSetA);
-  start();
-  command(IDM_READ);
-  settle();
+  startAndRead();
   const auto [id, handled] = GetParam();
   const Marks before = marks();
   EXPECT_EQ(command(id), handled);
@@ -746,10 +737,7 @@ TEST_F(MainWindowTest, HeadingsSetsTheTitleAndLabelsForTheRunAndRedraws) {
 }
 
 TEST_F(MainWindowTest, AxisTakesAFixedRangeAndOffersTheDataRangeFirst) {
-  writeFile("DORERE.DAT", kSetB);
-  start();
-  command(IDM_READ);
-  settle();
+  startAndRead(kSetB);
   std::string from, to;
   person.inForm = [&](IFormDialog& f, const std::string&) {
     from = f.text(field(f, "Fro~m")).str();
@@ -798,10 +786,7 @@ class CancelledDialogTest : public MainWindowTest, public ::testing::WithParamIn
 // Cancel in the Headings, Axis or print dialog leaves data, settings and
 // picture as they were.
 TEST_P(CancelledDialogTest, ChangesNothing) {
-  writeFile("DORERE.DAT", kSetA);
-  start();
-  command(IDM_READ);
-  settle();
+  startAndRead();
   APlotSettings before;
   before.title = "kept";
   before.y = {true, 0, 2};
@@ -831,10 +816,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, CancelledDialogTest, ::testing::Values(IDM_HE
 // The page shows the plot as it was at Print, though the store is emptied
 // and the screen redrawn right after.
 TEST_F(MainWindowTest, PrintPutsThePlotOnAPdfPage) {
-  writeFile("DORERE.DAT", "0\t0\n1\t5\n2\t10\n");
-  start();
-  command(IDM_READ);
-  settle();
+  startAndRead("0\t0\n1\t5\n2\t10\n");
   const fs::path pdf = folder.path() / "printed.pdf";
   person.printTo = pdf.string();
   EXPECT_TRUE(command(IDM_PRINT));
@@ -928,11 +910,8 @@ TEST_F(MainWindowTest, SaveAsNeedsNoSeparatorAndReadReadsTheSavedTabs) {
 // ---- Files dropped on the window
 
 TEST_F(MainWindowTest, DroppedFileIsOpenedAsOpenWould) {
-  writeFile("DORERE.DAT", kSetA);
   writeFile("other.dat", kSetB);
-  start();
-  command(IDM_READ);
-  settle();
+  startAndRead();
   const std::string other = (folder.path() / "other.dat").string();
   const Marks before = marks();
   ASSERT_TRUE(seam::dropFiles(win->handle(), {other}));
@@ -944,11 +923,8 @@ TEST_F(MainWindowTest, DroppedFileIsOpenedAsOpenWould) {
 }
 
 TEST_F(MainWindowTest, DroppedFileWithTheModifierIsImported) {
-  writeFile("DORERE.DAT", kSetA);
   writeFile("other.dat", kSetB);
-  start();
-  command(IDM_READ);
-  settle();
+  startAndRead();
   const std::string other = (folder.path() / "other.dat").string();
   ASSERT_TRUE(seam::dropFiles(win->handle(), {other}, true));
   ASSERT_TRUE(pumpUntil([&] { return plot().NumBuf == 2; }));
@@ -958,12 +934,9 @@ TEST_F(MainWindowTest, DroppedFileWithTheModifierIsImported) {
 }
 
 TEST_F(MainWindowTest, SeveralDroppedFilesOpenTheFirstAndImportTheRest) {
-  writeFile("DORERE.DAT", kSetA);
   writeFile("b.dat", kSetB);
   writeFile("c.dat", "5\t6\n");
-  start();
-  command(IDM_READ);
-  settle();
+  startAndRead();
   const std::string b = (folder.path() / "b.dat").string(), c = (folder.path() / "c.dat").string();
   ASSERT_TRUE(seam::dropFiles(win->handle(), {b, c}));
   ASSERT_TRUE(pumpUntil([&] { return filename.str() == c; }));
@@ -973,11 +946,8 @@ TEST_F(MainWindowTest, SeveralDroppedFilesOpenTheFirstAndImportTheRest) {
 }
 
 TEST_F(MainWindowTest, DroppedFilesThatCannotBeReadAreSkippedAndTheFirstGoodOneOpens) {
-  writeFile("DORERE.DAT", kSetA);
   writeFile("b.dat", kSetB);
-  start();
-  command(IDM_READ);
-  settle();
+  startAndRead();
   const std::string missing = (folder.path() / "missing.dat").string(), b = (folder.path() / "b.dat").string();
   ASSERT_TRUE(seam::dropFiles(win->handle(), {missing, b}));
   ASSERT_TRUE(pumpUntil([&] { return filename.str() == b; }));
@@ -1000,10 +970,7 @@ TEST(InstalledHelp, LiesInTheExamplesBesideTheBinFolder) {
 // ---- ways out
 
 TEST_F(MainWindowTest, QuitStopsTheDrawingThreadBeforeTheFrameCloses) {
-  writeFile("DORERE.DAT", kSetA);
-  start();
-  command(IDM_READ);
-  settle();
+  startAndRead();
   const TID tid = win->thread.id();
   EXPECT_TRUE(command(IDM_QUIT));
   // Back from the command, before the close message has been delivered.

@@ -17,6 +17,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The scheduling policy of the calling thread.
+int policyOfThisThread() {
+  int policy = -1;
+  sched_param param{};
+  pthread_getschedparam(pthread_self(), &policy, &param);
+  return policy;
+}
+
 class FnThread : public IThreadFn {
  public:
   explicit FnThread(std::function<void()> fn) : fn_(std::move(fn)) {}
@@ -137,17 +145,11 @@ TEST(DosSetPriority, IdleTimeClassIsSchedIdleForTheCaller) {
   IThread thread;
   thread.start(fnOf([&] {
     rc = DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, 0);
-    int p = -1;
-    sched_param param{};
-    pthread_getschedparam(pthread_self(), &p, &param);
-    policy = p;
+    policy = policyOfThisThread();
   }));
   TID id = thread.id();
   DosWaitThread(&id, DCWW_WAIT);
-  int p = -1;
-  sched_param param{};
-  pthread_getschedparam(pthread_self(), &p, &param);
-  callerPolicy = p;
+  callerPolicy = policyOfThisThread();
   EXPECT_EQ(rc, NO_ERROR);
   EXPECT_EQ(policy, SCHED_IDLE);
   EXPECT_NE(callerPolicy, SCHED_IDLE);  // only the calling thread changed
@@ -159,10 +161,7 @@ TEST(DosSetPriority, DisabledIdleClassKeepsTheThreadAtNormalPriority) {
   IThread thread;
   thread.start(fnOf([&] {
     EXPECT_EQ(DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, 0), NO_ERROR);
-    int p = -1;
-    sched_param param{};
-    pthread_getschedparam(pthread_self(), &p, &param);
-    policy = p;
+    policy = policyOfThisThread();
   }));
   TID id = thread.id();
   DosWaitThread(&id, DCWW_WAIT);

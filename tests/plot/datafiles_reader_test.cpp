@@ -43,10 +43,9 @@ TEST_P(Rows, BecomeTheNewSet) {
   TempDir dir;
   std::string path = c.fixture.empty() ? dir / "rows.dat" : fixture(c.fixture);
   if (c.fixture.empty()) writeFile(path, c.content);
-  FileName name(path);
   MessageLog log;
   Files files;
-  ASSERT_TRUE(files.Reader());
+  ASSERT_TRUE(files.read(path));
   // A file with no row of numbers says so; one with rows says nothing.
   const std::vector<Message> said =
       c.rows.empty() ? std::vector<Message>{{"File Read", "The file holds no rows of numbers"}} : std::vector<Message>{};
@@ -107,14 +106,8 @@ TEST(Reader, ImportAddsTheNextSetBesideTheFirst) {
   writeFile(dir / "b.dat", "7\t8\n9\t10\n11\t12\n");
   MessageLog log;
   Files files;
-  {
-    FileName name(dir / "a.dat");
-    ASSERT_TRUE(files.Reader());
-  }
-  {
-    FileName name(dir / "b.dat");
-    ASSERT_TRUE(files.Reader());
-  }
+  ASSERT_TRUE(files.read(dir / "a.dat"));
+  ASSERT_TRUE(files.read(dir / "b.dat"));
   EXPECT_TRUE(log.shown.empty());
   ASSERT_EQ(files.store.NumBuf, 2);
   EXPECT_EQ(files.store.Buf[1].StartCol, 3);
@@ -129,14 +122,8 @@ TEST(Reader, AFileWithNoRowsStillUsesASet) {
   writeFile(dir / "data.dat", "1\t2\n");
   MessageLog log;
   Files files;
-  {
-    FileName name(dir / "headings.dat");
-    EXPECT_TRUE(files.Reader());
-  }
-  {
-    FileName name(dir / "data.dat");
-    EXPECT_TRUE(files.Reader());
-  }
+  EXPECT_TRUE(files.read(dir / "headings.dat"));
+  EXPECT_TRUE(files.read(dir / "data.dat"));
   EXPECT_EQ(log.shown, (std::vector<Message>{{"File Read", "The file holds no rows of numbers"}}));
   ASSERT_EQ(files.store.NumBuf, 2);
   EXPECT_EQ(files.store.Buf[0].maxRow, 0);
@@ -211,10 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(Reader, AnEmptyNameIsRefused) {
-  FileName name("");
   MessageLog log;
   Files files;
-  EXPECT_FALSE(files.Reader());
+  EXPECT_FALSE(files.read(""));
   EXPECT_EQ(log.shown, (std::vector<Message>{{"File Read", "File cannot be open for reading"}}));
   EXPECT_EQ(files.store.NumBuf, 0);
 }
@@ -255,10 +241,9 @@ TEST(Reader, PoolOverflowInMidRowKeepsTheRowsSoFar) {
   text += "-1\t-2\t-3\n";  // its first value takes the last cell, the second has none
   text += "5\t6\t7\n";
   writeFile(dir / "big.dat", text);
-  FileName name(dir / "big.dat");
   MessageLog log;
   Files files;
-  EXPECT_FALSE(files.Reader());
+  EXPECT_FALSE(files.read(dir / "big.dat"));
   EXPECT_EQ(log.shown, (std::vector<Message>{{"Reading Data", "Out of Buffer Space"}}));
   const APlotStore& s = files.store;
   EXPECT_EQ(s.Buf[0].maxRow, kRows + 1);
@@ -283,15 +268,9 @@ TEST(Reader, PoolOverflowInAnImportKeepsTheEarlierSet) {
   writeFile(dir / "b.dat", second);
   MessageLog log;
   Files files;
-  {
-    FileName name(dir / "a.dat");
-    ASSERT_TRUE(files.Reader());
-  }
+  ASSERT_TRUE(files.read(dir / "a.dat"));
   const Table before = tableOf(files.store, 0);
-  {
-    FileName name(dir / "b.dat");
-    EXPECT_FALSE(files.Reader());
-  }
+  EXPECT_FALSE(files.read(dir / "b.dat"));
   EXPECT_EQ(log.shown, (std::vector<Message>{{"Reading Data", "Out of Buffer Space"}}));
   EXPECT_PRED2(sameBits, tableOf(files.store, 0), before);
   EXPECT_PRED2(sameBits, tableOf(files.store, 1), (Table{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}));
@@ -310,10 +289,9 @@ std::string field(int n) {
 void expectLongLineRead(const std::string& line, int columns) {
   TempDir dir;
   writeFile(dir / "long.dat", line + "\n7\t8\n");
-  FileName name(dir / "long.dat");
   MessageLog log;
   Files files;
-  ASSERT_TRUE(files.Reader());
+  ASSERT_TRUE(files.read(dir / "long.dat"));
   EXPECT_TRUE(log.shown.empty());
   ASSERT_EQ(files.store.Buf[0].maxRow, 2);
   ASSERT_EQ(files.store.Buf[0].maxCol, columns);
@@ -357,10 +335,9 @@ TEST(Reader, AReadErrorIsReported) {
   struct stat st {};
   if (::stat("/proc/self/mem", &st) != 0 || !S_ISREG(st.st_mode))
     GTEST_SKIP() << "/proc/self/mem is not available as a regular file";
-  FileName name("/proc/self/mem");
   MessageLog log;
   Files files;
-  EXPECT_FALSE(files.Reader());
+  EXPECT_FALSE(files.read("/proc/self/mem"));
   EXPECT_EQ(log.shown, (std::vector<Message>{{"File Read", "The file could not be read to the end"}}));
   EXPECT_EQ(files.store.NumBuf, 1);
 }
@@ -407,10 +384,9 @@ TEST(Reader, TheSampleFileReadsWhole) {
   using namespace testing_support;
   const std::string sample =
       (std::filesystem::path(__FILE__).parent_path() / "../../examples/DORERE.DAT").lexically_normal().string();
-  FileName name(sample);
   MessageLog log;
   Files files;
-  ASSERT_TRUE(files.Reader());
+  ASSERT_TRUE(files.read(sample));
   EXPECT_TRUE(log.shown.empty());
   EXPECT_EQ(files.store.Buf[0].maxRow, 300);
   EXPECT_EQ(files.store.Buf[0].maxCol, 4);

@@ -96,10 +96,7 @@ TEST(RoundTrip, AFullPoolWithAShortLastRowReadsBack) {
   writeFile(dir / "full.dat", file);
   MessageLog log;
   Files files;
-  {
-    FileName name(dir / "full.dat");
-    ASSERT_TRUE(files.Reader());
-  }
+  ASSERT_TRUE(files.read(dir / "full.dat"));
   ASSERT_TRUE(log.shown.empty()) << log.shown.front();
   const Table first = tableOf(files.store, 0);
   ASSERT_EQ(files.store.Buf[0].maxRow, pool / width + 1);

@@ -33,6 +33,24 @@ std::string saveToText(const std::vector<Table>& sets) {
   return readFile(dir / "out.dat");
 }
 
+// Saves a set into the current file in a child that has given root up for
+// nobody (root goes round the rights these tests are about), after check has
+// passed there (0). The child's code: 0 when the save was refused with "New
+// file open failed", 77 when root could not be given up, 11 when it saved
+// anyway, 12 for another message, or check's own.
+int refusedAsNobody(const std::function<int()>& check = [] { return 0; }) {
+  return inChild([&] {
+    if (!becomeNobody()) return 77;
+    if (const int failed = check()) return failed;
+    MessageLog log;
+    Files files;
+    fill(files.store, {{{1, 2}}});
+    if (files.Saver()) return 11;
+    if (log.shown != std::vector<Message>{{"File Save", "New file open failed"}}) return 12;
+    return 0;
+  });
+}
+
 // ---------------------------------------------------------------- text
 
 struct TextCase {
@@ -282,16 +300,8 @@ TEST(Saver, AReadOnlyDirectoryLeavesTheOldFileAsItWas) {
   ASSERT_EQ(::chmod(path.c_str(), 0666), 0);  // the file itself could be written in place
   ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
   FileName name(path);
-  const int code = inChild([&] {
-    if (!becomeNobody()) return 77;
-    if (::access(path.c_str(), W_OK) != 0) return 78;  // must reach and could overwrite the file
-    MessageLog log;
-    Files files;
-    fill(files.store, {{{1, 2}}});
-    if (files.Saver()) return 11;
-    if (log.shown != std::vector<Message>{{"File Save", "New file open failed"}}) return 12;
-    return 0;
-  });
+  // The child must reach the file and could overwrite it in place.
+  const int code = refusedAsNobody([&] { return ::access(path.c_str(), W_OK) == 0 ? 0 : 78; });
   if (code == 77) GTEST_SKIP() << "cannot give up root in a child here";
   EXPECT_EQ(code, 0) << "78: the child cannot reach the file, 11: saved anyway, 12: wrong message";
   EXPECT_EQ(readFile(path), old);
@@ -339,15 +349,7 @@ TEST(Saver, SavingOverDevNullIsRefused) {
   // Run as nobody where possible, so that even a faulty save could not put a
   // file in the place of the system's null device.
   FileName name("/dev/null");
-  const int code = inChild([] {
-    if (!becomeNobody()) return 77;
-    MessageLog log;
-    Files files;
-    fill(files.store, {{{1, 2}}});
-    if (files.Saver()) return 11;
-    if (log.shown != std::vector<Message>{{"File Save", "New file open failed"}}) return 12;
-    return 0;
-  });
+  const int code = refusedAsNobody();
   if (code == 77) GTEST_SKIP() << "cannot give up root in a child here";
   EXPECT_EQ(code, 0) << "11: saved anyway, 12: wrong message";
   struct stat st {};

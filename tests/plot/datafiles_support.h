@@ -65,6 +65,8 @@ class Files : public ADataFiles {
   Files() { store.initialize(); }
   APlotStore store;
   IMessageBox* box() const { return mbox; }
+  // Reader() on path as the current file; the current file is as before afterwards.
+  bool read(const std::string& path);
 
  protected:
   APlotStore* dataStore() override { return &store; }
@@ -184,6 +186,11 @@ class FileName {
  private:
   IString old_;
 };
+
+inline bool Files::read(const std::string& path) {
+  FileName name(path);
+  return Reader();
+}
 
 // Runs body in a child process and returns its exit code (or 128 + signal).
 inline int inChild(const std::function<int()>& body) {

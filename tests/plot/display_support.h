@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "surfaces/recording.h"
+#include "platform/thread.h"
 #include "plot/plotrender.h"
+#include "surfaces/recording.h"
 
 inline void PrintTo(const GpiCall& call, std::ostream* os) { *os << call.toString(); }
 
@@ -35,6 +36,17 @@ class NotingRenderer : public APlotRenderer {
  private:
   RecordingPresSpace* record_;
   std::chrono::nanoseconds pause_{0};
+};
+
+// The drawing loop of renderer on hps, as a thread's body.
+class LoopFn : public IThreadFn {
+ public:
+  LoopFn(APlotRenderer& renderer, IPresSpaceHandle hps) : renderer_(renderer), hps_(hps) {}
+  void run() override { renderer_.drawingLoop(hps_); }
+
+ private:
+  APlotRenderer& renderer_;
+  IPresSpaceHandle hps_;
 };
 
 // Rows into a new data set of the store.

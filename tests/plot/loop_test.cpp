@@ -26,16 +26,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kPatience = 20s;  // only ever reached when something is broken
 
-class LoopFn : public IThreadFn {
- public:
-  LoopFn(APlotRenderer& renderer, IPresSpaceHandle hps) : renderer_(renderer), hps_(hps) {}
-  void run() override { renderer_.drawingLoop(hps_); }
-
- private:
-  APlotRenderer& renderer_;
-  IPresSpaceHandle hps_;
-};
-
 // drawingLoop on an IThread; stopped and waited for on the way out.
 class DrawingThread {
  public:

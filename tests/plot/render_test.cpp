@@ -38,47 +38,103 @@ TEST_F(PassTest, EmptyStoreDrawsBoxAndHeadingOnly) {
   EXPECT_FALSE(store.drawGraph(&record));
 }
 
-TEST_F(PassTest, OneSeriesIsOnePolylineInsideTheBox) {
-  addSet(store, {{0, 0}, {1, 10}, {2, 5}});
-  store.checkCol(1);
+// Sets, the columns checked, and what the pass draws after the box: x 0..2
+// onto 4..104 and y 0..10 onto 4..54 unless the case says otherwise.
+struct SeriesCase {
+  const char* name;
+  std::vector<std::vector<std::vector<double>>> sets;
+  std::vector<unsigned long> columns;
+  std::string heading;
+  std::vector<GpiCall> series;
+};
+
+void PrintTo(const SeriesCase& c, std::ostream* os) { *os << c.name; }
+
+class SeriesTest : public PassTest, public ::testing::WithParamInterface<SeriesCase> {};
+
+TEST_P(SeriesTest, DrawsTheSeriesCallByCall) {
+  for (const auto& rows : GetParam().sets) addSet(store, rows);
+  for (unsigned long c : GetParam().columns) store.checkCol(c);
   const auto calls = pass();
-  // x: 0..2 onto 4..104, y: 0..10 onto 4..54; the start point carries the
-  // same offset as every other point, so the series starts without a retrace.
-  const auto expected = concat(passStart(101, 51, cHeading(0, 10)),
-                               {C::move(4, 4), C::color(1), C::line(4, 4), C::line(54, 54), C::line(104, 29)});
-  EXPECT_EQ(calls, expected) << RecordingPresSpace::dump(calls);
+  EXPECT_EQ(calls, concat(passStart(101, 51, GetParam().heading), GetParam().series)) << RecordingPresSpace::dump(calls);
   EXPECT_TRUE(store.drawGraph(&record));
 }
 
-TEST_F(PassTest, TwoSeriesInBlueThenRed) {
-  addSet(store, {{0, 0, 10}, {2, 10, 0}});
-  store.checkCol(1);
-  store.checkCol(2);
-  const auto calls = pass();
-  const auto expected = concat(passStart(101, 51, cHeading(0, 10)),
-                               {C::move(4, 4), C::color(CLR_BLUE), C::line(4, 4), C::line(104, 54),  //
-                                C::move(4, 54), C::color(CLR_RED), C::line(4, 54), C::line(104, 4)});
-  EXPECT_EQ(calls, expected) << RecordingPresSpace::dump(calls);
-}
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-TEST_F(PassTest, HiddenColumnsAreNotDrawnAndDoNotUseAColour) {
-  addSet(store, {{0, 1, 2, 3}, {2, 3, 4, 5}});
-  store.checkCol(3);
-  const auto calls = pass();
-  const auto expected = concat(passStart(101, 51, cHeading(1, 5)),
-                               {C::move(4, 29), C::color(CLR_BLUE), C::line(4, 29), C::line(104, 54)});
-  EXPECT_EQ(calls, expected) << RecordingPresSpace::dump(calls);
-}
-
-TEST_F(PassTest, SweepRetracesWithAMoveAndAPause) {
-  addSet(store, {{0, 0}, {1, 2}, {2, 4}, {0, 6}, {1, 8}, {2, 10}});
-  store.checkCol(1);
-  const auto calls = pass();
-  const auto expected = concat(passStart(101, 51, cHeading(0, 10)),
-                               {C::move(4, 4), C::color(1), C::line(4, 4), C::line(54, 14), C::line(104, 24),
-                                C::move(4, 34), C::note("pause"), C::line(54, 44), C::line(104, 54)});
-  EXPECT_EQ(calls, expected) << RecordingPresSpace::dump(calls);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Pass, SeriesTest,
+    ::testing::Values(
+        // The start point carries the same offset as every other point, so
+        // the series starts without a retrace.
+        SeriesCase{"OneSeriesIsOnePolylineInsideTheBox",
+                   {{{0, 0}, {1, 10}, {2, 5}}},
+                   {1},
+                   cHeading(0, 10),
+                   {C::move(4, 4), C::color(1), C::line(4, 4), C::line(54, 54), C::line(104, 29)}},
+        SeriesCase{"TwoSeriesInBlueThenRed",
+                   {{{0, 0, 10}, {2, 10, 0}}},
+                   {1, 2},
+                   cHeading(0, 10),
+                   {C::move(4, 4), C::color(CLR_BLUE), C::line(4, 4), C::line(104, 54),  //
+                    C::move(4, 54), C::color(CLR_RED), C::line(4, 54), C::line(104, 4)}},
+        SeriesCase{"HiddenColumnsAreNotDrawnAndDoNotUseAColour",
+                   {{{0, 1, 2, 3}, {2, 3, 4, 5}}},
+                   {3},
+                   cHeading(1, 5),
+                   {C::move(4, 29), C::color(CLR_BLUE), C::line(4, 29), C::line(104, 54)}},
+        SeriesCase{"SweepRetracesWithAMoveAndAPause",
+                   {{{0, 0}, {1, 2}, {2, 4}, {0, 6}, {1, 8}, {2, 10}}},
+                   {1},
+                   cHeading(0, 10),
+                   {C::move(4, 4), C::color(1), C::line(4, 4), C::line(54, 14), C::line(104, 24),  //
+                    C::move(4, 34), C::note("pause"), C::line(54, 44), C::line(104, 54)}},
+        SeriesCase{"TimesASecondApartAreDistinctAbscissae",
+                   {{{1700000000, 0}, {1700000001, 10}, {1700000002, 5}}},
+                   {1},
+                   cHeading(0, 10),
+                   {C::move(4, 4), C::color(1), C::line(4, 4), C::line(54, 54), C::line(104, 29)}},
+        // Global columns 0, 1 in the first set, 2, 3, 4 in the second.
+        SeriesCase{"ColumnOnlyInSecondSetIsDrawnFromItsOwnRows",
+                   {{{0, 0}, {2, 10}}, {{0, 5, 10}, {1, 5, 0}}},
+                   {1, 4},
+                   cHeading(0, 10),
+                   {C::move(4, 4), C::color(1), C::line(4, 4), C::line(104, 54),  //
+                    C::move(4, 54), C::color(2), C::line(4, 54), C::line(54, 4)}},
+        // A file with no numbers first: set 1's column 1 is global column 1.
+        SeriesCase{"EmptyFirstSetDoesNotHideALaterOne",
+                   {{}, {{0, 0}, {2, 10}}},
+                   {1},
+                   cHeading(0, 10),
+                   {C::move(4, 4), C::color(1), C::line(4, 4), C::line(104, 54)}},
+        // MinY is -inf: no usable vertical scale, so the series sits at mid
+        // height; the abscissae still spread across the box.
+        SeriesCase{"NonFiniteExtentsNeverReachTheConversion",
+                   {{{0, -kInf}, {2, 10}, {1, kNaN}}},
+                   {1},
+                   cHeading(-kInf, 10),
+                   {C::move(4, 29), C::color(1), C::line(4, 29), C::line(104, 29), C::move(54, 29), C::note("pause")}},
+        SeriesCase{"NaNCoordinateBecomesTheSmallestInteger",
+                   {{{0, 0}, {kNaN, 5}, {2, 10}}},
+                   {1},
+                   cHeading(0, 10),
+                   {C::move(4, 4), C::color(1), C::line(4, 4), C::line(INT32_MIN, 29), C::move(104, 54),
+                    C::note("pause")}},
+        // A range of zero puts the data in the middle of the box on that axis
+        // (x: 4 + 100 / 2, y: 4 + 50 / 2); the heading keeps the true extents.
+        SeriesCase{"SingleRow", {{{3, 7}}}, {1}, "     7.00      7.00  ", {C::move(54, 29), C::color(1), C::line(54, 29)}},
+        SeriesCase{"EqualOrdinates",
+                   {{{0, -2}, {1, -2}, {2, -2}}},
+                   {1},
+                   "    -2.00     -2.00  ",
+                   {C::move(4, 29), C::color(1), C::line(4, 29), C::line(54, 29), C::line(104, 29)}},
+        SeriesCase{"EqualAbscissae",
+                   {{{5, 0}, {5, 10}}},
+                   {1},
+                   "     0.00     10.00  ",
+                   {C::move(54, 4), C::color(1), C::line(54, 4), C::line(54, 54)}}),
+    [](const ::testing::TestParamInfo<SeriesCase>& row) { return std::string(row.param.name); });
 
 TEST_F(PassTest, AMissingAbscissaCountsInTheRangeAndIsRetracedTo) {
   // Row 1 has no abscissa: its cell reads 0.0, left of the other abscissae,
@@ -95,15 +151,6 @@ TEST_F(PassTest, AMissingAbscissaCountsInTheRangeAndIsRetracedTo) {
   const auto expected = concat(passStart(101, 51, cHeading(0, 10)),
                                {C::move(87, 4), C::color(1), C::line(87, 4), C::move(4, 29), C::note("pause"),
                                 C::line(104, 54)});
-  EXPECT_EQ(calls, expected) << RecordingPresSpace::dump(calls);
-}
-
-TEST_F(PassTest, TimesASecondApartAreDistinctAbscissae) {
-  addSet(store, {{1700000000, 0}, {1700000001, 10}, {1700000002, 5}});
-  store.checkCol(1);
-  const auto calls = pass();
-  const auto expected = concat(passStart(101, 51, cHeading(0, 10)),
-                               {C::move(4, 4), C::color(1), C::line(4, 4), C::line(54, 54), C::line(104, 29)});
   EXPECT_EQ(calls, expected) << RecordingPresSpace::dump(calls);
 }
 
@@ -143,28 +190,6 @@ INSTANTIATE_TEST_SUITE_P(Pass, RaggedTest,
                                            std::pair{"0\t100\n1\t200\n2\t150\t300\n3\t120\t250\n", 300.0},
                                            std::pair{"0\t100\t50\n1\t200\t60\n2\t300", 300.0}));
 
-TEST_F(PassTest, ColumnOnlyInSecondSetIsDrawnFromItsOwnRows) {
-  addSet(store, {{0, 0}, {2, 10}});         // global columns 0, 1
-  addSet(store, {{0, 5, 10}, {1, 5, 0}});   // global columns 2, 3, 4
-  store.checkCol(1);
-  store.checkCol(4);
-  const auto calls = pass();
-  const auto expected = concat(passStart(101, 51, cHeading(0, 10)),
-                               {C::move(4, 4), C::color(1), C::line(4, 4), C::line(104, 54),  //
-                                C::move(4, 54), C::color(2), C::line(4, 54), C::line(54, 4)});
-  EXPECT_EQ(calls, expected) << RecordingPresSpace::dump(calls);
-}
-
-TEST_F(PassTest, EmptyFirstSetDoesNotHideALaterOne) {
-  ASSERT_TRUE(store.newBuffer());  // a file with no numbers
-  addSet(store, {{0, 0}, {2, 10}});
-  store.checkCol(1);  // set 0 has no columns; set 1's column 1 is global column 1
-  const auto calls = pass();
-  const auto expected =
-      concat(passStart(101, 51, cHeading(0, 10)), {C::move(4, 4), C::color(1), C::line(4, 4), C::line(104, 54)});
-  EXPECT_EQ(calls, expected) << RecordingPresSpace::dump(calls);
-}
-
 TEST_F(PassTest, ColumnsPastTheFlagTableAreNotDrawn) {
   std::vector<double> row(17);
   for (std::size_t c = 0; c < row.size(); ++c) row[c] = static_cast<double>(c);
@@ -181,63 +206,6 @@ TEST_F(PassTest, ColumnsPastTheFlagTableAreNotDrawn) {
   std::vector<long> expected{CLR_BLUE};
   for (long c = 1; c <= 14; ++c) expected.push_back(c);
   EXPECT_EQ(colours, expected) << RecordingPresSpace::dump(calls);
-}
-
-struct ZeroRangeCase {
-  const char* name;
-  std::vector<std::vector<double>> rows;
-  std::string heading;
-  std::vector<GpiCall> series;
-};
-
-void PrintTo(const ZeroRangeCase& c, std::ostream* os) { *os << c.name; }
-
-class ZeroRangeTest : public PassTest, public ::testing::WithParamInterface<ZeroRangeCase> {};
-
-// A range of zero puts the data in the middle of the box on that axis
-// (x: 4 + 100 / 2, y: 4 + 50 / 2); the heading keeps the true extents.
-TEST_P(ZeroRangeTest, DataSitsInTheMiddle) {
-  addSet(store, GetParam().rows);
-  store.checkCol(1);
-  const auto calls = pass();
-  EXPECT_EQ(calls, concat(passStart(101, 51, GetParam().heading), GetParam().series)) << RecordingPresSpace::dump(calls);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Pass, ZeroRangeTest,
-    ::testing::Values(
-        ZeroRangeCase{"SingleRow", {{3, 7}}, "     7.00      7.00  ", {C::move(54, 29), C::color(1), C::line(54, 29)}},
-        ZeroRangeCase{"EqualOrdinates",
-                      {{0, -2}, {1, -2}, {2, -2}},
-                      "    -2.00     -2.00  ",
-                      {C::move(4, 29), C::color(1), C::line(4, 29), C::line(54, 29), C::line(104, 29)}},
-        ZeroRangeCase{"EqualAbscissae",
-                      {{5, 0}, {5, 10}},
-                      "     0.00     10.00  ",
-                      {C::move(54, 4), C::color(1), C::line(54, 4), C::line(54, 54)}}),
-    [](const ::testing::TestParamInfo<ZeroRangeCase>& row) { return std::string(row.param.name); });
-
-TEST_F(PassTest, NonFiniteExtentsNeverReachTheConversion) {
-  const double inf = std::numeric_limits<double>::infinity();
-  addSet(store, {{0, -inf}, {2, 10}, {1, std::nanf("")}});
-  store.checkCol(1);
-  const auto calls = pass();
-  // MinY is -inf: no usable vertical scale, so the series sits at mid height;
-  // the abscissae still spread across the box.
-  const auto expected = concat(passStart(101, 51, cHeading(-inf, 10)),
-                               {C::move(4, 29), C::color(1), C::line(4, 29), C::line(104, 29), C::move(54, 29),
-                                C::note("pause")});
-  EXPECT_EQ(calls, expected) << RecordingPresSpace::dump(calls);
-}
-
-TEST_F(PassTest, NaNCoordinateBecomesTheSmallestInteger) {
-  addSet(store, {{0, 0}, {std::nanf(""), 5}, {2, 10}});
-  store.checkCol(1);
-  const auto calls = pass();
-  const auto expected = concat(passStart(101, 51, cHeading(0, 10)),
-                               {C::move(4, 4), C::color(1), C::line(4, 4), C::line(INT32_MIN, 29),
-                                C::move(104, 54), C::note("pause")});
-  EXPECT_EQ(calls, expected) << RecordingPresSpace::dump(calls);
 }
 
 // The smallest value of each axis lands on the box's first pixel and the

@@ -483,16 +483,6 @@ TEST(Copy, DrawsLikeTheOriginalAndKeepsItsOwnData) {
   EXPECT_EQ(passOf(copy, record), expected) << record.dump();
 }
 
-class LoopFn : public IThreadFn {
- public:
-  LoopFn(APlotRenderer& renderer, IPresSpaceHandle hps) : renderer_(renderer), hps_(hps) {}
-  void run() override { renderer_.drawingLoop(hps_); }
-
- private:
-  APlotRenderer& renderer_;
-  IPresSpaceHandle hps_;
-};
-
 // The first thread changes the settings while passes run; every pass uses
 // one set of them throughout, and the last pass the last set.
 TEST(SettingsThread, PassesSeeWholeSettingsAndTheLatest) {

@@ -85,6 +85,94 @@ struct DialogUnits {
   int cw, ch;
 };
 
+// The dialog of a template, not yet shown; gone with its owner, it lets a
+// program waiting for it go.
+QDialog* newDialog(DialogState& st, QWidget* ownerWidget) {
+  auto* dlg = new TemplateDialog(&st, ownerWidget);
+  st.dialog = dlg;
+  QObject::connect(dlg, &QObject::destroyed, [h = st.hwnd] {
+    if (auto s = find(h)) {
+      if (!s->dismissed) s->result = DID_CANCEL;
+      s->dismissed = true;
+      s->wake();
+    }
+  });
+  return dlg;
+}
+
+// The template's frame: title bar, system menu, fixed size and place. Returns
+// the height, from which the controls' places (given y up) are turned.
+int frameDialog(QDialog& dlg, const DlgItemRes& frameRes, const DialogUnits& du, QWidget* ownerWidget) {
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
+  if (frameRes.frameFlags & FCF_TITLEBAR) flags |= Qt::WindowTitleHint;
+  if (frameRes.frameFlags & FCF_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  dlg.setWindowFlags(flags);
+  dlg.setWindowTitle(layer::qs(frameRes.text ? frameRes.text : ""));
+  dlg.setSizeGripEnabled(false);
+
+  const int w = du.x(frameRes.cx);
+  const int h = du.y(frameRes.cy);
+  dlg.setFixedSize(w, h);
+  if (ownerWidget) {
+    // Its lower left corner given from the owner's lower left, y up.
+    const QPoint ownerLowerLeft = ownerWidget->mapToGlobal(QPoint(0, ownerWidget->height()));
+    dlg.move(std::max(0, ownerLowerLeft.x() + du.x(frameRes.x)),
+             std::max(0, ownerLowerLeft.y() - du.y(frameRes.y) - h));
+  }
+  return h;
+}
+
+// A push button queues WM_COMMAND with its id.
+QWidget* newPushButton(const DlgItemRes& item, QDialog& dlg, HWND hwnd) {
+  auto* b = new QPushButton(layer::mnemonicText(item.text), &dlg);
+  if (item.style & DS_DEFAULT) b->setDefault(true);
+  QObject::connect(b, &QPushButton::clicked, &dlg, [hwnd, itemId = item.id] {
+    if (auto s = find(hwnd)) s->enqueue(WM_COMMAND, MPFROMLONG(itemId), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+  });
+  return b;
+}
+
+// Qt toggles the box itself, as an auto check box does; a click queues BN_CLICKED.
+QWidget* newCheckBox(const DlgItemRes& item, QDialog& dlg, HWND hwnd) {
+  auto* c = new QCheckBox(layer::mnemonicText(item.text), &dlg);
+  QObject::connect(c, &QCheckBox::clicked, &dlg, [hwnd, itemId = item.id] {
+    if (auto s = find(hwnd))
+      s->enqueue(WM_CONTROL, MPFROM2SHORT(static_cast<unsigned short>(itemId), BN_CLICKED), nullptr);
+  });
+  return c;
+}
+
+QWidget* newStaticText(const DlgItemRes& item, QDialog& dlg) {
+  auto* l = new QLabel(layer::qs(item.text ? item.text : ""), &dlg);
+  l->setTextFormat(Qt::PlainText);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return l;
+}
+
+// The control of a template item; none for a frame.
+QWidget* newControl(const DlgItemRes& item, QDialog& dlg, HWND hwnd) {
+  switch (item.kind) {
+    case DlgItemRes::pushButton:
+      return newPushButton(item, dlg, hwnd);
+    case DlgItemRes::autoCheckBox:
+      return newCheckBox(item, dlg, hwnd);
+    case DlgItemRes::staticText:
+      return newStaticText(item, dlg);
+    case DlgItemRes::frame:
+      break;
+  }
+  return nullptr;
+}
+
+// F1 asks the dialog for its help, as on every dialog of the platform.
+void addHelpKey(QDialog& dlg, HWND hwnd) {
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &dlg);
+  f1->setContext(Qt::WindowShortcut);
+  QObject::connect(f1, &QShortcut::activated, &dlg, [hwnd] {
+    if (auto s = find(hwnd)) s->enqueue(WM_HELP, nullptr, nullptr);
+  });
+}
+
 }  // namespace
 
 namespace layer {
@@ -109,7 +197,6 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP /*proc*/, HMODULE /*module*/, uns
   const ResourceBundle* bundle = ResourceBundle::current();
   const DialogRes* res = bundle ? bundle->dialog(id) : nullptr;
   if (!res || res->items.empty() || res->items.front().kind != DlgItemRes::frame) return 0;
-  const DlgItemRes& frameRes = res->items.front();
 
   IWindow* ownerWindow = layer::lookup(owner ? owner : parent);
   QWidget* ownerWidget =
@@ -118,93 +205,27 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP /*proc*/, HMODULE /*module*/, uns
   auto st = std::make_shared<DialogState>();
   st->hwnd = layer::newHandle();
   st->templateId = id;
-  auto* dlg = new TemplateDialog(st.get(), ownerWidget);
-  st->dialog = dlg;
-  // Gone with its owner: a program waiting for it is let go.
-  QObject::connect(dlg, &QObject::destroyed, [h = st->hwnd] {
-    if (auto s = find(h)) {
-      if (!s->dismissed) s->result = DID_CANCEL;
-      s->dismissed = true;
-      s->wake();
-    }
-  });
-  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
-  if (frameRes.frameFlags & FCF_TITLEBAR) flags |= Qt::WindowTitleHint;
-  if (frameRes.frameFlags & FCF_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  dlg->setWindowFlags(flags);
-  dlg->setWindowTitle(layer::qs(frameRes.text ? frameRes.text : ""));
-  dlg->setSizeGripEnabled(false);
-
+  QDialog* dlg = newDialog(*st, ownerWidget);
   const DialogUnits du(dlg->font());
-  const int w = du.x(frameRes.cx);
-  const int h = du.y(frameRes.cy);
-  dlg->setFixedSize(w, h);
-  if (ownerWidget) {
-    // Its lower left corner given from the owner's lower left, y up.
-    const QPoint ownerLowerLeft = ownerWidget->mapToGlobal(QPoint(0, ownerWidget->height()));
-    dlg->move(std::max(0, ownerLowerLeft.x() + du.x(frameRes.x)),
-              std::max(0, ownerLowerLeft.y() - du.y(frameRes.y) - h));
-  }
-
-  const HWND hwnd = st->hwnd;
+  const int h = frameDialog(*dlg, res->items.front(), du, ownerWidget);
   for (std::size_t i = 1; i < res->items.size(); ++i) {
     const DlgItemRes& item = res->items[i];
+    QWidget* control = newControl(item, *dlg, st->hwnd);
+    if (!control) continue;
     const int left = du.x(item.x), right = du.x(item.x + item.cx);
     const int bottom = du.y(item.y), top = du.y(item.y + item.cy);
-    const QRect place(left, h - top, right - left, top - bottom);
-    const unsigned long itemId = item.id;
-    QWidget* control = nullptr;
-    switch (item.kind) {
-      case DlgItemRes::pushButton: {
-        auto* b = new QPushButton(layer::mnemonicText(item.text), dlg);
-        if (item.style & DS_DEFAULT) b->setDefault(true);
-        QObject::connect(b, &QPushButton::clicked, dlg, [hwnd, itemId] {
-          if (auto s = find(hwnd))
-            s->enqueue(WM_COMMAND, MPFROMLONG(itemId), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
-        });
-        control = b;
-        break;
-      }
-      case DlgItemRes::autoCheckBox: {
-        // Qt toggles the box itself, as an auto check box does.
-        auto* c = new QCheckBox(layer::mnemonicText(item.text), dlg);
-        QObject::connect(c, &QCheckBox::clicked, dlg, [hwnd, itemId] {
-          if (auto s = find(hwnd))
-            s->enqueue(WM_CONTROL, MPFROM2SHORT(static_cast<unsigned short>(itemId), BN_CLICKED),
-                       nullptr);
-        });
-        control = c;
-        break;
-      }
-      case DlgItemRes::staticText: {
-        auto* l = new QLabel(layer::qs(item.text ? item.text : ""), dlg);
-        l->setTextFormat(Qt::PlainText);
-        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        control = l;
-        break;
-      }
-      case DlgItemRes::frame:
-        break;
-    }
-    if (!control) continue;
-    control->setGeometry(place);
+    control->setGeometry(QRect(left, h - top, right - left, top - bottom));
     control->setVisible((item.style & DS_VISIBLE) != 0);
-    st->items[itemId] = control;
+    st->items[item.id] = control;
   }
+  addHelpKey(*dlg, st->hwnd);
 
-  // F1 asks the dialog for its help, as on every dialog of the platform.
-  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dlg);
-  f1->setContext(Qt::WindowShortcut);
-  QObject::connect(f1, &QShortcut::activated, dlg, [hwnd] {
-    if (auto s = find(hwnd)) s->enqueue(WM_HELP, nullptr, nullptr);
-  });
-
-  dialogs()[hwnd] = st;
-  layer::registerWindow(hwnd, nullptr);
+  dialogs()[st->hwnd] = st;
+  layer::registerWindow(st->hwnd, nullptr);
   dlg->setWindowModality(ownerWidget ? Qt::WindowModal : Qt::ApplicationModal);
   dlg->show();
   dlg->activateWindow();  // keys reach it even with no window manager
-  return hwnd;
+  return st->hwnd;
 }
 
 bool WinGetDlgMsg(HWND dlg, QMSG* msg) {

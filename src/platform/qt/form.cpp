@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "platform/form.h"
 #include "platform/qt/layer.h"
@@ -32,6 +34,136 @@ std::string plain(const std::string& label) {
 // A responder that keeps pressing a refused OK is not a person: after this
 // many rounds the form counts as cancelled.
 constexpr int kMostRounds = 50;
+
+using Field = IFormDialog::Field;
+
+// The widgets of a form dialog, one builder per kind of field. Each builder
+// leaves behind what reads its field back once OK is pressed.
+class FormWidgets {
+ public:
+  FormWidgets(QDialog& dlg, std::size_t fields)
+      : dlg_(dlg), outer_(new QVBoxLayout(&dlg)), inputs_(fields, nullptr), choices_(fields, nullptr) {}
+
+  void add(Field& f, std::size_t i) {
+    switch (f.kind) {
+      case IFormDialog::Kind::heading:
+        heading(f);
+        break;
+      case IFormDialog::Kind::text:
+        text(f, i);
+        break;
+      case IFormDialog::Kind::check:
+        check(f, i);
+        break;
+      case IFormDialog::Kind::choice:
+        choice(f, i);
+        break;
+    }
+  }
+
+  // Fields that depend on a choice follow it.
+  void followChoices(const std::vector<Field>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const Field& f = fields[i];
+      if (f.enabledBy < 0 || !inputs_[i]) continue;
+      QButtonGroup* by = choices_[static_cast<std::size_t>(f.enabledBy)];
+      if (!by) continue;
+      QWidget* input = inputs_[i];
+      const int option = f.enabledOption;
+      input->setEnabled(by->checkedId() == option);
+      QObject::connect(by, &QButtonGroup::idToggled, input,
+                       [input, by, option](int, bool) { input->setEnabled(by->checkedId() == option); });
+    }
+  }
+
+  // The line that says why OK was refused; hidden until it has something to say.
+  QLabel* addRefusal() {
+    auto* refusal = new QLabel(&dlg_);
+    refusal->setObjectName(QStringLiteral("refusal"));
+    refusal->setWordWrap(true);
+    refusal->setTextFormat(Qt::PlainText);
+    refusal->setForegroundRole(QPalette::Highlight);
+    refusal->hide();
+    outer_->addWidget(refusal);
+    return refusal;
+  }
+
+  QDialogButtonBox* addButtons() {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg_);
+    outer_->addWidget(buttons);
+    return buttons;
+  }
+
+  // Every field takes what its widgets show.
+  void readBack() const {
+    for (const auto& read : readBack_) read();
+  }
+
+ private:
+  // The rows since the last heading, begun when the first of them comes.
+  QFormLayout* group() {
+    if (!rows_) {
+      rows_ = new QFormLayout;
+      outer_->addLayout(rows_);
+    }
+    return rows_;
+  }
+
+  void heading(const Field& f) {
+    auto* l = new QLabel(layer::qs(f.label), &dlg_);
+    QFont bold = l->font();
+    bold.setBold(true);
+    l->setFont(bold);
+    outer_->addWidget(l);
+    rows_ = nullptr;  // the fields below it form a group of their own
+  }
+
+  void text(Field& f, std::size_t i) {
+    auto* edit = new QLineEdit(layer::qs(f.text), &dlg_);
+    auto* l = new QLabel(layer::mnemonicText(f.label.c_str()), &dlg_);
+    l->setBuddy(edit);
+    group()->addRow(l, edit);
+    inputs_[i] = edit;
+    readBack_.emplace_back([&f, edit] { f.text = layer::utf8(edit->text()); });
+  }
+
+  void check(Field& f, std::size_t i) {
+    auto* box = new QCheckBox(layer::mnemonicText(f.label.c_str()), &dlg_);
+    box->setChecked(f.checked);
+    group()->addRow(box);
+    inputs_[i] = box;
+    readBack_.emplace_back([&f, box] { f.checked = box->isChecked(); });
+  }
+
+  // Radio buttons in one line, one an option.
+  void choice(Field& f, std::size_t i) {
+    auto* line = new QWidget(&dlg_);
+    auto* h = new QHBoxLayout(line);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* buttons = new QButtonGroup(line);
+    for (std::size_t o = 0; o < f.options.size(); ++o) {
+      auto* b = new QRadioButton(layer::mnemonicText(f.options[o].c_str()), line);
+      b->setChecked(static_cast<int>(o) == f.chosen);
+      buttons->addButton(b, static_cast<int>(o));
+      h->addWidget(b);
+    }
+    h->addStretch();
+    if (f.label.empty())
+      group()->addRow(line);
+    else
+      group()->addRow(new QLabel(layer::mnemonicText(f.label.c_str()), &dlg_), line);
+    inputs_[i] = line;
+    choices_[i] = buttons;
+    readBack_.emplace_back([&f, buttons] { f.chosen = std::max(0, buttons->checkedId()); });
+  }
+
+  QDialog& dlg_;
+  QVBoxLayout* outer_;
+  QFormLayout* rows_ = nullptr;
+  std::vector<QWidget*> inputs_;
+  std::vector<QButtonGroup*> choices_;
+  std::vector<std::function<void()>> readBack_;
+};
 
 }  // namespace
 
@@ -186,101 +318,14 @@ bool IFormDialog::showWidgets() {
   QWidget* parent = owner_ && owner_->impl() ? owner_->impl()->widget.data() : nullptr;
   QDialog dlg(parent);
   dlg.setWindowTitle(layer::qs(title_.str()));
-  auto* outer = new QVBoxLayout(&dlg);
-  QFormLayout* rows = nullptr;
-  const auto group = [&] {
-    if (!rows) {
-      rows = new QFormLayout;
-      outer->addLayout(rows);
-    }
-    return rows;
-  };
-
-  // What reads each field back from its widgets.
-  std::vector<std::function<void()>> readBack;
-  std::vector<QWidget*> inputs(fields_.size(), nullptr);
-  std::vector<QButtonGroup*> choices(fields_.size(), nullptr);
-
-  for (std::size_t i = 0; i < fields_.size(); ++i) {
-    Field& f = fields_[i];
-    const QString label = layer::mnemonicText(f.label.c_str());
-    switch (f.kind) {
-      case Kind::heading: {
-        auto* l = new QLabel(layer::qs(f.label), &dlg);
-        QFont bold = l->font();
-        bold.setBold(true);
-        l->setFont(bold);
-        outer->addWidget(l);
-        rows = nullptr;  // the fields below it form a group of their own
-        break;
-      }
-      case Kind::text: {
-        auto* edit = new QLineEdit(layer::qs(f.text), &dlg);
-        auto* l = new QLabel(label, &dlg);
-        l->setBuddy(edit);
-        group()->addRow(l, edit);
-        inputs[i] = edit;
-        readBack.emplace_back([&f, edit] { f.text = layer::utf8(edit->text()); });
-        break;
-      }
-      case Kind::check: {
-        auto* box = new QCheckBox(label, &dlg);
-        box->setChecked(f.checked);
-        group()->addRow(box);
-        inputs[i] = box;
-        readBack.emplace_back([&f, box] { f.checked = box->isChecked(); });
-        break;
-      }
-      case Kind::choice: {
-        auto* line = new QWidget(&dlg);
-        auto* h = new QHBoxLayout(line);
-        h->setContentsMargins(0, 0, 0, 0);
-        auto* buttons = new QButtonGroup(line);
-        for (std::size_t o = 0; o < f.options.size(); ++o) {
-          auto* b = new QRadioButton(layer::mnemonicText(f.options[o].c_str()), line);
-          b->setChecked(static_cast<int>(o) == f.chosen);
-          buttons->addButton(b, static_cast<int>(o));
-          h->addWidget(b);
-        }
-        h->addStretch();
-        if (f.label.empty())
-          group()->addRow(line);
-        else
-          group()->addRow(new QLabel(label, &dlg), line);
-        inputs[i] = line;
-        choices[i] = buttons;
-        readBack.emplace_back([&f, buttons] { f.chosen = std::max(0, buttons->checkedId()); });
-        break;
-      }
-    }
-  }
-
-  // Fields that depend on a choice follow it.
-  for (std::size_t i = 0; i < fields_.size(); ++i) {
-    const Field& f = fields_[i];
-    if (f.enabledBy < 0 || !inputs[i]) continue;
-    QButtonGroup* by = choices[static_cast<std::size_t>(f.enabledBy)];
-    if (!by) continue;
-    QWidget* input = inputs[i];
-    const int option = f.enabledOption;
-    input->setEnabled(by->checkedId() == option);
-    QObject::connect(by, &QButtonGroup::idToggled, input,
-                     [input, by, option](int, bool) { input->setEnabled(by->checkedId() == option); });
-  }
-
-  auto* refusal = new QLabel(&dlg);
-  refusal->setObjectName(QStringLiteral("refusal"));
-  refusal->setWordWrap(true);
-  refusal->setTextFormat(Qt::PlainText);
-  refusal->setForegroundRole(QPalette::Highlight);
-  refusal->hide();
-  outer->addWidget(refusal);
-
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-  outer->addWidget(buttons);
+  FormWidgets widgets(dlg, fields_.size());
+  for (std::size_t i = 0; i < fields_.size(); ++i) widgets.add(fields_[i], i);
+  widgets.followChoices(fields_);
+  QLabel* refusal = widgets.addRefusal();
+  QDialogButtonBox* buttons = widgets.addButtons();
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&] {
-    for (const auto& read : readBack) read();
+    widgets.readBack();
     std::string why;
     if (acceptable(why)) {
       dlg.accept();

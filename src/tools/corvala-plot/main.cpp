@@ -176,7 +176,8 @@ bool readFiles(PlotJob& job, const std::vector<std::string>& files, const std::o
     return false;
   }
   if (!rows) {
-    fail(files.size() == 1 ? shownName(files[0]) + ": " + datafile::kNoRows : "none of the files holds rows of numbers");
+    fail(files.size() == 1 ? shownName(files[0]) + ": " + datafile::messageFor(datafile::ReadOutcome::noRows).text
+                           : "none of the files holds rows of numbers");
     return false;
   }
   return true;

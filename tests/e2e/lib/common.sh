@@ -157,8 +157,8 @@ app_alive() {
   fi
 }
 
-# Pixel questions about a screenshot; see pixels.py.
-pixels() { python3 "$E2E_LIB/pixels.py" "$@"; }
+# Pixel questions about a screenshot; see tests/lib/pixels.py.
+pixels() { python3 "$E2E_LIB/../../lib/pixels.py" "$@"; }
 
 # How many dark pixels a screenshot of any window has: text shown in it.
 ink() {

@@ -4,21 +4,22 @@
 # the heading's white text.
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/helpers.bash"
-check() { python3 "$here/pixels.py" "$@"; }
+check() { python3 "$here/../../lib/pixels.py" - check "$@"; }
 
 write_cross cross.dat
 black=000000 white=ffffff blue=0000ff red=ff0000 pink=ff00ff
 
-# --- PNG: exact pixels. Column 1 in blue from corner to corner, column 2 in
-# red the other way (drawn later, so it wins where they cross).
+# --- PNG: exact pixels, rows counted down from the top. Column 1 in blue from
+# the lower left to the upper right, column 2 in red the other way (drawn
+# later, so it wins where they cross).
 if "$plot" -c 1,2 -s 200x150 -o cross.png cross.dat 2>err.txt; then
   [ ! -s err.txt ] || fail "png: a successful export wrote to standard error: $(cat err.txt)"
   png_to_ppm cross.png > cross.ppm
   check 200 150 \
-    at:4,4:$blue at:195,145:$blue at:4,145:$red at:195,4:$red \
-    at:0,0:$black at:199,149:$black at:150,30:$black \
+    at:4,145:$blue at:195,4:$blue at:4,4:$red at:195,145:$red \
+    at:0,149:$black at:199,0:$black at:150,119:$black \
     count:$blue:150 count:$red:150 count:$white:20 \
-    "inbox:0,100,120,149:$white:20" \
+    "inbox:0,0,120,49:$white:20" \
     "only:$black,$white,$blue,$red" < cross.ppm || fail "png pixels"
 else
   fail "png export failed: $(cat err.txt)"
@@ -38,7 +39,7 @@ png_to_ppm default.png | check 200 150 count:$blue:150 "only:$black,$white,$blue
 # first file's, so global column 5 is the second file's column 1.
 write_cross second.dat
 "$plot" -c 5 -s 200x150 -o import.png cross.dat second.dat || fail "png export of two files"
-png_to_ppm import.png | check 200 150 at:4,4:$blue at:195,145:$blue "only:$black,$white,$blue" \
+png_to_ppm import.png | check 200 150 at:4,145:$blue at:195,4:$blue "only:$black,$white,$blue" \
   || fail "png: column 5 is the imported file's column 1"
 
 # --- SVG: parsed; one polyline per visible series, the box as a rect.
@@ -71,9 +72,9 @@ PY
 "$plot" -c 1,2 -s 200x150 -o cross.pdf cross.dat || fail "pdf export"
 if pdf_to_ppm cross.pdf rendered > page.ppm; then
   check 200 150 \
-    at:4,4:$blue:1 at:195,145:$blue:1 at:4,145:$red:1 at:195,4:$red:1 \
-    at:150,30:$black at:0,0:$black \
-    count:$blue:150 count:$red:150 count:$white:20 "inbox:0,100,120,149:$white:20" < page.ppm \
+    at:4,145:$blue:1 at:195,4:$blue:1 at:4,4:$red:1 at:195,145:$red:1 \
+    at:150,119:$black at:0,149:$black \
+    count:$blue:150 count:$red:150 count:$white:20 "inbox:0,0,120,49:$white:20" < page.ppm \
     || fail "pdf pixels"
 else
   fail "pdftoppm could not read the PDF"

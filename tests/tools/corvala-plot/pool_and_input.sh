@@ -3,7 +3,7 @@
 # edge) and standard input as a data file.
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/helpers.bash"
-check() { python3 "$here/pixels.py" "$@"; }
+check() { python3 "$here/../../lib/pixels.py" - check "$@"; }  # rows count down from the top
 blue=0000ff
 red=ff0000
 
@@ -18,7 +18,7 @@ print('\n'.join(f'{i}\t{i}\t{n - 1 - i}' for i in range(n)))"; }
 # More rows than the build's pool holds values, with no option: the pool fits the file.
 rows $((pool)) > large.dat
 if "$plot" -c 1,2 -s 200x150 -o large.png large.dat 2>err.txt; then
-  png_to_ppm large.png | check 200 150 at:4,4:$blue:1 at:195,145:$blue:1 at:4,145:$red:1 at:195,4:$red:1 ||
+  png_to_ppm large.png | check 200 150 at:4,145:$blue:1 at:195,4:$blue:1 at:4,4:$red:1 at:195,145:$red:1 ||
     fail "a file larger than the default pool is not drawn corner to corner"
 else
   fail "a file larger than the default pool was refused: $(cat err.txt)"
@@ -28,7 +28,7 @@ fi
 rows 200 > small.dat
 n=600
 if "$plot" --pool-size "$n" -c 1,2 -s 200x150 -o edge.png small.dat 2>err.txt; then
-  png_to_ppm edge.png | check 200 150 at:195,145:$blue:1 at:195,4:$red:1 || fail "the pool's last value was not drawn"
+  png_to_ppm edge.png | check 200 150 at:195,4:$blue:1 at:195,145:$red:1 || fail "the pool's last value was not drawn"
 else
   fail "200 rows of 3 did not fit a pool of 600: $(cat err.txt)"
 fi

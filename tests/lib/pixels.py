@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Answers questions about a screenshot of the main window (a binary PPM with
-8-bit samples). Coordinates are relative to the plot area, the black client
-below the menu bar, with (0, 0) at its top left.
+"""Questions and checks about a binary PPM picture (8-bit samples): a
+screenshot of the main window, or a picture the exporter drew. Rows count
+down from the top of the picture, as they are stored, x across from the left.
+
+Screenshots of the main window; coordinates are relative to the plot area,
+the black client below the menu bar, with (0, 0) at its top left:
 
   pixels.py SHOT client                     x y width height of the plot area in the shot
   pixels.py SHOT count COLOUR REGION        how many pixels of that colour lie in REGION
@@ -17,6 +20,14 @@ which something covers it (a rubber band).
 
 COLOUR: black, white, blue, red, series (any colour a series can have) or RRGGBB.
 REGION: all, heading (where the range heading is written) or X0,Y0,X1,Y1 (inclusive).
+
+Whole pictures (SHOT may be - for standard input), exit status 1 when a check fails:
+
+  pixels.py PICTURE check WIDTH HEIGHT CHECK...   the picture has that size, and each CHECK holds:
+    at:X,Y:COLOUR[:R]            the pixel at X,Y has that colour, or with R some pixel within R of it
+    count:COLOUR:N               at least N pixels have that colour
+    only:COLOUR,...              every pixel has one of these colours
+    inbox:X0,Y0,X1,Y1:COLOUR:N   at least N pixels of that colour in the rectangle
 """
 import os
 import sys
@@ -27,7 +38,7 @@ SERIES = {0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0xE0E0E0, 
 
 
 def read_ppm(path):
-    data = open(path, "rb").read()
+    data = sys.stdin.buffer.read() if path == "-" else open(path, "rb").read()
     fields, pos = [], 0
     while len(fields) < 4:
         while data[pos:pos + 1].isspace():
@@ -47,28 +58,38 @@ def read_ppm(path):
     return w, h, pixels
 
 
-class Shot:
+class Picture:
     def __init__(self, path):
         self.w, self.h, self.px = read_ppm(path)
-        self.top = int(os.environ["PIXELS_TOP"]) if os.environ.get("PIXELS_TOP") else self._plot_top()
 
     def rgb(self, x, y):
         i = 3 * (y * self.w + x)
         return (self.px[i] << 16) | (self.px[i + 1] << 8) | self.px[i + 2]
 
+    at = rgb
+
+
+class Shot:
+    """The plot area of a screenshot of the main window."""
+
+    def __init__(self, picture):
+        self.picture = picture
+        self.top = int(os.environ["PIXELS_TOP"]) if os.environ.get("PIXELS_TOP") else self._plot_top()
+
     def _plot_top(self):
         # The first row that is mostly black: the menu bar above is light.
-        for y in range(self.h):
-            black = sum(1 for x in range(0, self.w, 4) if self.rgb(x, y) == 0)
-            if black * 2 > (self.w + 3) // 4:
+        p = self.picture
+        for y in range(p.h):
+            black = sum(1 for x in range(0, p.w, 4) if p.rgb(x, y) == 0)
+            if black * 2 > (p.w + 3) // 4:
                 return y
         sys.exit("pixels.py: no plot area in the shot")
 
     def size(self):
-        return self.w, self.h - self.top
+        return self.picture.w, self.picture.h - self.top
 
     def at(self, x, y):
-        return self.rgb(x, y + self.top)
+        return self.picture.rgb(x, y + self.top)
 
 
 def matcher(name):
@@ -78,8 +99,8 @@ def matcher(name):
     return lambda c: c == value
 
 
-def region(shot, name):
-    w, h = shot.size()
+def region(size, name):
+    w, h = size
     if name == "all":
         return 0, 0, w - 1, h - 1
     if name == "heading":
@@ -88,16 +109,66 @@ def region(shot, name):
     return max(0, x0), max(0, y0), min(w - 1, x1), min(h - 1, y1)
 
 
+def count(shot, match, box):
+    x0, y0, x1, y1 = box
+    return sum(1 for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if match(shot.at(x, y)))
+
+
+def check(picture, args):
+    """The checks of a whole picture; the number that failed."""
+    want = (int(args[0]), int(args[1]))
+    if (picture.w, picture.h) != want:
+        print(f"picture is {picture.w}x{picture.h}, expected {want[0]}x{want[1]}")
+        return 1
+    counts = {}
+    for y in range(picture.h):
+        for x in range(picture.w):
+            c = picture.rgb(x, y)
+            counts[c] = counts.get(c, 0) + 1
+    bad = 0
+    for one in args[2:]:
+        kind, _, arg = one.partition(":")
+        if kind == "at":
+            parts = arg.split(":")
+            x, y = map(int, parts[0].split(","))
+            r = int(parts[2]) if len(parts) > 2 else 0
+            match = matcher(parts[1])
+            ok = any(match(picture.rgb(x + dx, y + dy))
+                     for dx in range(-r, r + 1) for dy in range(-r, r + 1)
+                     if 0 <= x + dx < picture.w and 0 <= y + dy < picture.h)
+            got = f"{picture.rgb(x, y):06x}"
+        elif kind == "count":
+            c, n = arg.split(":")
+            match = matcher(c)
+            got = sum(k for colour, k in counts.items() if match(colour))
+            ok = got >= int(n)
+        elif kind == "only":
+            matches = [matcher(c) for c in arg.split(",")]
+            got = {f"{c:06x}": k for c, k in counts.items() if not any(m(c) for m in matches)}
+            ok = not got
+        elif kind == "inbox":
+            box, c, n = arg.split(":")
+            got = count(picture, matcher(c), region((picture.w, picture.h), box))
+            ok = got >= int(n)
+        else:
+            sys.exit("pixels.py: unknown check " + one)
+        if not ok:
+            print(f"check {one} failed: got {got}")
+            bad += 1
+    return bad
+
+
 def main(argv):
-    shot = Shot(argv[1])
+    picture = Picture(argv[1])
     what = argv[2]
+    if what == "check":
+        sys.exit(1 if check(picture, argv[3:]) else 0)
+    shot = Shot(picture)
     w, h = shot.size()
     if what == "client":
         print(0, shot.top, w, h)
     elif what == "count":
-        match = matcher(argv[3])
-        x0, y0, x1, y1 = region(shot, argv[4])
-        print(sum(1 for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if match(shot.at(x, y))))
+        print(count(shot, matcher(argv[3]), region(shot.size(), argv[4])))
     elif what == "topmost":
         match = matcher(argv[3])
         for y in range(h):
