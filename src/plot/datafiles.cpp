@@ -545,6 +545,9 @@ ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator, 
       std::string_view block;
       if (lines.nextLines(block)) {
         parseInParts(block, separator, lines.cap(), parts);
+        std::int64_t cells = 0;
+        for (const RowList& part : parts) cells += static_cast<std::int64_t>(part.values.size());
+        store.prepare(cells, static_cast<unsigned>(parts.size()));
         for (const RowList& part : parts) {
           const double* v = part.values.data();
           for (std::size_t r = 0; r < part.counts.size(); ++r) {

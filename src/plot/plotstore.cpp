@@ -7,6 +7,9 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -214,6 +217,34 @@ bool APlotStore::appendRows(int nRow, const double* vals, std::size_t rows, std:
   extend(1, y);
   if (b + 1 < kMaxSets) Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(start + cells, pool_));
   return true;
+}
+
+void APlotStore::prepare(std::int64_t cells, unsigned threads) {
+  const int b = NumBuf - 1;
+  if (b < 0 || cells <= 0) return;
+  const BufInfo& set = Buf[b];
+  // Cells past the set's end belong to no set yet and read as 0.0 already.
+  const std::int64_t end = std::int64_t{set.StartBuf} + std::int64_t{set.maxRow} * set.maxCol;
+  const std::int64_t from = std::max<std::int64_t>(end, used_);
+  const std::int64_t to = std::min(end + cells, pool_);
+  if (to <= from) return;
+  constexpr std::int64_t kPage = 4096 / sizeof(double);
+  const auto touch = [this](std::int64_t lo, std::int64_t hi) {
+    for (std::int64_t i = lo; i < hi; i += kPage) buffer[i] = 0.0;
+  };
+  const std::int64_t n = std::max<std::int64_t>(1, std::min<std::int64_t>(threads, (to - from) / (kPage * 64)));
+  std::vector<std::thread> helpers;
+  for (std::int64_t k = 1; k < n; ++k) {
+    const std::int64_t lo = from + (to - from) * k / n, hi = from + (to - from) * (k + 1) / n;
+    try {
+      helpers.emplace_back(touch, lo, hi);
+    } catch (const std::system_error&) {
+      touch(lo, hi);
+    }
+  }
+  touch(from, from + (to - from) / n);
+  for (std::thread& t : helpers) t.join();
+  touched(to);
 }
 
 void APlotStore::endSet() {

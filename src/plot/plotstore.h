@@ -76,6 +76,10 @@ class APlotStore {
   // only where the set already has rows that wide, its last row complete,
   // and all of them fit the pool. Otherwise stores nothing and returns false.
   bool appendRows(int nRow, const double* vals, std::size_t rows, std::size_t width, const Span& x, const Span& y);
+  // Takes the memory for the next cells values after the set being filled
+  // from the system, on up to threads threads at once, so that storing them
+  // later does not wait for it page by page. Changes no value.
+  void prepare(std::int64_t cells, unsigned threads);
   // The set being filled is complete: the cells its last row lacks read as
   // 0.0 and count in the extents (a value stored twice into a row counts
   // twice there). newBuffer ends the set before it as well.

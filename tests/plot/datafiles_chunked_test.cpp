@@ -186,3 +186,28 @@ TEST(Chunked, LargeFileThroughReaderGivesTheSameSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// Taking the pool's memory ahead on several threads changes no value: the
+// store is the same as one that never did.
+TEST(Chunked, MemoryTakenAheadChangesNothing) {
+  APlotStore ahead(3000000), plain(3000000);
+  for (APlotStore* s : {&ahead, &plain}) {
+    s->initialize();
+    s->newBuffer();
+    for (int r = 0; r < 1000; ++r) ASSERT_TRUE(s->appendRow(r, std::vector<double>{double(r), 2.0 * r}.data(), 2));
+  }
+  ahead.prepare(2500000, 4);
+  ahead.prepare(5000000, 3);  // past the pool's end
+  for (APlotStore* s : {&ahead, &plain}) {
+    for (int r = 1000; r < 1200000; ++r) ASSERT_TRUE(s->appendRow(r, std::vector<double>{double(r), -1.0 * r}.data(), 2));
+    s->endSet();
+  }
+  EXPECT_EQ(ahead.Buf[0].maxRow, 1200000);
+  for (std::int64_t i = 0; i < ahead.poolSize(); i += 97) ASSERT_EQ(ahead.buffer[i].load(), plain.buffer[i].load()) << i;
+  EXPECT_EQ(ahead.MinY, plain.MinY);
+  EXPECT_EQ(ahead.MaxY, plain.MaxY);
+}
+
+}  // namespace
