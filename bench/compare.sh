@@ -7,10 +7,10 @@
 #   bench/compare.sh            # 5 rounds
 #   ROUNDS=9 bench/compare.sh
 #
-# Installs the peers (gnuplot-nox, kst) from Debian when missing, and builds two
-# Release trees of corvala-plot: the default pool (4000 values) for the small
-# file and a pool of 10,000,000 values for the large one. Kst needs a display:
-# it runs on Qt's offscreen platform (no X server, so no Xvfb start-up in its time).
+# Installs the peers (gnuplot-nox, kst) from Debian when missing, and builds a
+# Release corvala-plot, which sizes its pool to the files (1,000 to 10,000,000
+# rows). Kst needs a display: it runs on Qt's offscreen platform (no X server,
+# so no Xvfb start-up in its time).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 rounds="${ROUNDS:-5}"
@@ -22,14 +22,10 @@ for t in gnuplot kst2 /usr/bin/time; do
   command -v "$t" >/dev/null || { echo "compare.sh: $t is missing" >&2; exit 1; }
 done
 
-echo "== building corvala-plot (Release; default pool and a pool of 10,000,000 values)"
+echo "== building corvala-plot (Release)"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVALA_TESTS=OFF >/dev/null
 cmake --build "$build" --target corvala-plot >/dev/null
-cmake -S "$here" -B "$build-big" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVALA_TESTS=OFF \
-  -DCORVALA_POOL_SIZE=10000000 >/dev/null
-cmake --build "$build-big" --target corvala-plot >/dev/null
 ours="$build/src/tools/corvala-plot/corvala-plot"
-ours_big="$build-big/src/tools/corvala-plot/corvala-plot"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -43,7 +39,9 @@ LC_ALL=C awk 'BEGIN { for (i = 0; i < 1000; i++)
   printf "%d\t%.4f\t%.4f\t%.4f\n", i, sin(i / 50), cos(i / 70) * 2, (i % 100) / 25 - 2 }' > small.dat
 LC_ALL=C awk 'BEGIN { srand(6); y = 0; for (i = 0; i < 1000000; i++) {
   y += rand() - 0.5; printf "%d\t%.4f\n", i, y + 20 * sin(i / 20000) } }' > big.dat
-ls -l small.dat big.dat | awk '{ printf "   %-10s %10d bytes\n", $9, $5 }'
+LC_ALL=C awk 'BEGIN { srand(7); y = 0; for (i = 0; i < 10000000; i++) {
+  y += rand() - 0.5; printf "%d\t%.4f\n", i, y + 20 * sin(i / 200000) } }' > huge.dat
+ls -l small.dat big.dat huge.dat | awk '{ printf "   %-10s %10d bytes\n", $9, $5 }'
 
 cat > gp-small-png.gp <<EOF
 set terminal png size ${size/x/,}
@@ -59,6 +57,7 @@ plot 'big.dat' using 1:2 with lines
 EOF
 sed -e 's/terminal png /terminal pngcairo /' -e 's/gp-big-png.png/gp-big-cairo.png/' \
   gp-big-png.gp > gp-big-cairo.gp
+sed -e 's/big/huge/g' gp-big-png.gp > gp-huge-png.gp
 
 # name | command (the output file is named after the case)
 small_cases=(
@@ -68,10 +67,15 @@ small_cases=(
   "kst2 --png|env QT_QPA_PLATFORM=offscreen kst2 small.dat -P p -x 1 -y 2 -y 3 -y 4 --png small-kst.png"
 )
 big_cases=(
-  "corvala-plot|$ours_big -c 1 -s $size -o big-ours.png big.dat"
+  "corvala-plot|$ours -c 1 -s $size -o big-ours.png big.dat"
   "gnuplot png|gnuplot gp-big-png.gp"
   "gnuplot pngcairo|gnuplot gp-big-cairo.gp"
   "kst2 --png|env QT_QPA_PLATFORM=offscreen kst2 big.dat -P p -x 1 -y 2 --png big-kst.png"
+)
+huge_cases=(
+  "corvala-plot|$ours -c 1 -s $size -o huge-ours.png huge.dat"
+  "gnuplot png|gnuplot gp-huge-png.gp"
+  "kst2 --png|env QT_QPA_PLATFORM=offscreen kst2 huge.dat -P p -x 1 -y 2 --png huge-kst.png"
 )
 
 # Runs one command; appends "seconds kilobytes" to the file named by $2.
@@ -134,9 +138,11 @@ table() {
 echo "== running $rounds rounds, each program in turn"
 run_set small "${small_cases[@]}"
 run_set big "${big_cases[@]}"
+run_set huge "${huge_cases[@]}"
 
-table small "1000 rows x 4 columns (4000 values), three series, ${size} PNG, default pool:" "${small_cases[@]}"
-table big "1,000,000 rows x 2 columns, one series, ${size} PNG, pool of 10,000,000 values:" "${big_cases[@]}"
+table small "1000 rows x 4 columns (4000 values), three series, ${size} PNG:" "${small_cases[@]}"
+table big "1,000,000 rows x 2 columns, one series, ${size} PNG:" "${big_cases[@]}"
+table huge "10,000,000 rows x 2 columns, one series, ${size} PNG:" "${huge_cases[@]}"
 
 # The targets: the small file under a third of gnuplot pngcairo's time; the
 # large file under half the time of kst2 --png and of gnuplot png, with no

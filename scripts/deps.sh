@@ -8,8 +8,9 @@ pkgs=(cmake ninja-build g++ pkg-config zlib1g-dev libfast-float-dev qt6-base-dev
 for what in "$@"; do
   case "$what" in
     build) ;;
-    # The package test builds the Debian package and checks it and the manual pages.
-    test) pkgs+=(libgtest-dev googletest locales poppler-utils man-db dpkg-dev lintian) ;;
+    # The package test builds the Debian package and checks it and the manual pages;
+    # xclip reads the clipboard back in the end-to-end tests.
+    test) pkgs+=(libgtest-dev googletest locales poppler-utils man-db dpkg-dev lintian xclip) ;;
     package) pkgs+=(dpkg-dev lintian) ;;
     fuzz) pkgs+=(clang-14 libfuzzer-14-dev) ;;
     bench) pkgs+=(libbenchmark-dev gnuplot-nox kst time) ;;

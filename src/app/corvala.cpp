@@ -46,6 +46,7 @@ MyWindow::MyWindow(unsigned long windowId) : IFrameWindow(windowId, frameStyle),
   recent.fillMenu(*menuBar);
   pPlotWindow = std::make_unique<APlotWindow>(ID_PLOTWINDOW, this, IRectangle());
   setClient(pPlotWindow.get());
+  setColumnStore(pPlotWindow.get());
   explorer = std::make_unique<APlotExplorer>(*this, *pPlotWindow);
   dropHandler = std::make_unique<AFileDropHandler>(*this);
   dropHandler->handleEventsFor(this);
@@ -66,6 +67,7 @@ MyWindow::~MyWindow() {
 
   stopHandlingEventsFor(this);
   setColumnHelp(nullptr);
+  setColumnStore(nullptr);
   if (helpHandler) helpHandler->stopHandlingEventsFor(this);
   if (dropHandler) dropHandler->stopHandlingEventsFor(this);
   setClient(nullptr);
@@ -213,14 +215,15 @@ void MyWindow::read(datafile::InputFile file) {
     redraw();
     return;
   }
+  const std::string& path = filename.str();
+  const std::string base = path.substr(path.find_last_of('/') + 1);
+  pPlotWindow->setSetFile(pPlotWindow->NumBuf - 1, base);  // as Reader names its sets
   readCancelled_ = false;
   lastPartialRedraw_ = std::chrono::steady_clock::now();
   const HWND frame = handle();
   read_ = std::make_unique<ABackgroundRead>(
       std::move(file), [frame] { WinPostMsg(frame, WM_COMMAND, MPFROMLONG(IDM_READSLICE), nullptr); },
       datafile::formatFor(filename.str(), fileSeparator));
-  const std::string& path = filename.str();
-  const std::string base = path.substr(path.find_last_of('/') + 1);
   progress_ = std::make_unique<IProgressDialog>(
       this, datafile::kDataTitle, "Reading " + base, [this] { return readProgress(); }, [this] { cancelRead(); });
 }
@@ -398,6 +401,9 @@ bool MyWindow::command(ICommandEvent& cmdevt) {
     case IDM_HEADINGS: headings(); break;
     case IDM_AXIS: axis(); break;
     case IDM_PRINT: print(); break;
+    case IDM_EXPORTPICTURE: exportPicture(); break;
+    case IDM_COPYPICTURE: copyPicture(); break;
+    case IDM_LEGEND: toggleLegend(); break;
     case IDM_RECENTCLEAR: forgetRecent(); break;
     default:
       if (!recentFile) return false;

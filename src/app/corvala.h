@@ -100,6 +100,10 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   void headings();
   void axis();
   void print();
+  // Files > Export picture and Copy picture, Set > Legend (in pictures.cpp).
+  void exportPicture();
+  void copyPicture();
+  void toggleLegend();
   // Reads name as Open (or Import) does; false when it could not be opened,
   // and then nothing has changed.
   // The file keeps the separator it was opened with, for Read.
@@ -138,6 +142,13 @@ inline constexpr const char* kReadCancelled = " (read cancelled)";
 // Where the installed help library lies for a program at exe (its bin folder's
 // sibling share/corvala/examples); empty when that cannot be worked out.
 std::filesystem::path installedHelpLibrary(const std::filesystem::path& exe);
+
+// Titles and sentences of Export picture and Copy picture.
+inline constexpr const char* kExportTitle = "Export Picture";
+inline constexpr const char* kUnknownPictureType =
+    "Pictures are written as PNG, SVG or PDF: the name must end in .png, .svg or .pdf, or have no extension for PNG.";
+inline constexpr const char* kCopyTitle = "Copy Picture";
+inline constexpr const char* kCopyFailed = "The picture could not be put on the clipboard.";
 
 // The product information box.
 inline constexpr const char* kProductTitle = "Corvala";

@@ -3,6 +3,8 @@
 
 #include "platform/help.h"
 #include "platform/pmwin.h"
+#include "platform/resource.h"
+#include "plot/plotstore.h"
 #include "app/resources.h"
 
 unsigned short ButtonState[15] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -12,6 +14,32 @@ namespace {
 constexpr unsigned long kStates = sizeof ButtonState / sizeof ButtonState[0];
 
 IHelpWindow* columnHelp = nullptr;
+const APlotStore* columnStore = nullptr;
+constexpr std::size_t kLongestName = 24;  // characters of a name a label shows
+
+// Tildes of a name are its own, not mnemonics; a long name is cut short.
+std::string labelText(std::string text) {
+  std::size_t chars = 0, end = 0;
+  for (; end < text.size(); ++end) {
+    if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && chars++ == kLongestName) break;
+  }
+  if (end < text.size()) text.resize(end), text += "...";
+  std::string out;
+  for (const char c : text) out += c == '~' ? std::string("~~") : std::string(1, c);
+  return out;
+}
+
+// Shows the column names beside the numbers of the boxes whose columns exist.
+void labelBoxes(HWND dlg) {
+  const ResourceBundle* bundle = ResourceBundle::current();
+  const DialogRes* res = bundle ? bundle->dialog(DLG_COLUMNS) : nullptr;
+  if (!columnStore || !res) return;
+  for (const DlgItemRes& item : res->items) {
+    if (item.kind != DlgItemRes::autoCheckBox || item.id < ID_FIRSTCHECK) continue;
+    const std::string label = columnLabel(*columnStore, item.id - ID_FIRSTCHECK + 1, item.text);
+    if (label != item.text) WinSetDlgItemText(dlg, item.id, label.c_str());
+  }
+}
 // The last dialog ended with OK; any other way out keeps the old states.
 HWND confirmed = 0;
 
@@ -19,12 +47,28 @@ HWND confirmed = 0;
 
 void setColumnHelp(IHelpWindow* help) { columnHelp = help; }
 
+void setColumnStore(const APlotStore* store) { columnStore = store; }
+
+std::string columnLabel(const APlotStore& store, unsigned long box, const char* number) {
+  std::string label = number ? number : "";
+  int set = 0, col = 0;
+  if (!store.columnAt(static_cast<int>(box), set, col)) return label;
+  const std::string name = store.columnName(set, col);
+  if (!name.empty()) label += ": " + labelText(name);
+  if (store.NumBuf > 1) {
+    const std::string file = store.setFile(set);
+    if (!file.empty()) label += " (" + labelText(file) + ")";
+  }
+  return label;
+}
+
 bool Dialog(unsigned long Owner, unsigned long ResourceId, unsigned short** p) {
   const HWND dlg = WinLoadDlg(HWND_DESKTOP, Owner, nullptr, 0, ResourceId, nullptr);
   if (dlg == 0) return false;
 
   for (unsigned long i = 0; i < kStates; ++i)
     WinSendDlgItemMsg(dlg, ID_FIRSTCHECK + i, BM_SETCHECK, MPFROMLONG(ButtonState[i]), nullptr);
+  labelBoxes(dlg);
 
   if (confirmed == dlg) confirmed = 0;
   QMSG qmsg;

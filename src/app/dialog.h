@@ -4,7 +4,10 @@
 
 #include "platform/pmtypes.h"
 
+#include <string>
+
 class IHelpWindow;
+class APlotStore;
 
 // Check states of the items from the first box on; box n is entry n - 1.
 extern unsigned short ButtonState[15];
@@ -19,3 +22,11 @@ MRESULT ChildDlgProc(HWND hwndDlg, unsigned long msg, MPARAM mp1, MPARAM mp2);
 
 // Where the dialog's Help button shows the column help (null: nowhere).
 void setColumnHelp(IHelpWindow* help);
+
+// Where the dialog takes the names of the columns from (null: it shows the
+// box numbers only).
+void setColumnStore(const APlotStore* store);
+// The label of box n: its number, then for a column that exists its name
+// from the file's heading and, with more than one set, its file's name
+// (" 4: temperature (second.dat)"); the number alone when it says nothing more.
+std::string columnLabel(const APlotStore& store, unsigned long box, const char* number);

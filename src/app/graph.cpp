@@ -2,6 +2,7 @@
 #include "app/graph.h"
 
 #include "platform/dos.h"
+#include "surfaces/columnmerge.h"
 
 APlotWindow::APlotWindow(unsigned long windowId, IWindow* parentWindow, const IRectangle& rect)
     : ICanvas(windowId, parentWindow, parentWindow, rect, ICanvas::defaultStyle), IPaintHandler() {
@@ -29,7 +30,14 @@ void APlotWindow::paintPlot() {
   DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, 0);
   habThread2 = WinInitialize(0);
   IPresSpaceHandle hps = MyParent->presSpace();
-  drawingLoop(hps);
+  if (hps) {
+    // A dense series reaches the picture as a few lines per pixel column:
+    // the same pixels, and far fewer calls on the shared image.
+    ColumnMergePresSpace merge(*hps.get());
+    drawingLoop(&merge);
+  } else {
+    drawingLoop(hps);
+  }
   MyParent->releasePresSpace(hps);
   WinTerminate(habThread2);
   DosExit(EXIT_THREAD, 0);

@@ -1,5 +1,7 @@
 #include "app/printout.h"
 
+#include "surfaces/columnmerge.h"
+
 namespace {
 }
 
@@ -16,5 +18,12 @@ APrintout::~APrintout() { job_.waitUntilDone(); }
 
 bool APrintout::start(std::function<void(bool printed)> finished) {
   // Only the job's thread draws on the copy from here on.
-  return job_.start([this](IPresSpaceHandle hps) { copy_.drawPass(hps); }, std::move(finished));
+  return job_.start(
+      [this](IPresSpaceHandle hps) {
+        if (!hps) return;
+        // A dense series reaches the page as a few lines per pixel column.
+        ColumnMergePresSpace merge(*hps.get());
+        copy_.drawPass(&merge);
+      },
+      std::move(finished));
 }

@@ -41,9 +41,11 @@ MenuRes mainMenu() {
                item("~Import data file...", IDM_IMPORT),
                submenu("Re~cent", IDM_RECENT, {item("~Clear list", IDM_RECENTCLEAR)}), item("~Quit", IDM_QUIT),
                item("~Read", IDM_READ),
-               item("~Print", IDM_PRINT)}),
+               item("~Print", IDM_PRINT), item("~Export picture...", IDM_EXPORTPICTURE),
+               item("Cop~y picture", IDM_COPYPICTURE)}),
       submenu("~Set", IDM_SUBMENU,
-              {item("~Headings", IDM_HEADINGS), item("~Axis", IDM_AXIS), item("~Columns", IDM_COLUMNS)}),
+              {item("~Headings", IDM_HEADINGS), item("~Axis", IDM_AXIS), item("~Columns", IDM_COLUMNS),
+               item("~Legend", IDM_LEGEND)}),
       submenu("~Help", IDM_SUBMENU,
               {item("~Instructions", IDM_INSTRUCTIONS), separator(),
                item("~Product Information", IDM_PRODUCTINFO)}),
@@ -55,10 +57,12 @@ AccelTableRes mainKeys() {
   AccelTableRes keys;
   keys.id = ID_MAINWINDOW;
   keys.codePage = 437;
-  // F1 and F3 as ever, then the desktop's own keys for four of the commands.
+  // F1 and F3 as ever, then the desktop's own keys for four of the commands,
+  // and Ctrl with a letter for the pictures (the same on every desktop).
   keys.keys = {{VK_F1, true, IDM_INSTRUCTIONS},   {VK_F3, true, IDM_QUIT},
                {VK_STD_OPEN, true, IDM_OPEN},     {VK_STD_SAVEAS, true, IDM_SAVEAS},
-               {VK_STD_QUIT, true, IDM_QUIT},     {VK_STD_REFRESH, true, IDM_READ}};
+               {VK_STD_QUIT, true, IDM_QUIT},     {VK_STD_REFRESH, true, IDM_READ},
+               {'E', false, IDM_EXPORTPICTURE, true}, {'C', false, IDM_COPYPICTURE, true}};
   return keys;
 }
 
@@ -191,7 +195,8 @@ ResourceBundle build() {
   b.strings = {{STR_HELPTITLE, "Help Window"},
                {STR_OPENTITLE, "Corvala Open File"},
                {STR_SAVETITLE, "Corvala Save File"},
-               {STR_IMPORTTITLE, "Corvala Import FIle"}};
+               {STR_IMPORTTITLE, "Corvala Import FIle"},
+               {STR_EXPORTTITLE, "Corvala Export Picture"}};
   b.stringCodePage = 437;
   b.helpTables = {helpTable()};
   b.icons = {mainIcon()};

@@ -34,6 +34,10 @@ constexpr unsigned long IDM_RECENTCLEAR = 284;
 constexpr unsigned long IDM_RECENTSEPARATOR = 285;
 // Posted by a file read in the background: rows are waiting to be stored.
 constexpr unsigned long IDM_READSLICE = 286;
+// Pictures of the plot and the legend.
+constexpr unsigned long IDM_EXPORTPICTURE = 290;
+constexpr unsigned long IDM_COPYPICTURE = 291;
+constexpr unsigned long IDM_LEGEND = 292;
 constexpr unsigned long IDM_SEPARATOR = 65535;
 
 // Column dialog
@@ -48,6 +52,7 @@ constexpr unsigned long STR_HELPTITLE = 5;
 constexpr unsigned long STR_OPENTITLE = 7;
 constexpr unsigned long STR_SAVETITLE = 8;
 constexpr unsigned long STR_IMPORTTITLE = 9;
+constexpr unsigned long STR_EXPORTTITLE = 10;
 
 // Help
 constexpr unsigned long ID_HELPTABLE = 6144;

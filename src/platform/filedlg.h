@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "platform/pmtypes.h"
@@ -18,7 +19,11 @@ class IFileDialog {
     Settings& setTitle(const IString& title);
     Settings& setFileName(const IString& name);
     Settings& setSaveAsDialog(bool save = true);  // a save dialog: new names may be typed
-    // A choice offered beside the file name, under label, selected at first.
+    // The kinds of file offered, e.g. "PNG picture (*.png)"; the first is chosen.
+    Settings& setFileTypes(std::vector<std::string> types);
+    const std::vector<std::string>& fileTypes() const { return types_; }
+    // A choice offered beside the file name, under label, selected at first
+    // (in place of the kinds of file, which it leaves out).
     Settings& setChoices(const IString& label, const std::vector<IString>& choices, std::size_t selected);
     const IString& title() const { return title_; }
     const IString& choiceLabel() const { return choiceLabel_; }
@@ -31,6 +36,7 @@ class IFileDialog {
     IString title_;
     IString name_;
     bool save_ = false;
+    std::vector<std::string> types_;
     IString choiceLabel_;
     std::vector<IString> choices_;
     std::size_t selected_ = 0;

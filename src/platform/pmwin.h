@@ -86,6 +86,12 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP proc, HMODULE module, unsigned lo
 bool WinGetDlgMsg(HWND dlg, QMSG* msg);
 MRESULT WinSendDlgItemMsg(HWND dlg, unsigned long itemId, unsigned long msg, MPARAM mp1, MPARAM mp2);
 bool WinDismissDlg(HWND dlg, unsigned long result);
+// An item's text (a check box's label, a static text); a dialog's columns of
+// check boxes widen to fit their labels, and the dialog with them.
+bool WinSetDlgItemText(HWND dlg, unsigned long itemId, const char* text);
+// Copies up to size - 1 bytes of an item's text into buf (always ended by a
+// 0); the length copied, 0 for no such item.
+long WinQueryDlgItemText(HWND dlg, unsigned long itemId, long size, char* buf);
 // Default dialog processing; a push button's command dismisses the dialog with the button's id.
 MRESULT WinDefDlgProc(HWND dlg, unsigned long msg, MPARAM mp1, MPARAM mp2);
 bool WinDestroyWindow(HWND hwnd);

@@ -35,6 +35,7 @@ struct AccelRes {
   int key = 0;                 // a VK_ value when virtualKey, else a character
   bool virtualKey = true;
   unsigned long command = 0;
+  bool control = false;        // with Ctrl held (a letter: either case)
 };
 
 struct AccelTableRes {

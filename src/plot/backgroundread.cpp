@@ -70,15 +70,22 @@ void ABackgroundRead::run() {
   });
   lines.cutFieldsOf(format_.separator);
   pending_.values.reserve(kBatchValues);
+  std::string heading;
+  bool first = true;
   ReadOutcome outcome = datafile::scanRows(
       lines,
       [&](const double* values, std::size_t count) {
+        if (first) {  // the heading line, if any, has been seen by now
+          first = false;
+          std::lock_guard<std::mutex> g(lock_);
+          heading_ = heading;
+        }
         pending_.values.insert(pending_.values.end(), values, values + count);
         pending_.counts.push_back(static_cast<std::uint32_t>(count));
         if (pending_.values.size() >= kBatchValues) flush(true);
         return !cancelled_;
       },
-      format_.separator);
+      &heading, format_.separator);
   // Rows of a cancelled read up to where it stopped are the file's rows.
   if (outcome == ReadOutcome::poolFull) outcome = ReadOutcome::done;
   if (!pending_.counts.empty()) push(pending_, true);
@@ -119,6 +126,16 @@ bool ABackgroundRead::nextBatch(std::optional<ReadOutcome>& ended) {
   return true;
 }
 
+void ABackgroundRead::endSet(APlotStore& store) {
+  store.endSet();
+  std::string heading;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    heading = heading_;
+  }
+  datafile::nameColumns(store, store.NumBuf - 1, heading, format_.separator);
+}
+
 std::optional<ReadOutcome> ABackgroundRead::storeRows(APlotStore& store, std::chrono::nanoseconds budget) {
   woken_ = false;
   const auto until = std::chrono::steady_clock::now() + budget;
@@ -127,13 +144,13 @@ std::optional<ReadOutcome> ABackgroundRead::storeRows(APlotStore& store, std::ch
       std::optional<ReadOutcome> ended;
       if (!nextBatch(ended)) {
         // Nothing waiting: more is on its way (ready says when), or every row is stored.
-        if (ended) store.endSet();
+        if (ended) endSet(store);
         return ended;
       }
     }
     if (!storeRow(store)) {
       cancel();
-      store.endSet();
+      endSet(store);
       return ReadOutcome::poolFull;
     }
     if ((n & 255) == 0 && std::chrono::steady_clock::now() >= until) return std::nullopt;

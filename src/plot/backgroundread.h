@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -58,6 +59,7 @@ class ABackgroundRead {
   bool push(Batch& batch, bool last);
   bool nextBatch(std::optional<datafile::ReadOutcome>& ended);
   bool storeRow(APlotStore& store);
+  void endSet(APlotStore& store);  // and names its columns
   void wake();
 
   datafile::InputFile file_;
@@ -74,6 +76,7 @@ class ABackgroundRead {
   std::condition_variable room_;  // the reading thread waits for storeRows to catch up
   std::deque<Batch> batches_;     // guarded by lock_
   std::optional<datafile::ReadOutcome> scanned_;  // the scan's end; guarded by lock_
+  std::string heading_;  // the line naming the columns, once the first row is seen; guarded by lock_
 
   // The first thread's place in the batch it is storing.
   Batch current_;

@@ -416,8 +416,21 @@ namespace {
 
 // Calls row(values, count) for every row of the whole lines in block, as
 // LineReader and RowScanner give them one at a time; false as soon as row is.
+// The last text line before the first row: the heading that names the columns.
+struct HeadingWatch {
+  std::string* heading = nullptr;  // null: not asked for
+  bool rows = false;               // a row has come
+  bool seen = false;               // heading holds a line seen here
+  void text(std::string_view line, bool cut) {
+    if (!heading || rows || line.find_first_not_of(" \t\r\v\f") == std::string_view::npos) return;
+    heading->assign(line.size() > kHeadingCap || cut ? std::string_view() : line);
+    seen = true;
+  }
+};
+
 template <class Row>
-bool rowsOf(std::string_view block, Separator sep, std::size_t cap, std::vector<double>& values, Row&& row) {
+bool rowsOf(std::string_view block, Separator sep, std::size_t cap, std::vector<double>& values, Row&& row,
+            HeadingWatch& watch) {
   const char* p = block.data();
   const char* const e = p + block.size();
   const char* lf = nullptr;  // the next LF and CR at or after p, once searched (e: none)
@@ -432,11 +445,17 @@ bool rowsOf(std::string_view block, Separator sep, std::size_t cap, std::vector<
   while (p < e) {
     const char* const q = std::min(nextOf('\n', lf), nextOf('\r', cr));
     std::string_view line(p, static_cast<std::size_t>(q - p));
-    if (line.size() > cap) line = cutAtCap(line.substr(0, cap + LineReader::kPeek), cap, sep);
+    const bool cut = line.size() > cap;
+    if (cut) line = cutAtCap(line.substr(0, cap + LineReader::kPeek), cap, sep);
     values.clear();
     RowScanner fields(line, sep);
     for (double v = 0.0; fields.next(v);) values.push_back(v);
-    if (!values.empty() && !row(values.data(), values.size())) return false;
+    if (values.empty()) {
+      watch.text(line, cut);
+    } else {
+      watch.rows = true;
+      if (!row(values.data(), values.size())) return false;
+    }
     p = q + 1;
     if (q < e && *q == '\r' && p < e && *p == '\n') ++p;
   }
@@ -450,6 +469,8 @@ struct RowList {
   std::vector<std::uint32_t> counts;
   bool uniform = true;  // every row as long as the first
   APlotStore::Span x, y;  // of the abscissae and of the ordinates, in file order
+  std::string heading;    // the last text line before its first row
+  bool headingSeen = false;
 };
 
 // Splits block at line ends into up to parts.size() stretches and fills each
@@ -475,15 +496,18 @@ void parseInParts(std::string_view block, Separator sep, std::size_t cap, std::v
     list.counts.clear();
     list.uniform = true;
     list.x = list.y = {};
+    HeadingWatch watch{&list.heading};
     std::vector<double> values;
-    rowsOf(pieces[k], sep, cap, values, [&list](const double* v, std::size_t count) {
+    const auto add = [&list](const double* v, std::size_t count) {
       list.values.insert(list.values.end(), v, v + count);
       list.uniform = list.uniform && (list.counts.empty() || list.counts.front() == count);
       list.counts.push_back(static_cast<std::uint32_t>(count));
       list.x.add(v[0]);
       for (std::size_t c = 1; c < count; ++c) list.y.add(v[c]);
       return true;
-    });
+    };
+    rowsOf(pieces[k], sep, cap, values, add, watch);
+    list.headingSeen = watch.seen;
   };
   std::vector<std::thread> helpers;
   std::vector<std::size_t> mine = {0};  // the pieces parsed on this thread
@@ -504,33 +528,76 @@ void parseInParts(std::string_view block, Separator sep, std::size_t cap, std::v
 
 }  // namespace
 
-ReadOutcome scanRows(LineReader& lines, const RowSink& row, Separator separator) {
-  std::vector<double> values;
-  bool any = false;
-  const auto take = [&](const double* v, std::size_t count) {
-    any = true;
-    return row(v, count);
+std::vector<std::string> headingNames(std::string_view line, int columns, Separator separator) {
+  if (columns <= 0 || line.size() > kHeadingCap) return {};
+  const auto blank = [](char c) { return c == ' ' || c == '\r' || c == '\v' || c == '\f'; };
+  const auto trim = [&](std::string_view f) {
+    while (!f.empty() && blank(f.front())) f.remove_prefix(1);
+    while (!f.empty() && blank(f.back())) f.remove_suffix(1);
+    return f;
   };
+  line = trim(line);
+  while (line.starts_with('#')) line.remove_prefix(1);
+  std::vector<std::string> fields;
+  if (separator == Separator::tab || separator == Separator::automatic) {
+    for (std::size_t at = 0; at <= line.size();) {
+      const std::size_t tab = std::min(line.find('\t', at), line.size());
+      const std::string_view field = trim(line.substr(at, tab - at));
+      if (!field.empty()) fields.emplace_back(field);
+      at = tab + 1;
+    }
+  } else {
+    fields = fieldsOf(line, separator);
+    while (!fields.empty() && fields.back().empty()) fields.pop_back();
+  }
+  // A name is shown on one line: control characters become blanks.
+  for (std::string& name : fields) {
+    for (char& c : name) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    }
+  }
+  const auto wanted = static_cast<std::size_t>(columns);
+  if (fields.empty() || (fields.size() != wanted && fields.size() + 1 != wanted)) return {};
+  if (fields.size() + 1 == wanted) fields.insert(fields.begin(), std::string());
+  return fields;
+}
+
+void nameColumns(APlotStore& store, int set, std::string_view heading, Separator separator) {
+  if (set < 0 || set >= APlotStore::kMaxSets || store.Buf[set].maxRow <= 0) return;
+  store.setColumnNames(set, headingNames(heading, store.Buf[set].maxCol, separator));
+}
+
+ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading, Separator separator) {
+  std::vector<double> values;
+  HeadingWatch watch{heading};
+  if (heading) heading->clear();
   std::string_view text;
   for (;;) {
     // The whole lines in the chunk at once; a line that goes on past it alone.
     std::string_view block;
     if (lines.nextLines(block)) {
-      if (!rowsOf(block, separator, lines.cap(), values, take)) return ReadOutcome::poolFull;
+      if (!rowsOf(block, separator, lines.cap(), values, row, watch)) return ReadOutcome::poolFull;
       continue;
     }
     const LineReader::Result got = lines.next(text);
-    if (got == LineReader::end) return any ? ReadOutcome::done : ReadOutcome::noRows;
+    if (got == LineReader::end) return watch.rows ? ReadOutcome::done : ReadOutcome::noRows;
     if (got == LineReader::error) return ReadOutcome::readError;
     values.clear();
     RowScanner fields(text, separator);
     for (double v = 0.0; fields.next(v);) values.push_back(v);
-    if (!values.empty() && !take(values.data(), values.size())) return ReadOutcome::poolFull;
+    if (values.empty()) {
+      watch.text(text, lines.wasCut());
+      continue;
+    }
+    watch.rows = true;
+    if (!row(values.data(), values.size())) return ReadOutcome::poolFull;
   }
 }
 
 ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator, unsigned threads) {
   int row = 0;
+  const int set = store.NumBuf - 1;
+  std::string heading;
   const auto append = [&](const double* v, std::size_t count) {
     if (!store.appendRow(row, v, count)) return false;
     ++row;
@@ -538,8 +605,9 @@ ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator, 
   };
   std::vector<RowList> parts(std::max(threads, 1u));
   const auto all = [&] {
-    if (parts.size() == 1) return scanRows(lines, append, separator);
+    if (parts.size() == 1) return scanRows(lines, append, &heading, separator);
     std::vector<double> values;
+    HeadingWatch watch{&heading};
     std::string_view text;
     for (;;) {
       std::string_view block;
@@ -549,6 +617,10 @@ ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator, 
         for (const RowList& part : parts) cells += static_cast<std::int64_t>(part.values.size());
         store.prepare(cells, static_cast<unsigned>(parts.size()));
         for (const RowList& part : parts) {
+          if (!watch.rows) {
+            if (part.headingSeen) heading = part.heading;
+            watch.rows = !part.counts.empty();
+          }
           const double* v = part.values.data();
           for (std::size_t r = 0; r < part.counts.size(); ++r) {
             // Rows all of one width go in at once as soon as the set has one like them.
@@ -568,11 +640,17 @@ ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator, 
       values.clear();
       RowScanner fields(text, separator);
       for (double v = 0.0; fields.next(v);) values.push_back(v);
-      if (!values.empty() && !append(values.data(), values.size())) return ReadOutcome::poolFull;
+      if (values.empty()) {
+        watch.text(text, lines.wasCut());
+        continue;
+      }
+      watch.rows = true;
+      if (!append(values.data(), values.size())) return ReadOutcome::poolFull;
     }
   };
   const ReadOutcome outcome = all();
   store.endSet();
+  nameColumns(store, set, heading, separator);
   return outcome;
 }
 
@@ -857,6 +935,9 @@ ReadOutcome ADataFiles::readFile(InputFile file, Format format) {
   APlotStore* store = dataStore();
   if (!store || !file.isOpen()) return ReadOutcome::cannotOpen;
   if (!store->newBuffer()) return ReadOutcome::tooManySets;
+  // The legend and the column dialog tell sets apart by their files' names.
+  const std::string& name = filename.str();
+  store->setSetFile(store->NumBuf - 1, name.substr(name.find_last_of('/') + 1));
   return readRows(*store, file.fd(), format);
 }
 

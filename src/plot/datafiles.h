@@ -242,11 +242,28 @@ ReadMessage messageFor(ReadOutcome outcome);  // both null for done
 // (or all of it), the whole fields within the cap: no number is read cut in two.
 std::string_view cutAtCap(std::string_view line, std::size_t cap, Separator sep);
 
+// Longest heading line that can name columns; a longer one names none.
+inline constexpr std::size_t kHeadingCap = 64 * 1024;
+
+// The names a heading line gives a set of the given number of columns: its
+// fields (under tab, runs of tabs are one separator; under comma and
+// semicolon fields may be quoted and empty ones keep their place, those at
+// the end dropped; blanks around a field and a leading '#' are dropped)
+// when there are as many as columns, or one fewer (then the abscissa has no
+// name). Index = column, "" for none; empty when the line names nothing.
+std::vector<std::string> headingNames(std::string_view line, int columns, Separator separator = Separator::tab);
+// Names the columns of a set whose rows are all stored from its heading line.
+void nameColumns(APlotStore& store, int set, std::string_view heading, Separator separator = Separator::tab);
+
 // Hands every row of numbers in the lines to row(values, count), in order;
 // a row it refuses ends the scan with poolFull. Otherwise done, noRows when
-// no line held a number, or readError.
+// no line held a number, or readError. With heading given, it receives the
+// last text line before the first row (empty lines aside; none when longer
+// than kHeadingCap), for headingNames.
 using RowSink = std::function<bool(const double* values, std::size_t count)>;
-ReadOutcome scanRows(LineReader& lines, const RowSink& row, Separator separator = Separator::tab);
+// The last text line before the first row goes into heading, when asked for.
+ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading = nullptr,
+                     Separator separator = Separator::tab);
 
 // The bytes an opened file's lines are read from: the file's own, or what
 // its gzip archive holds.
@@ -270,7 +287,8 @@ class FileBytes {
   std::uint64_t read_ = 0;
 };
 
-// Appends every row of the lines into the set being filled, then ends the set.
+// Appends every row of the lines into the set being filled, then ends the
+// set; the last text line before the first row names its columns.
 // With several threads each chunk's whole lines are split among them; the
 // rows go into the store in file order, so the store, the outcome and where
 // a full pool stops are the same as one thread's.

@@ -6,6 +6,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "surfaces/columnmerge.h"
 #include "platform/thread.h"
@@ -43,26 +46,57 @@ class Axis {
         log_(logarithmic) {
     flat_ = !(range_ > 0.0) || !std::isfinite(range_) || !std::isfinite(lo_);
     centre_ = toDevice(std::trunc(last_ / 2) + kMargin);
+    perUnit_ = flat_ ? 0.0 : last_ / range_;
   }
 
   std::int32_t at(double v) const {
     if (flat_) return centre_;
+    double a = 0.0;
+    if (quick(v, a)) return static_cast<std::int32_t>(a);
     return toDevice(exact(v));
   }
   // The device coordinate before truncation; may lie far outside the box.
   double exact(double v) const { return flat_ ? centre_ : (v - lo_) / range_ * last_ + kMargin; }
+  // std::floor(exact(v)): the pixel column a value falls in.
+  double column(double v) const {
+    double a = 0.0;
+    if (!flat_ && quick(v, a)) return std::floor(a);
+    return std::floor(exact(v));
+  }
   // at(v) pulled onto the box, for points already cut to the range.
   std::int32_t inBox(double v) const { return std::clamp(at(v), kMargin, lastPixel()); }
 
   bool flat() const { return flat_; }
   bool logarithmic() const { return log_; }
-  double scaled(double v) const { return scaledValue(v, log_); }
+  double scaled(double v) const { return log_ ? scaledValue(v, true) : v; }  // inline: asked twice a point
   double lo() const { return lo_; }
   double hi() const { return hi_; }
   // Pixels from the first to the last pixel of the box.
   double span() const { return last_; }
   std::int32_t lastPixel() const { return clampToDevice(static_cast<long>(last_) + kMargin); }
   bool holds(double v) const { return flat_ || (v >= lo_ && v <= hi_); }
+
+ private:
+  // exact(v) by a multiplication instead of a division. The two differ by a
+  // few units in the last place, so a serves for rounding to a whole pixel
+  // unless it lies that close to a whole number (or is far off, or not a
+  // number); false then, and exact(v) must decide.
+  bool quick(double v, double& a) const {
+    a = approx(v);
+    if (!(std::fabs(a) < kReach)) return false;
+    const double part = std::fabs(a - static_cast<double>(static_cast<std::int32_t>(a)));
+    return std::fabs(part - 0.5) < 0.5 - kDoubt;
+  }
+
+
+ public:
+  // Within a million pixels of the box, approx(v) and exact(v) are off by
+  // less than kDoubt.
+  static constexpr double kReach = 1 << 20, kDoubt = (kReach + 2 * kMargin) * 4e-15;
+  double approx(double v) const { return (v - lo_) * perUnit_ + kMargin; }
+  // A value whose pixel at() works out as exact(v) truncated: at() keeps
+  // the order of such values.
+  bool ordinary(double v) const { return std::fabs(approx(v)) < kReach; }
 
  private:
   double lo_;
@@ -72,6 +106,7 @@ class Axis {
   bool log_;
   bool flat_ = false;
   std::int32_t centre_ = kMargin;
+  double perUnit_ = 0.0;  // pixels per unit of the range
 };
 
 Axis axisOf(const AAxisRange& shown, long pixels) { return Axis(shown.lo, shown.hi, pixels, shown.logarithmic); }
@@ -128,6 +163,20 @@ constexpr std::int32_t kRow = 12;        // from one line of text to the next
 constexpr std::int32_t kTickLength = 5;  // a tick mark covers the box's first 5 pixels
 constexpr std::int32_t kAscent = 6;      // rows of a character above its baseline
 constexpr std::int32_t kDescent = 2;     // rows below it
+
+// A segment going right with both ends beyond the same end of the
+// horizontal range: clipToRanges would find none of it inside (most of the
+// points of a zoomed view). Said without its divisions, and only where its
+// own arithmetic must come to that: the entry lies past the end of the
+// segment, or the exit before its start (and not so close to it that it
+// rounds to zero).
+bool missesRange(const Axis& ax, const DataPoint& a, const DataPoint& b) {
+  const double d = b.x - a.x;
+  if (ax.flat() || !(d > 0)) return false;
+  if (a.x < ax.lo() && b.x < ax.lo()) return ax.lo() - a.x > d;
+  if (a.x > ax.hi() && b.x > ax.hi()) return std::fabs(ax.hi() - a.x) >= d * 0x1p-1000;
+  return false;
+}
 
 // Characters a person sees in a UTF-8 text.
 std::int32_t charsIn(std::string_view text) {
@@ -262,6 +311,97 @@ char* putNumber(char* out, double v) {
   return out + n;
 }
 
+// Where a series' moves and lines go: straight to the surface, one call a
+// point; or, when the surface joins pixel columns, into its joiner without a
+// virtual call, which sends the surface the same calls it would have made.
+class EveryLine {
+ public:
+  static constexpr bool kJoins = false;
+  explicit EveryLine(IPresSpaceHandle hps) : hps_(hps) {}
+  bool inColumn(double /*ax*/) const { return false; }
+  void absorb(std::int32_t /*y*/) {}
+  void move(POINTL pt) { GpiMove(hps_, &pt); }
+  void line(POINTL pt) { GpiLine(hps_, &pt); }
+  void colour(long c) { GpiSetColor(hps_, c); }
+  void end(bool /*whole*/) {}
+
+ private:
+  IPresSpaceHandle hps_;
+};
+
+// Lines in one pixel column are kept here as their lowest, highest and last
+// point, and only those reach the joiner once the column is left: after the
+// run's first point, the joiner makes the same span of them as of every point.
+class Joined {
+ public:
+  static constexpr bool kJoins = true;
+  explicit Joined(ColumnJoiner& join) : join_(join) {}
+  // Whether Axis::approx of an abscissa surely puts it in the column the
+  // last line went to; a line to it then only needs its height.
+  bool inColumn(double ax) const { return ax >= from_ && ax < to_; }
+  void absorb(std::int32_t y) {
+    low_ = std::min(low_, y);
+    high_ = std::max(high_, y);
+    last_ = y;
+    more_ = true;
+  }
+  void move(POINTL pt) {
+    endRun();
+    join_.move(pt);
+  }
+  void line(POINTL pt) {
+    if (running_ && pt.x == x_) {
+      absorb(pt.y);
+      return;
+    }
+    endRun();
+    join_.line(pt);
+    running_ = true;
+    x_ = pt.x;
+    low_ = high_ = last_ = pt.y;
+    const bool near = pt.x >= 0 && pt.x < Axis::kReach - 1;
+    from_ = near ? pt.x + Axis::kDoubt : kNowhere;
+    to_ = near ? pt.x + 1 - Axis::kDoubt : -kNowhere;
+  }
+  void colour(long c) {
+    endRun();
+    join_.flush();
+    join_.target().setColor(c);
+  }
+  // An abandoned series leaves out what it has not drawn yet: what it drew
+  // is then the start of what the whole series draws.
+  void end(bool whole) {
+    if (whole) {
+      endRun();
+      join_.flush();
+    } else {
+      running_ = more_ = false;
+      from_ = kNowhere;
+      to_ = -kNowhere;
+      join_.drop();
+    }
+  }
+
+ private:
+  void endRun() {
+    if (more_) {
+      join_.line({x_, low_});
+      join_.line({x_, high_});
+      join_.line({x_, last_});
+    }
+    running_ = more_ = false;
+    from_ = kNowhere;
+    to_ = -kNowhere;
+  }
+
+  static constexpr double kNowhere = std::numeric_limits<double>::infinity();
+  ColumnJoiner& join_;
+  bool running_ = false;  // the last line went to column x_
+  bool more_ = false;     // further lines went there since
+  std::int32_t x_ = 0, low_ = 0, high_ = 0, last_ = 0;
+  double from_ = kNowhere, to_ = -kNowhere;  // where approx(x) surely falls in column x_
+};
+
 }  // namespace
 
 void APlotRenderer::redrawWhenDone() {
@@ -322,6 +462,7 @@ void APlotRenderer::copyFrom(const APlotRenderer& other) {
   const std::int64_t cells = std::min(other.usedCells(), poolSize());
   for (std::int64_t i = 0; i < cells; ++i) buffer[i] = other.buffer[i];
   touched(cells);
+  copyNamesFrom(other);
   setPlotSize(other.plotSize());
   setPlotSettings(other.plotSettings());
 }
@@ -355,7 +496,9 @@ bool APlotRenderer::drawPass(IPresSpaceHandle hps) {
   GpiMove(hps, &p0);
   headings(hps, v);
   ticks(hps, v);
-  return graph(hps);
+  const bool all = graph(hps);
+  if (all && pass_.legend) legend(hps, v);
+  return all;
 }
 
 void APlotRenderer::drawHeadings(IPresSpaceHandle hps) {
@@ -472,6 +615,80 @@ void APlotRenderer::ticks(IPresSpaceHandle hps, const View& v) {
   }
 }
 
+std::string APlotRenderer::seriesName(int k, int j) const {
+  std::string text = columnName(k, j);
+  if (text.empty()) text = "column " + std::to_string(Buf[k].StartCol + j);
+  if (NumBuf > 1) {
+    const std::string file = setFile(k);
+    if (!file.empty()) text += " (" + file + ")";
+  }
+  return text;
+}
+
+// The legend: a black box with a grey rim at the top right of the plot, just
+// below the texts at the top, one line per series in the order and colours
+// graph() draws them: a short stroke, then the series' name. What does not
+// fit the box is left out (lines at the bottom, the end of a long name).
+void APlotRenderer::legend(IPresSpaceHandle hps, const View& v) {
+  constexpr std::int32_t kPad = 3, kStroke = 12, kMostChars = 40;
+  struct Entry {
+    std::string text;
+    std::int32_t colour;
+  };
+  std::vector<Entry> entries;
+  std::int32_t colour = 1;
+  const int sets = std::clamp<int>(NumBuf, 0, kMaxSets);
+  for (int k = 0; k < sets; ++k) {
+    const std::int64_t OffsetBuf = Buf[k].StartBuf;
+    if (OffsetBuf < 0 || OffsetBuf >= kPool) continue;
+    for (std::int64_t j = 1; j < Buf[k].maxCol; ++j) {
+      const std::int64_t column = Buf[k].StartCol + j;
+      if (column < 0 || column >= kFlags || !checked[column]) continue;
+      if (OffsetBuf + j >= kPool) break;
+      entries.push_back({seriesName(k, static_cast<int>(j)), colour++});
+    }
+  }
+  Layout at;
+  layout(v, at);
+  const std::int32_t right = clampToDevice(v.size.w + kMargin - 1);
+  const std::int32_t top = at.topInk - 3;
+  const std::int32_t room = top - kMargin - 2 * kPad;
+  const auto lines = std::min<std::size_t>(entries.size(), static_cast<std::size_t>(std::max(room / kRow, 0)));
+  std::int32_t chars = 0;
+  for (std::size_t i = 0; i < lines; ++i) chars = std::max(chars, charsIn(entries[i].text));
+  const std::int32_t textRoom = clampToDevice((v.size.w - 3 * kPad - kStroke - 4) / kAdvance);
+  chars = std::min({chars, kMostChars, textRoom});
+  if (lines == 0 || chars < 4) return;
+
+  const std::int32_t width = 3 * kPad + kStroke + chars * kAdvance;
+  const std::int32_t height = 2 * kPad + static_cast<std::int32_t>(lines) * kRow - (kRow - kAscent - kDescent - 1);
+  const POINTL lo{right - width, top - height}, hi{right, top};
+  GpiSetColor(hps, CLR_BLACK);
+  GpiMove(hps, &lo);
+  GpiBox(hps, DRO_FILL, &hi, 0, 0);
+  GpiSetColor(hps, CLR_PALEGRAY);
+  GpiMove(hps, &lo);
+  GpiBox(hps, DRO_OUTLINE, &hi, 0, 0);
+  for (std::size_t i = 0; i < lines; ++i) {
+    std::string text = entries[i].text;
+    if (charsIn(text) > chars) {
+      // Cut at a character's start, three of them left for the dots.
+      std::size_t end = 0;
+      for (std::int32_t n = 0; end < text.size(); ++end) {
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && n++ == chars - 3) break;
+      }
+      text.resize(end);
+      text += "...";
+    }
+    const std::int32_t base = top - kPad - kAscent - static_cast<std::int32_t>(i) * kRow;
+    GpiSetColor(hps, entries[i].colour);
+    const POINTL from{lo.x + kPad, base + 2}, to{lo.x + kPad + kStroke - 1, base + 2};
+    GpiMove(hps, &from);
+    GpiLine(hps, &to);
+    drawText(hps, {lo.x + 2 * kPad + kStroke, base}, text);
+  }
+}
+
 bool APlotRenderer::graph(IPresSpaceHandle hps) {
   std::int32_t ColorCount = 0;
   const int sets = std::clamp<int>(NumBuf, 0, kMaxSets);
@@ -480,52 +697,161 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
   if (!rows) return false;
 
   const View v = view();
-  const Axis& xAxis = v.x;
-  const Axis& yAxis = v.y;
   ColorCount = 1;
+  // A surface that joins pixel columns (the window's, the exporter's, a
+  // printout's) gets the points into its joiner directly; any other gets
+  // every line.
+  auto* merge = dynamic_cast<ColumnMergePresSpace*>(hps.get());
 
   for (int k = 0; k < sets; ++k) {
-    const std::int64_t OffsetBuf = Buf[k].StartBuf;
+    const Series s{Buf[k].StartBuf, 0, Buf[k].maxCol, Buf[k].maxRow};
     const std::int64_t OffsetCol = Buf[k].StartCol;
-    const std::int64_t SizeCol = Buf[k].maxCol;
-    if (OffsetBuf < 0 || OffsetBuf >= poolSize()) continue;
-    for (std::int64_t j = 1; j < SizeCol; ++j) {
+    if (s.OffsetBuf < 0 || s.OffsetBuf >= poolSize()) continue;
+    for (std::int64_t j = 1; j < s.SizeCol; ++j) {
       // Columns past the flag table have no way to be chosen: never drawn.
       const std::int64_t column = OffsetCol + j;
       if (column < 0 || column >= kFlags || !checked[column]) continue;
-      if (OffsetBuf + j >= poolSize()) break;
-
-      if (v.clipped) {
-        if (!clippedSeries(hps, v, OffsetBuf, j, SizeCol, Buf[k].maxRow, ColorCount)) return false;
-        ColorCount += 1;
-        continue;
+      if (s.OffsetBuf + j >= poolSize()) break;
+      Series one = s;
+      one.j = j;
+      bool whole = true;
+      if (merge && !v.clipped) {
+        whole = joinedSeries(merge->joiner(), v, one, ColorCount);
+      } else if (merge) {
+        Joined out(merge->joiner());
+        whole = clippedSeries(out, v, one, ColorCount);
+      } else if (!v.clipped) {
+        EveryLine out(hps);
+        whole = series(out, v, one, ColorCount);
+      } else {
+        EveryLine out(hps);
+        whole = clippedSeries(out, v, one, ColorCount);
       }
-
-      POINTL pt1{xAxis.at(buffer[OffsetBuf]), yAxis.at(buffer[OffsetBuf + j])};
-      auto oldX = static_cast<std::uint32_t>(pt1.x);
-      GpiMove(hps, &pt1);
-      GpiSetColor(hps, ColorCount);
+      if (!whole) return false;
       ColorCount += 1;
-
-      for (std::int64_t i = 0; i < Buf[k].maxRow; ++i) {
-        if (requestPending()) return false;
-        const std::int64_t pos = SizeCol * i + OffsetBuf;
-        if (pos + j >= poolSize()) break;  // the pool's end: a table being rewritten
-        pt1.x = xAxis.at(buffer[pos]);
-        pt1.y = yAxis.at(buffer[pos + j]);
-        // Left of the previous point (as unsigned numbers): a new sweep starts
-        // there; get there without a line and give the eye a moment.
-        const auto x = static_cast<std::uint32_t>(pt1.x);
-        if (oldX > x) {
-          GpiMove(hps, &pt1);
-          retracePause();
-        } else {
-          GpiLine(hps, &pt1);
-        }
-        oldX = x;
-      }
     }
   }
+  return true;
+}
+
+template <class Sink>
+bool APlotRenderer::series(Sink& out, const View& v, const Series& s, std::int32_t colour) {
+  const Axis& xAxis = v.x;
+  const Axis& yAxis = v.y;
+  const std::int64_t OffsetBuf = s.OffsetBuf;
+  const std::int64_t j = s.j;
+  POINTL pt1{xAxis.at(buffer[OffsetBuf]), yAxis.at(buffer[OffsetBuf + j])};
+  auto oldX = static_cast<std::uint32_t>(pt1.x);
+  out.move(pt1);
+  out.colour(colour);
+
+  const std::int64_t rows = s.rowsInPool(poolSize());
+  for (std::int64_t i = 0; i < rows; ++i) {
+    if (requestPending()) {
+      out.end(false);
+      return false;
+    }
+    const std::int64_t pos = s.SizeCol * i + OffsetBuf;
+    pt1.x = xAxis.at(buffer[pos]);
+    pt1.y = yAxis.at(buffer[pos + j]);
+    // Left of the previous point (as unsigned numbers): a new sweep starts
+    // there; get there without a line and give the eye a moment.
+    const auto x = static_cast<std::uint32_t>(pt1.x);
+    if (oldX > x) {
+      out.move(pt1);
+      retracePause();
+    } else {
+      out.line(pt1);
+    }
+    oldX = x;
+  }
+  out.end(true);
+  return true;
+}
+
+// series() into a joiner, in one tight loop. The points after the first
+// in a pixel column reduce to their lowest, highest and last value; their
+// pixels are worked out once the column is left (at() keeps the order of
+// ordinary values, so the lowest value has the lowest pixel). A point whose
+// abscissa lies well inside the column's pixel needs no pixel of its own.
+bool APlotRenderer::joinedSeries(ColumnJoiner& join, const View& v, const Series& s, std::int32_t colour) {
+  const Axis& xAxis = v.x;
+  const Axis& yAxis = v.y;
+  const std::int64_t OffsetBuf = s.OffsetBuf;
+  const std::int64_t j = s.j;
+  const std::int64_t stride = s.SizeCol;
+  POINTL pt{xAxis.at(buffer[OffsetBuf]), yAxis.at(buffer[OffsetBuf + j])};
+  auto oldX = static_cast<std::uint32_t>(pt.x);
+  join.move(pt);
+  join.flush();
+  join.target().setColor(colour);
+
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  bool running = false;  // the last point went to column runX
+  bool more = false;     // ordinary points went there since: low, high, last
+  std::int32_t runX = 0;
+  double from = kNone, to = -kNone;  // where approx(x) surely falls in column runX
+  double low = 0, high = 0, last = 0;
+  const auto add = [&](double y) {
+    if (!more) {
+      low = high = y;
+      more = true;
+    }
+    low = std::min(low, y);
+    high = std::max(high, y);
+    last = y;
+  };
+  const auto endRun = [&] {
+    if (!more) return;
+    join.line({runX, yAxis.at(low)});
+    join.line({runX, yAxis.at(high)});
+    join.line({runX, yAxis.at(last)});
+    more = false;
+  };
+
+  const std::int64_t rows = s.rowsInPool(poolSize());
+  for (std::int64_t i = 0; i < rows; ++i) {
+    if (requestPending()) {
+      join.drop();
+      return false;
+    }
+    const std::int64_t pos = stride * i + OffsetBuf;
+    const double x = buffer[pos];
+    const double y = buffer[pos + j];
+    const double ax = xAxis.approx(x);
+    const bool plain = yAxis.ordinary(y);
+    if (ax >= from && ax < to && plain) {
+      add(y);
+      continue;
+    }
+    pt.x = xAxis.at(x);
+    pt.y = yAxis.at(y);
+    if (running && pt.x == runX) {  // near the column's edge, or a value far off
+      if (plain) {
+        add(y);
+      } else {
+        endRun();
+        join.line(pt);
+      }
+      continue;
+    }
+    endRun();
+    const auto ux = static_cast<std::uint32_t>(pt.x);
+    if (oldX > ux) {
+      join.move(pt);
+      retracePause();
+    } else {
+      join.line(pt);
+    }
+    oldX = ux;
+    running = true;
+    runX = pt.x;
+    const bool near = pt.x >= 0 && pt.x < Axis::kReach - 1;
+    from = near ? pt.x + Axis::kDoubt : kNone;
+    to = near ? pt.x + 1 - Axis::kDoubt : -kNone;
+  }
+  endRun();
+  join.flush();
   return true;
 }
 
@@ -533,14 +859,10 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
 // box, and a point outside gets no line of its own (nor one left out by a
 // logarithmic axis). A point left of the one
 // before still starts a new sweep with a pause.
-bool APlotRenderer::clippedSeries(IPresSpaceHandle target, const View& v, std::int64_t OffsetBuf, std::int64_t j,
-                                  std::int64_t SizeCol, std::int32_t rows, std::int32_t colour) {
-  // A series denser than the box's columns mostly draws lines within one
-  // column; joined into spans they set the same pixels at a fraction of the
-  // work, which keeps a zoomed or moved view of many points quick.
-  std::optional<ColumnMergePresSpace> merge;
-  if (target && rows > 2 * v.size.w) merge.emplace(*target.get());
-  const IPresSpaceHandle hps = merge ? IPresSpaceHandle(&*merge) : target;
+template <class Sink>
+bool APlotRenderer::clippedSeries(Sink& out, const View& v, const Series& s, std::int32_t colour) {
+  const std::int64_t OffsetBuf = s.OffsetBuf;
+  const std::int64_t j = s.j;
   const auto inside = [&](const DataPoint& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && v.x.holds(p.x) && v.y.holds(p.y);
   };
@@ -555,39 +877,60 @@ bool APlotRenderer::clippedSeries(IPresSpaceHandle target, const View& v, std::i
   bool penKnown = prevInside;
   if (penKnown) {
     pen = prevAt;
-    GpiMove(hps, &pen);
+    out.move(pen);
   }
-  GpiSetColor(hps, colour);
-  double prevColumn = std::floor(v.x.exact(prev.x));
+  out.colour(colour);
+  double prevColumn = v.x.column(prev.x);
+  bool joinable = false;     // the last line went to prevAt, which is inside
+  bool prevAtKnown = true;   // else prevAt (and the pen) is the pixel of prev
 
+  const std::int64_t rows = s.rowsInPool(poolSize());
   for (std::int64_t i = 0; i < rows; ++i) {
-    if (requestPending()) return false;
-    const std::int64_t pos = SizeCol * i + OffsetBuf;
-    if (pos + j >= poolSize()) break;
+    if (requestPending()) {
+      out.end(false);
+      return false;
+    }
+    const std::int64_t pos = s.SizeCol * i + OffsetBuf;
     const DataPoint cur{v.x.scaled(buffer[pos]), v.y.scaled(buffer[pos + j])};
-    const double column = std::floor(v.x.exact(cur.x));
+    // Inside, in the column of the line just drawn to the point before: a
+    // line to it would only widen that column's span.
+    if (Sink::kJoins && joinable && out.inColumn(v.x.approx(cur.x)) && inside(cur)) {
+      out.absorb(v.y.inBox(cur.y));
+      prev = cur;
+      prevAtKnown = false;
+      continue;
+    }
+    if (!prevAtKnown) {
+      prevAt = device(prev);
+      pen = prevAt;
+      prevAtKnown = true;
+    }
+    const double column = v.x.column(cur.x);
     const bool curInside = inside(cur);
     const POINTL curAt = curInside ? device(cur) : POINTL{};
+    joinable = false;
     if (prevColumn > column) {
       penKnown = curInside;
       if (penKnown) {
         pen = curAt;
-        GpiMove(hps, &pen);
+        out.move(pen);
       }
       retracePause();
     } else if (prevInside && curInside) {
-      if (!penKnown || !(pen == prevAt)) GpiMove(hps, &prevAt);
-      GpiLine(hps, &curAt);
+      if (!penKnown || !(pen == prevAt)) out.move(prevAt);
+      out.line(curAt);
       pen = curAt;
       penKnown = true;
+      joinable = true;
     } else {
       DataPoint a = prev, b = cur;
-      if (clipToRanges(v.x, v.y, a, b)) {
+      if (!missesRange(v.x, a, b) && clipToRanges(v.x, v.y, a, b)) {
         const POINTL from = device(a), to = device(b);
-        if (!penKnown || !(pen == from)) GpiMove(hps, &from);
-        GpiLine(hps, &to);
+        if (!penKnown || !(pen == from)) out.move(from);
+        out.line(to);
         pen = to;
         penKnown = true;
+        joinable = curInside && to == curAt;
       }
     }
     prev = cur;
@@ -595,6 +938,7 @@ bool APlotRenderer::clippedSeries(IPresSpaceHandle target, const View& v, std::i
     prevAt = curAt;
     prevColumn = column;
   }
+  out.end(true);
   return true;
 }
 

@@ -3,10 +3,12 @@
 // exporter and the tests use it on its own with a size of their choosing.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "platform/gpi.h"
 #include "platform/pmtypes.h"
@@ -14,6 +16,8 @@
 #include "plot/relaxed.h"
 #include "plot/plotsettings.h"
 #include "plot/plotstore.h"
+
+class ColumnJoiner;
 
 class APlotRenderer : public APlotStore {
  public:
@@ -50,7 +54,12 @@ class APlotRenderer : public APlotStore {
   void setPlotSettings(const APlotSettings& settings);
   APlotSettings plotSettings() const;
 
-  // Takes over the data, column flags, plot size and settings of another
+  // What the legend says of series j of set k: the column's name (or
+  // "column N", N as the column dialog numbers it), with its file's name
+  // when more than one set is loaded.
+  std::string seriesName(int k, int j) const;
+
+  // Takes over the data, column flags, names, plot size and settings of another
   // renderer, for a pass that must not share its store (a printout). Call it
   // on the thread that changes that store.
   void copyFrom(const APlotRenderer& other);
@@ -82,9 +91,26 @@ class APlotRenderer : public APlotStore {
   void takeSettings();
   void headings(IPresSpaceHandle hps, const View& v);
   void ticks(IPresSpaceHandle hps, const View& v);
+  void legend(IPresSpaceHandle hps, const View& v);
   bool graph(IPresSpaceHandle hps);
-  bool clippedSeries(IPresSpaceHandle hps, const View& v, std::int64_t OffsetBuf, std::int64_t j,
-                     std::int64_t SizeCol, std::int32_t rows, std::int32_t colour);
+  // One column of one set: where its table starts in the pool, which column, the stride, the rows.
+  struct Series {
+    std::int64_t OffsetBuf;
+    std::int64_t j;
+    std::int64_t SizeCol;
+    std::int32_t rows;
+    // Rows up to the pool's end (a table being rewritten may claim more).
+    std::int64_t rowsInPool(std::int64_t pool) const {
+      const std::int64_t room = pool - OffsetBuf - j;  // from the series' first value on
+      if (room <= 0 || SizeCol <= 0) return 0;
+      return std::min<std::int64_t>(rows, (room - 1) / SizeCol + 1);
+    }
+  };
+  template <class Sink>
+  bool series(Sink& out, const View& v, const Series& s, std::int32_t colour);
+  bool joinedSeries(ColumnJoiner& join, const View& v, const Series& s, std::int32_t colour);
+  template <class Sink>
+  bool clippedSeries(Sink& out, const View& v, const Series& s, std::int32_t colour);
 
   ADrawRequest request_;
   mutable std::mutex settingsLock_;

@@ -25,6 +25,7 @@ struct APlotSettings {
   AAxisRange x;
   AAxisRange y;
   bool ticks = false;  // tick marks with numbers along the bottom and left edges
+  bool legend = false;  // a box at the top right naming each series drawn
   bool operator==(const APlotSettings&) const = default;
 };
 

@@ -80,6 +80,8 @@ bool APlotStore::initialize() {
     b.maxRow = 0;
   }
   for (LastRow& r : lastRow_) r = {};
+  std::lock_guard<std::mutex> g(namesLock_);
+  for (SetNames& n : names_) n = {};
   return true;
 }
 
@@ -100,6 +102,10 @@ bool APlotStore::newBuffer() {
   Buf[n].maxRow = 0;
   Buf[n].maxCol = 0;
   lastRow_[n] = {};
+  {
+    std::lock_guard<std::mutex> g(namesLock_);
+    names_[n] = {};
+  }
   NumBuf = n + 1;
   return true;
 }
@@ -351,4 +357,48 @@ void APlotStore::checkCol(unsigned long idCol) {
 
 void APlotStore::uncheckCol(unsigned long idCol) {
   if (idCol < static_cast<unsigned long>(kFlags)) checked[idCol] = 0;
+}
+
+void APlotStore::setColumnNames(int set, std::vector<std::string> names) {
+  if (set < 0 || set >= kMaxSets) return;
+  std::lock_guard<std::mutex> g(namesLock_);
+  names_[set].columns = std::move(names);
+}
+
+std::string APlotStore::columnName(int set, int col) const {
+  if (set < 0 || set >= kMaxSets || col < 0) return {};
+  std::lock_guard<std::mutex> g(namesLock_);
+  const std::vector<std::string>& names = names_[set].columns;
+  return static_cast<std::size_t>(col) < names.size() ? names[static_cast<std::size_t>(col)] : std::string();
+}
+
+void APlotStore::setSetFile(int set, std::string name) {
+  if (set < 0 || set >= kMaxSets) return;
+  std::lock_guard<std::mutex> g(namesLock_);
+  names_[set].file = std::move(name);
+}
+
+std::string APlotStore::setFile(int set) const {
+  if (set < 0 || set >= kMaxSets) return {};
+  std::lock_guard<std::mutex> g(namesLock_);
+  return names_[set].file;
+}
+
+bool APlotStore::columnAt(int global, int& set, int& col) const {
+  const int sets = std::clamp<int>(NumBuf, 0, kMaxSets);
+  for (int k = 0; k < sets; ++k) {
+    const int first = Buf[k].StartCol;
+    if (global >= first && global < first + Buf[k].maxCol) {
+      set = k;
+      col = global - first;
+      return true;
+    }
+  }
+  return false;
+}
+
+void APlotStore::copyNamesFrom(const APlotStore& other) {
+  if (&other == this) return;
+  std::scoped_lock g(namesLock_, other.namesLock_);
+  for (int k = 0; k < kMaxSets; ++k) names_[k] = other.names_[k];
 }

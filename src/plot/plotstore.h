@@ -8,12 +8,16 @@
 // ahead of its values or a table being widened. The reader clamps every set
 // number and pool index before it uses one and never assumes two fields
 // agree; what it draws wrong then, the redraw asked after the change puts
-// right.
+// right. The column and file names are the exception: text, held under a
+// lock of their own and handed out as copies.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "plot/relaxed.h"
 
@@ -102,6 +106,18 @@ class APlotStore {
   bool hasAbscissa() const { return haveX_; }
   bool hasOrdinate() const { return haveY_; }
 
+  // Names of a set's columns from its file's heading line (index = column of
+  // the set, 0 the abscissa; an empty name is none), and the name of the file
+  // it was read from (without its folder). Safe from any thread; newBuffer and initialize forget them.
+  void setColumnNames(int set, std::vector<std::string> names);
+  std::string columnName(int set, int col) const;
+  void setSetFile(int set, std::string name);
+  std::string setFile(int set) const;
+  // The set and the column within it of a global column; false when no set has it.
+  bool columnAt(int global, int& set, int& col) const;
+  // Takes over another store's names and file names (for a copy of its data).
+  void copyNamesFrom(const APlotStore& other);
+
   Relaxed<std::int32_t> NumBuf;
   Relaxed<double> MaxY;
   Relaxed<double> MinY;
@@ -139,4 +155,11 @@ class APlotStore {
     std::int32_t lowest = INT32_MAX;    // the lowest column among them
   };
   LastRow lastRow_[kMaxSets];
+
+  struct SetNames {
+    std::vector<std::string> columns;
+    std::string file;
+  };
+  mutable std::mutex namesLock_;
+  SetNames names_[kMaxSets];  // guarded by namesLock_
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void ColumnMergePresSpace::flush() {
+void ColumnJoiner::flush() {
   if (!open_) return;
   open_ = false;
   // From the first point down to the lowest, up to the highest, back to the
@@ -13,13 +13,12 @@ void ColumnMergePresSpace::flush() {
   current_ = {x_, last_};
 }
 
-void ColumnMergePresSpace::line(POINTL pt) {
-  if (open_ && pt.x == x_) {
-    low_ = std::min(low_, pt.y);
-    high_ = std::max(high_, pt.y);
-    last_ = pt.y;
-    return;
-  }
+void ColumnJoiner::drop() {
+  if (!open_) return;
+  open_ = false;  // the target's pen is still where the span began
+}
+
+void ColumnJoiner::lineElsewhere(POINTL pt) {
   flush();
   if (known_ && pt.x == current_.x) {
     open_ = true;
@@ -35,27 +34,33 @@ void ColumnMergePresSpace::line(POINTL pt) {
   known_ = true;
 }
 
-void ColumnMergePresSpace::move(POINTL pt) {
+void ColumnJoiner::move(POINTL pt) {
   flush();
   target_.move(pt);
   current_ = pt;
   known_ = true;
 }
 
+void ColumnMergePresSpace::flush() { join_.flush(); }
+
+void ColumnMergePresSpace::line(POINTL pt) { join_.line(pt); }
+
+void ColumnMergePresSpace::move(POINTL pt) { join_.move(pt); }
+
 void ColumnMergePresSpace::box(long control, POINTL corner) {
-  flush();
-  target_.box(control, corner);
+  join_.flush();
+  join_.target().box(control, corner);
 }
 
 void ColumnMergePresSpace::setColor(long colour) {
-  flush();
-  target_.setColor(colour);
+  join_.flush();
+  join_.target().setColor(colour);
 }
 
 void ColumnMergePresSpace::charString(long count, const char* text) {
-  flush();
-  target_.charString(count, text);
+  join_.flush();
+  join_.target().charString(count, text);
   // Where text leaves the pen is the target's business: the next line goes
   // straight through.
-  known_ = false;
+  join_.forgetPen();
 }

@@ -17,11 +17,16 @@ void appendRgb(std::string& out, std::uint32_t rgb) {
 }
 
 // A PDF string literal: parentheses and backslashes escaped, anything outside
-// printable ASCII as an octal escape (the font's encoding is WinAnsi).
+// printable ASCII as an octal escape (the font's encoding is WinAnsi, Latin-1
+// from 0xA0 on). A UTF-8 character becomes its Latin-1 byte, or '?' where
+// there is none; any other byte stays as it is.
 void appendString(std::string& out, const char* text, long count) {
   out += '(';
-  for (long i = 0; i < count; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
+  for (long i = 0; i < count;) {
+    const long at = i;
+    std::uint32_t c = nextCharacter(text, count, i);
+    if (c > 0xFF) c = '?';
+    if (i - at > 1 && c >= 0x80 && c < 0xA0) c = '?';  // WinAnsi has other characters there
     if (c == '(' || c == ')' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);

@@ -6,6 +6,7 @@
 
 #include "surfaces/font.h"
 #include "surfaces/png.h"
+#include "surfaces/text.h"
 
 namespace {
 
@@ -194,9 +195,11 @@ void RasterPresSpace::charString(long count, const char* text) {
     Pixels px(d_->image);
     std::int64_t x = d_->current.x;
     const std::int64_t base = d_->current.y;
-    for (long i = 0; i < count; ++i, x += kCharAdvance) {
+    for (long i = 0; i < count; x += kCharAdvance) {
+      // One glyph per character: a hollow box for any the font lacks.
+      const std::uint32_t ch = nextCharacter(text, count, i);
       if (px.empty()) continue;
-      const auto& rows = rasterfont::glyph(static_cast<unsigned char>(text[i]));
+      const auto& rows = rasterfont::glyph(static_cast<unsigned char>(ch < 0x80 ? ch : 0x80));
       for (int r = 0; r < rasterfont::kRows; ++r) {
         const std::uint8_t bits = rows[static_cast<std::size_t>(r)];
         for (int c = 0; c < rasterfont::kWidth; ++c) {

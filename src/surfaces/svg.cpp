@@ -11,11 +11,12 @@ void appendColour(std::string& out, std::uint32_t rgb) {
   out += buf;
 }
 
-// Text as XML character data: markup characters escaped, bytes above 127
-// taken as Latin-1, control characters (not allowed in XML) dropped.
+// Text as XML character data: markup characters escaped, UTF-8 characters
+// (and any other byte above 127, taken as Latin-1) as character references,
+// control characters (not allowed in XML) dropped.
 void appendText(std::string& out, const char* text, long count) {
-  for (long i = 0; i < count; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
+  for (long i = 0; i < count;) {
+    const std::uint32_t c = nextCharacter(text, count, i);
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -25,7 +26,7 @@ void appendText(std::string& out, const char* text, long count) {
           out += "&#";
           appendInt(out, c);
           out += ';';
-        } else if (c >= 0x20) {
+        } else if (c >= 0x20 && c != 0x7f) {
           out += static_cast<char>(c);
         }
     }

@@ -52,7 +52,7 @@ void VectorPresSpace::charString(long count, const char* str) {
   if (const void* z = std::memchr(str, 0, static_cast<std::size_t>(count)))
     count = static_cast<const char*>(z) - str;
   text(rgb_, pos_, str, count);
-  const std::int64_t x = std::int64_t{pos_.x} + std::int64_t{count} * kCharAdvance;
+  const std::int64_t x = std::int64_t{pos_.x} + std::int64_t{charactersIn(str, count)} * kCharAdvance;
   pos_.x = static_cast<std::int32_t>(std::min<std::int64_t>(x, INT32_MAX));
 }
 

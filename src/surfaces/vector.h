@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/gpi.h"
+#include "surfaces/text.h"
 
 class VectorPresSpace : public PresSpace {
  public:

@@ -113,4 +113,29 @@ TEST_F(PrintoutTest, CancelledDialogPrintsNothing) {
   EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
+// With the legend on, the page has it: its grey-rimmed box at the picture's
+// top right, with the series' blue stroke and name inside.
+TEST_F(PrintoutTest, PageHasTheLegendWhenItIsOn) {
+  rising(30);
+  plot.setColumnNames(0, {"", "rising"});
+  APlotSettings s;
+  s.legend = true;
+  plot.setPlotSettings(s);
+  person.printTo = (folder.path() / "plot.pdf").string();
+  APrintout out(nullptr, plot);
+  ASSERT_TRUE(out.chosen());
+  plot.setPlotSettings(APlotSettings{});  // the page keeps what was chosen
+  const QImage page = printAndRender(out);
+  ASSERT_FALSE(page.isNull());
+  const QRect pic = pictureOn(page, APrintout::pictureOf({300, 200}));
+  const auto isGrey = [](QRgb c) {
+    const auto mid = [](int v) { return v > 150 && v < 230; };
+    return mid(qRed(c)) && mid(qGreen(c)) && mid(qBlue(c));
+  };
+  const QRect topRight(pic.left() + pic.width() * 2 / 3, pic.top(), pic.width() / 3, pic.height() / 3);
+  const QRect rest(pic.left(), pic.top() + pic.height() / 3, pic.width(), pic.height() * 2 / 3);
+  EXPECT_GT(countPixels(page, topRight, isGrey), 20) << "no legend box at the top right";
+  EXPECT_EQ(countPixels(page, rest, isGrey), 0) << "grey below the legend";
+}
+
 }  // namespace

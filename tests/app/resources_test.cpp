@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/resource.h"
@@ -41,8 +42,11 @@ TEST(Resources, MenuTemplateHasEverySubmenuAndItemInOrder) {
                                                {"Re~cent", 275},
                                                {"~Quit", 258},
                                                {"~Read", 264},
-                                               {"~Print", 274}}));
-  EXPECT_EQ(itemsOf(set), (std::vector<Item>{{"~Headings", 267}, {"~Axis", 268}, {"~Columns", 266}}));
+                                               {"~Print", 274},
+                                               {"~Export picture...", 290},
+                                               {"Cop~y picture", 291}}));
+  EXPECT_EQ(itemsOf(set),
+            (std::vector<Item>{{"~Headings", 267}, {"~Axis", 268}, {"~Columns", 266}, {"~Legend", 292}}));
   EXPECT_EQ(itemsOf(help),
             (std::vector<Item>{{"~Instructions", 262}, {"", 65535}, {"~Product Information", 263}}));
   EXPECT_TRUE(help.items[1].separator);
@@ -70,17 +74,19 @@ TEST(Resources, AcceleratorsAreF1ForInstructionsAndF3ForQuit) {
   EXPECT_EQ(keys->keys[1].command, 258u);
 }
 
-// Beside them, the desktop's own keys for Open, Save As, Quit and Read.
+// Beside them, the desktop's own keys for Open, Save As, Quit and Read, and
+// Ctrl+E and Ctrl+C for the pictures.
 TEST(Resources, AcceleratorsAlsoHoldTheDesktopsKeys) {
   const AccelTableRes* keys = corvalaResources().acceleratorTable(ID_MAINWINDOW);
   ASSERT_NE(keys, nullptr);
-  std::vector<std::pair<int, unsigned long>> rest;
+  std::vector<std::tuple<int, bool, unsigned long, bool>> rest;
   for (std::size_t i = 2; i < keys->keys.size(); ++i) {
-    EXPECT_TRUE(keys->keys[i].virtualKey);
-    rest.emplace_back(keys->keys[i].key, keys->keys[i].command);
+    const AccelRes& k = keys->keys[i];
+    rest.emplace_back(k.key, k.virtualKey, k.command, k.control);
   }
-  const std::vector<std::pair<int, unsigned long>> expected{
-      {VK_STD_OPEN, 269}, {VK_STD_SAVEAS, 270}, {VK_STD_QUIT, 258}, {VK_STD_REFRESH, 264}};
+  const std::vector<std::tuple<int, bool, unsigned long, bool>> expected{
+      {VK_STD_OPEN, true, 269, false},   {VK_STD_SAVEAS, true, 270, false}, {VK_STD_QUIT, true, 258, false},
+      {VK_STD_REFRESH, true, 264, false}, {'E', false, 290, true},           {'C', false, 291, true}};
   EXPECT_EQ(rest, expected);
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The keys the menu shows work on any desktop, and with none at all: Read on
 # the desktop's Refresh key draws the file, Open's and Save As's keys bring
-# their dialogs, and Quit's key ends the program with status 0. Where the
-# desktop has no key of its own for one of them (Save As with no desktop or
-# under KDE), the usual one serves: Ctrl+O, Ctrl+Shift+S, Ctrl+Q, F5.
+# their dialogs (and Ctrl+E Export picture's), and Quit's key ends the
+# program with status 0. Where the desktop has no key of its own for one of
+# them (Save As with no desktop or under KDE), the usual one serves: Ctrl+O,
+# Ctrl+Shift+S, Ctrl+Q, F5.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 printf '0\t0\n1\t1\n2\t4\n' >DORERE.DAT
 start_display
@@ -40,11 +41,13 @@ for desktop in "${desktops[@]}"; do
   wait_shot '[ "$(pixels "$SHOT" count blue all)" -ge 100 ]'
   dialog_by_key 'Corvala Open File' ctrl+o
   dialog_by_key 'Corvala Save File' ctrl+shift+s
+  dialog_by_key 'Corvala Export Picture' ctrl+e
   [ ! -e saved.dat ] || fail "$desktop: a file was saved"
+  [ ! -e DORERE.png ] || fail "$desktop: a picture was exported"
 
   focus "$WIN"
   keys ctrl+q
   wait_exit 20
   [ "$APP_STATUS" -eq 0 ] || fail "$desktop: exit status $APP_STATUS"
-  note "$desktop: F5 read the file, Ctrl+O and Ctrl+Shift+S showed their dialogs, Ctrl+Q ended the program"
+  note "$desktop: F5 read the file, Ctrl+O, Ctrl+Shift+S and Ctrl+E showed their dialogs, Ctrl+Q ended the program"
 done

@@ -28,6 +28,7 @@ Whole pictures (SHOT may be - for standard input), exit status 1 when a check fa
     count:COLOUR:N               at least N pixels have that colour
     only:COLOUR,...              every pixel has one of these colours
     inbox:X0,Y0,X1,Y1:COLOUR:N   at least N pixels of that colour in the rectangle
+    nonein:X0,Y0,X1,Y1:COLOUR    no pixel of that colour in the rectangle
 """
 import os
 import sys
@@ -150,6 +151,10 @@ def check(picture, args):
             box, c, n = arg.split(":")
             got = count(picture, matcher(c), region((picture.w, picture.h), box))
             ok = got >= int(n)
+        elif kind == "nonein":
+            box, c = arg.split(":")
+            got = count(picture, matcher(c), region((picture.w, picture.h), box))
+            ok = got == 0
         else:
             sys.exit("pixels.py: unknown check " + one)
         if not ok:

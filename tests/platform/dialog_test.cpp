@@ -126,6 +126,49 @@ TEST_F(DialogTest, CheckStatesAreSetAndQueried) {
   EXPECT_EQ(check(dlg, ID_BOX1), 0u);
 }
 
+// A label set on a check box: its column of boxes widens to fit it, the
+// columns to its right move over by as much, and so does the dialog's edge;
+// a label that fits changes no geometry. The text reads back as it was set.
+TEST_F(DialogTest, ItemTextWidensItsColumnAndTheDialog) {
+  ASSERT_NE(load(), 0u);
+  QDialog* d = layer::dialogWidget(dlg);
+  const auto boxOf = [&](const QString& text) {
+    for (QCheckBox* b : d->findChildren<QCheckBox*>())
+      if (b->text() == text) return b;
+    return static_cast<QCheckBox*>(nullptr);
+  };
+  QCheckBox* one = boxOf(" 1");
+  QCheckBox* two = boxOf(" 2");
+  QCheckBox* three = boxOf("3");
+  ASSERT_TRUE(one && two && three);
+  const QRect oneAt = one->geometry(), threeAt = three->geometry();
+  const int width = d->width();
+
+  ASSERT_TRUE(WinSetDlgItemText(dlg, ID_BOX1, " 1: x"));
+  EXPECT_EQ(d->width(), width) << "a label that fits moved things";
+  EXPECT_EQ(three->geometry(), threeAt);
+
+  ASSERT_TRUE(WinSetDlgItemText(dlg, ID_BOX1, " 1: a rather long name (first.dat)"));
+  const int grown = one->geometry().width() - oneAt.width();
+  EXPECT_GE(one->geometry().width(), one->sizeHint().width());
+  EXPECT_GT(grown, 0);
+  EXPECT_EQ(two->geometry().width(), one->geometry().width()) << "the column's boxes stay one width";
+  EXPECT_EQ(three->geometry().x(), threeAt.x() + grown);
+  EXPECT_EQ(three->geometry().width(), threeAt.width());
+  EXPECT_EQ(d->width(), width + grown);
+
+  char text[64];
+  EXPECT_EQ(WinQueryDlgItemText(dlg, ID_BOX1, sizeof text, text), 34);
+  EXPECT_STREQ(text, " 1: a rather long name (first.dat)");
+  EXPECT_EQ(WinQueryDlgItemText(dlg, ID_BOX1, 5, text), 4);
+  EXPECT_STREQ(text, " 1: ");
+  EXPECT_EQ(WinQueryDlgItemText(dlg, ID_LABEL, sizeof text, text), 9);
+  EXPECT_STREQ(text, "Pick some");
+  EXPECT_EQ(WinQueryDlgItemText(dlg, 9999, sizeof text, text), 0);
+  EXPECT_STREQ(text, "");
+  EXPECT_FALSE(WinSetDlgItemText(dlg, 9999, "x"));
+}
+
 class NotACheckBoxTest : public DialogTest, public ::testing::WithParamInterface<unsigned long> {};
 
 TEST_P(NotACheckBoxTest, ReportsZeroAndIgnoresSetCheck) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include <zlib.h>
 
@@ -85,6 +86,9 @@ TEST(BackgroundRead, StoresWhatAReadAtOnceStoresInManySlices) {
   EXPECT_EQ(sliced.MaxX, atOnce.MaxX);
   EXPECT_EQ(sliced.MinY, atOnce.MinY);
   EXPECT_EQ(sliced.MaxY, atOnce.MaxY);
+  // The heading names the columns, as it does for a read at once.
+  const std::vector<std::string> names{"time", "value", "other"};
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(sliced.columnName(0, c), names[static_cast<std::size_t>(c)]);
 }
 
 // A CSV file and its gzip archive read in the background store what the tab
@@ -154,7 +158,12 @@ TEST(BackgroundRead, GivesTheOutcomesOfAReadAtOnce) {
     ASSERT_TRUE(d.ended) << c.file;
     EXPECT_EQ(d.outcome, expected) << c.file;
     EXPECT_TRUE(sameBits(tableOf(sliced, 0), tableOf(atOnce, 0))) << c.file;
+    for (int col = 0; col < 3; ++col) EXPECT_EQ(sliced.columnName(0, col), atOnce.columnName(0, col)) << c.file;
   }
+  // Even a file cut short by the pool keeps the names its heading gave.
+  APlotStore small(5000);
+  readInSlices(small, dir / "big.dat");
+  EXPECT_EQ(small.columnName(0, 2), "other");
 }
 
 TEST(BackgroundRead, APoolChosenAtRunTimeIsFilledToItsEdge) {

@@ -304,3 +304,46 @@ TEST(Formats, HeadingFieldsAsNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The heading line names the columns under every separator, quoted or not,
+// also when the lines are read in chunks on several threads.
+TEST(Formats, HeadingLinesNameTheColumns) {
+  struct Named {
+    Separator sep;
+    std::string text;
+    std::vector<std::string> names;
+  };
+  const std::vector<Named> cases = {
+      {Separator::comma, "\"time\",\"volts, V\"\r\n1,2\n3,4\n", {"time", "volts, V"}},
+      {Separator::comma, "notes\nt,v,\n1,2\n", {"t", "v"}},
+      {Separator::semicolon, "Zeit;Wert\n1,5;2\n", {"Zeit", "Wert"}},
+      {Separator::space, "# t  volts\n1 2\n# later\n3 4\n", {"t", "volts"}},
+      {Separator::space, "volts\n1 2\n", {"", "volts"}},
+      {Separator::tab, "t\tv\n1\t2\n", {"t", "v"}},
+  };
+  for (const Named& c : cases) {
+    for (const auto& [chunk, threads] : {std::pair<std::size_t, unsigned>{65536, 1}, {3, 1}, {5, 3}, {2, 8}}) {
+      APlotStore store;
+      store.initialize();
+      ASSERT_TRUE(store.newBuffer());
+      std::size_t at = 0;
+      df::LineReader lines(
+          [&](char* buf, std::size_t size) -> long {
+            const std::size_t n = std::min(size, c.text.size() - at);
+            std::copy_n(c.text.data() + at, n, buf);
+            at += n;
+            return static_cast<long>(n);
+          },
+          chunk);
+      lines.cutFieldsOf(c.sep);
+      ASSERT_EQ(df::readRows(store, lines, c.sep, threads), df::ReadOutcome::done);
+      std::vector<std::string> names;
+      for (int col = 0; col < store.Buf[0].maxCol; ++col) names.push_back(store.columnName(0, col));
+      EXPECT_EQ(names, c.names) << c.text << " in chunks of " << chunk << " on " << threads;
+    }
+  }
+}
+
+}  // namespace

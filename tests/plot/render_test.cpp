@@ -328,3 +328,74 @@ TEST(PassSize, NoSurfaceIsHarmless) {
 }
 
 }  // namespace
+
+// Values on and beside the edges between pixels land where the division
+// (v - lo) / range * (pixels - 1) + 4, truncated, puts them, whatever the
+// pass computes them with.
+class PixelEdges : public ::testing::TestWithParam<std::pair<double, double>> {};
+
+TEST_P(PixelEdges, EveryPointOnThePixelTheDivisionGives) {
+  const auto [lo, hi] = GetParam();
+  for (const long pixels : {101L, 640L, 997L}) {
+    const double last = static_cast<double>(pixels - 1);
+    std::vector<double> xs;
+    const long edges = std::min(pixels, 600L);
+    for (long k = 0; k < edges; ++k) {
+      const double edge = lo + (hi - lo) * static_cast<double>(k) / last;
+      for (const double v : {std::nextafter(edge, -INFINITY), edge, std::nextafter(edge, INFINITY)}) {
+        if (v >= lo && v <= hi) xs.push_back(v);
+      }
+    }
+    xs.push_back(hi);
+    APlotRenderer r;
+    r.initialize();
+    ASSERT_TRUE(r.newBuffer());
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      ASSERT_TRUE(r.appendPoint(static_cast<int>(i), 0, xs[i]));
+      ASSERT_TRUE(r.appendPoint(static_cast<int>(i), 1, xs[xs.size() - 1 - i]));
+    }
+    r.checkCol(1);
+    r.setRetracePauses(false);
+    r.setPlotSize(ISize{pixels, pixels});
+    RecordingPresSpace record;
+    ASSERT_TRUE(r.drawGraph(&record));
+    const auto pixel = [&](double v) { return static_cast<std::int32_t>((v - lo) / (hi - lo) * last + 4); };
+    std::vector<GpiCall> points;
+    for (const GpiCall& call : record.calls()) {
+      if (call.kind == GpiCall::Line) points.push_back(call);
+    }
+    ASSERT_EQ(points.size(), xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      ASSERT_EQ(points[i].pt.x, pixel(xs[i])) << "x = " << xs[i] << " of " << lo << ".." << hi << ", " << pixels;
+      ASSERT_EQ(points[i].pt.y, pixel(xs[xs.size() - 1 - i])) << "y of point " << i << ", " << pixels << " pixels";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pass, PixelEdges,
+                         ::testing::Values(std::pair{0.0, 3.0}, std::pair{-1.0, 1.0}, std::pair{0.1, 0.7},
+                                           std::pair{-3.3e-3, 7.7e-3}, std::pair{1.7e9, 1.7e9 + 4096},
+                                           std::pair{123.456, 789.012}, std::pair{-1e20, 3e20}));
+
+// A line from far left of a fixed range to just short of its start: its cut
+// lands on the range's start (the distances from far away round alike), and
+// the pass draws that point as the cut gives it.
+TEST(ClippedEdge, LineEndingJustShortOfTheRangeTouchesItsEdge) {
+  APlotRenderer r;
+  r.initialize();
+  ASSERT_TRUE(r.newBuffer());
+  for (const auto& [row, x] : {std::pair{0, -1e20}, std::pair{1, -1e-5}}) {
+    ASSERT_TRUE(r.appendPoint(row, 0, x));
+    ASSERT_TRUE(r.appendPoint(row, 1, 5.0));
+  }
+  r.checkCol(1);
+  r.setPlotSize(ISize{101, 51});
+  APlotSettings s;
+  s.x = {true, 0, 10, false};
+  s.y = {true, 0, 10, false};
+  r.setPlotSettings(s);
+  RecordingPresSpace record;
+  ASSERT_TRUE(r.drawGraph(&record));
+  const std::vector<GpiCall> expected{C::color(CLR_BLUE), C::move(4, 29), C::line(4, 29)};
+  EXPECT_EQ(record.calls(), expected) << record.dump();
+}

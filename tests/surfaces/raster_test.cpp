@@ -254,6 +254,22 @@ TEST(Raster, FontHasADistinctGlyphForEveryPrintableCharacter) {
   EXPECT_EQ(other, glyphOf('\xe9'));
 }
 
+// A UTF-8 character is one character: one hollow box, one advance.
+TEST(Raster, AUtf8CharacterTakesOneCell) {
+  RasterPresSpace ps(40, 12);
+  ps.setColor(CLR_WHITE);
+  ps.move({1, 3});
+  ps.charString(5, "\xc2\xb0" "C\xe9");  // degree sign, C, a Latin-1 byte
+  ps.line({30, 3});  // from where the pen ended
+  const std::set<Pixel> px = lit(snapshot(ps));
+  const std::set<Pixel> box = glyphOf('\x01');
+  for (const Pixel& p : box) EXPECT_TRUE(px.count(p)) << "no box in the first cell";
+  for (const Pixel& p : glyphOf('C')) EXPECT_TRUE(px.count({p.first + 6, p.second})) << "C is not in the second cell";
+  for (const Pixel& p : box) EXPECT_TRUE(px.count({p.first + 12, p.second})) << "no box in the third cell";
+  EXPECT_TRUE(px.count({19, 3})) << "the pen did not end after three cells";
+  EXPECT_FALSE(px.count({18, 3}));
+}
+
 TEST(Raster, ResizeKeepsTheLowerLeftAndBlackensTheRest) {
   RasterPresSpace ps(6, 4);
   drawLine(ps, {1, 1}, {1, 1}, CLR_RED);

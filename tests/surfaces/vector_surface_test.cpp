@@ -180,6 +180,49 @@ std::string contentOf(const std::string& doc) {
   return doc.substr(start, end - start);
 }
 
+// Names from data files are UTF-8: each character is one character of the
+// picture's text; a byte that starts no UTF-8 character stays a Latin-1 one.
+struct TextCase {
+  const char* name;
+  std::string text;
+  std::string svg;  // the text element's character data
+  std::string pdf;  // the string literal
+};
+
+class VectorTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(VectorTextTest, CharactersComeThroughWhole) {
+  const TextCase& c = GetParam();
+  SvgPresSpace svg(100, 50);
+  svg.charString(static_cast<long>(c.text.size()), c.text.data());
+  const auto texts = only(elements(svg.document()), "text");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, c.svg);
+  PdfPresSpace pdf(100, 50);
+  pdf.charString(static_cast<long>(c.text.size()), c.text.data());
+  EXPECT_NE(contentOf(pdf.document()).find(c.pdf + " Tj"), std::string::npos) << contentOf(pdf.document());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surfaces, VectorTextTest,
+    ::testing::Values(TextCase{"degrees", "T \xc2\xb0" "C", "T &#176;C", "(T \\260C)"},
+                      TextCase{"euro_has_no_latin1_byte", "\xe2\x82\xac" "5", "&#8364;5", "(?5)"},
+                      TextCase{"lone_latin1_byte", "caf\xe9", "caf&#233;", "(caf\\351)"},
+                      TextCase{"cut_sequence", "a\xe2\x82", "a&#226;&#130;", "(a\\342\\202)"},
+                      TextCase{"overlong_slash", "\xc0\xaf", "&#192;&#175;", "(\\300\\257)"},
+                      TextCase{"four_bytes", "\xf0\x9f\x93\x88", "&#128200;", "(?)"}),
+    [](const ::testing::TestParamInfo<TextCase>& p) { return std::string(p.param.name); });
+
+TEST(SvgSurface, APenAfterUtf8TextHasMovedOneAdvancePerCharacter) {
+  SvgPresSpace ps(100, 50);
+  ps.move(pt(2, 20));
+  ps.charString(4, "\xc2\xb0" "C\xe9");
+  ps.charString(1, "x");
+  const auto texts = only(elements(ps.document()), "text");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(attr(texts[1], "x"), "20");
+}
+
 }  // namespace
 
 TEST(PdfSurface, CrossReferenceTablePointsAtEveryObject) {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <cstring>
 #include <deque>
 #include <map>
 
@@ -25,6 +26,8 @@ struct DialogState {
   unsigned long templateId = 0;
   QPointer<QDialog> dialog;
   std::map<unsigned long, QPointer<QWidget>> items;
+  std::map<unsigned long, QRect> places;  // where the template puts each item
+  int width = 0;                          // the template's width
   std::deque<QMSG> queue;
   bool dismissed = false;
   unsigned long result = 0;
@@ -208,6 +211,7 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP /*proc*/, HMODULE /*module*/, uns
   QDialog* dlg = newDialog(*st, ownerWidget);
   const DialogUnits du(dlg->font());
   const int h = frameDialog(*dlg, res->items.front(), du, ownerWidget);
+  st->width = dlg->width();
   for (std::size_t i = 1; i < res->items.size(); ++i) {
     const DlgItemRes& item = res->items[i];
     QWidget* control = newControl(item, *dlg, st->hwnd);
@@ -217,6 +221,7 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP /*proc*/, HMODULE /*module*/, uns
     control->setGeometry(QRect(left, h - top, right - left, top - bottom));
     control->setVisible((item.style & DS_VISIBLE) != 0);
     st->items[item.id] = control;
+    st->places[item.id] = control->geometry();
   }
   addHelpKey(*dlg, st->hwnd);
 
@@ -259,6 +264,76 @@ MRESULT WinSendDlgItemMsg(HWND dlg, unsigned long itemId, unsigned long msg, MPA
   if (msg == BM_SETCHECK) box->setChecked(SHORT1FROMMP(mp1) != 0);
   if (msg == BM_SETCHECK || msg == BM_QUERYCHECK) return MPFROMLONG(was ? 1 : 0);
   return nullptr;
+}
+
+namespace {
+
+// Each column of check boxes (those the template starts at the same x) is
+// as wide as its widest label needs, columns to its right move over, and
+// the dialog grows by as much; nothing ever gets narrower than the template.
+void fitColumns(DialogState& st) {
+  std::map<int, int> grow;  // by a column's left edge in the template
+  for (const auto& [id, place] : st.places) {
+    auto* box = qobject_cast<QCheckBox*>(st.items[id].data());
+    if (box) grow[place.left()] = std::max(grow[place.left()], box->sizeHint().width() - place.width());
+  }
+  int shift = 0;
+  for (auto& [left, more] : grow) {
+    more = std::max(more, 0);
+    const int before = shift;
+    shift += more;
+    more = before;  // from here on: how far the column moves
+  }
+  for (const auto& [id, place] : st.places) {
+    QWidget* item = st.items[id].data();
+    auto it = grow.find(place.left());
+    if (!item || it == grow.end() || !qobject_cast<QCheckBox*>(item)) continue;
+    const auto next = std::next(it);
+    const int width = (next == grow.end() ? shift : next->second) - it->second + place.width();
+    item->setGeometry(place.left() + it->second, place.top(), width, place.height());
+  }
+  if (st.dialog) st.dialog->setFixedWidth(st.width + shift);
+}
+
+}  // namespace
+
+bool WinSetDlgItemText(HWND dlg, unsigned long itemId, const char* text) {
+  std::shared_ptr<DialogState> st = find(dlg);
+  if (!st || !text) return false;
+  auto it = st->items.find(itemId);
+  QWidget* item = it == st->items.end() ? nullptr : it->second.data();
+  if (auto* box = qobject_cast<QCheckBox*>(item)) {
+    box->setText(layer::mnemonicText(text));
+    fitColumns(*st);
+  } else if (auto* label = qobject_cast<QLabel*>(item)) {
+    label->setText(layer::qs(text));
+  } else if (auto* button = qobject_cast<QPushButton*>(item)) {
+    button->setText(layer::mnemonicText(text));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+long WinQueryDlgItemText(HWND dlg, unsigned long itemId, long size, char* buf) {
+  if (!buf || size <= 0) return 0;
+  buf[0] = '\0';
+  std::shared_ptr<DialogState> st = find(dlg);
+  if (!st) return 0;
+  auto it = st->items.find(itemId);
+  QWidget* item = it == st->items.end() ? nullptr : it->second.data();
+  QString text;
+  if (auto* button = qobject_cast<QAbstractButton*>(item))
+    text = button->text().replace(QStringLiteral("&&"), QStringLiteral("\x01")).replace(u'&', u'~').replace(u'\x01', u'&');
+  else if (auto* label = qobject_cast<QLabel*>(item))
+    text = label->text();
+  else
+    return 0;
+  const QByteArray utf8 = text.toUtf8();
+  const long n = std::min<long>(static_cast<long>(utf8.size()), size - 1);
+  std::memcpy(buf, utf8.constData(), static_cast<std::size_t>(n));
+  buf[n] = '\0';
+  return n;
 }
 
 bool WinDismissDlg(HWND dlg, unsigned long result) {

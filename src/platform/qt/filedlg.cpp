@@ -34,6 +34,11 @@ IFileDialog::Settings& IFileDialog::Settings::setSaveAsDialog(bool save) {
   return *this;
 }
 
+IFileDialog::Settings& IFileDialog::Settings::setFileTypes(std::vector<std::string> types) {
+  types_ = std::move(types);
+  return *this;
+}
+
 IFileDialog::Settings& IFileDialog::Settings::setChoices(const IString& label, const std::vector<IString>& choices,
                                                          std::size_t selected) {
   choiceLabel_ = label;
@@ -71,6 +76,11 @@ IFileDialog::IFileDialog(IWindow* /*parent*/, IWindow* owner, const Settings& se
   // Save asks before replacing an existing file (Qt's own question).
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!settings.fileTypes().empty()) {
+    QStringList types;
+    for (const std::string& t : settings.fileTypes()) types << layer::qs(t);
+    dlg.setNameFilters(types);
+  }
   // The folder last used, or else the current one.
   dlg.setDirectory(layer::fileDialogFolder(settings.fileName().str()));
   if (settings.fileName().length() > 0) dlg.selectFile(QFile::decodeName(settings.fileName().c_str()));

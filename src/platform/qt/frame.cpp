@@ -64,7 +64,12 @@ QIcon iconOf(const IconRes& res) {
 namespace layer {
 
 QList<QKeySequence> keysOf(const AccelRes& key) {
-  if (!key.virtualKey) return {QKeySequence(QChar(key.key))};
+  if (!key.virtualKey) {
+    if (!key.control) return {QKeySequence(QChar(key.key))};
+    // Ctrl with a letter is the letter's key, whatever the case given.
+    const QChar c = QChar(key.key).toUpper();
+    return {QKeySequence(QKeyCombination(Qt::ControlModifier, static_cast<Qt::Key>(c.unicode())))};
+  }
   constexpr int lastF = VK_F1 + 23;  // F1 to F24 follow each other
   if (key.key >= VK_F1 && key.key <= lastF) return {QKeySequence(Qt::Key_F1 + (key.key - VK_F1))};
   // The desktop's own keys; where it has none (no desktop at all, or one

@@ -14,15 +14,11 @@
 #include <system_error>
 #include <vector>
 
-#include "plot/datafiles.h"
 #include "options.h"
 #include "output.h"
-#include "surfaces/columnmerge.h"
 #include "platform/msgbox.h"
-#include "surfaces/pdf.h"
-#include "surfaces/png.h"
-#include "surfaces/raster.h"
-#include "surfaces/svg.h"
+#include "plot/datafiles.h"
+#include "plot/picture.h"
 #include "plot/plotrender.h"
 
 #ifndef CORVALA_VERSION
@@ -129,6 +125,7 @@ std::int64_t poolFor(const std::vector<std::string>& files, const std::optional<
 
 datafile::ReadOutcome readStandardInput(APlotStore& store, const StandardInput& in, datafile::Separator separator) {
   if (!store.newBuffer()) return datafile::ReadOutcome::tooManySets;
+  store.setSetFile(store.NumBuf - 1, "standard input");  // the legend's name for it
   std::size_t at = 0;
   datafile::LineReader lines([&](char* buf, std::size_t size) -> long {
     if (in.failed && at == in.text.size()) return -1;
@@ -183,38 +180,6 @@ bool readFiles(PlotJob& job, const std::vector<std::string>& files, const std::o
   return true;
 }
 
-// One pass into the surface. A dense series reaches it as a few lines per
-// pixel column: the same picture, much less work (and much smaller files).
-void drawInto(APlotRenderer& renderer, PresSpace& ps) {
-  ColumnMergePresSpace merge(ps);
-  renderer.drawPass(&merge);
-  merge.flush();
-}
-
-// Draws the pass and writes it into path; why that failed, or no error.
-std::error_code draw(APlotRenderer& renderer, const PlotOptions& o, const std::string& path) {
-  renderer.setRetracePauses(false);
-  renderer.setPlotSize(ISize{o.width - 2 * kPlotBorder, o.height - 2 * kPlotBorder});
-  switch (o.format) {
-    case PlotFormat::png: {
-      RasterPresSpace ps(o.width, o.height);
-      drawInto(renderer, ps);
-      return writePng(ps, path);
-    }
-    case PlotFormat::svg: {
-      SvgPresSpace ps(o.width, o.height);
-      drawInto(renderer, ps);
-      return ps.save(path);
-    }
-    case PlotFormat::pdf: {
-      PdfPresSpace ps(o.width, o.height);
-      drawInto(renderer, ps);
-      return ps.save(path);
-    }
-  }
-  return std::make_error_code(std::errc::invalid_argument);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -255,8 +220,14 @@ int main(int argc, char** argv) {
   for (int c = 0; c < APlotStore::kFlags; ++c) job.renderer.uncheckCol(static_cast<unsigned long>(c));
   for (int c : o.columns) job.renderer.checkCol(static_cast<unsigned long>(c));
 
+  if (o.legend) {
+    APlotSettings s = job.renderer.plotSettings();
+    s.legend = true;
+    job.renderer.setPlotSettings(s);
+  }
+
   if (!readFiles(job, o.files, in, o.separator)) return 1;
-  if (const std::error_code why = draw(job.renderer, o, out.path())) {
+  if (const std::error_code why = writePicture(job.renderer, o.format, o.width, o.height, out.path())) {
     fail("cannot write '" + o.output + "': " + why.message());
     return 1;
   }

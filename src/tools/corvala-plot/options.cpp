@@ -19,27 +19,10 @@ std::string parseSize(std::string_view text, int& width, int& height) {
   return "";
 }
 
-std::string lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
-std::string formatOf(const std::string& output, PlotFormat& format) {
-  const std::size_t slash = output.find_last_of('/');
-  const std::size_t dot = output.find_last_of('.');
-  const std::string ext =
-      dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : lower(output.substr(dot));
-  if (ext == ".png") {
-    format = PlotFormat::png;
-  } else if (ext == ".svg") {
-    format = PlotFormat::svg;
-  } else if (ext == ".pdf") {
-    format = PlotFormat::pdf;
-  } else {
-    return "unknown output type '" + output + "' (the name must end in .png, .svg or .pdf)";
-  }
+std::string formatOf(const std::string& output, PictureFormat& format) {
+  const std::optional<PictureFormat> f = pictureFormatOf(output);
+  if (!f) return "unknown output type '" + output + "' (the name must end in .png, .svg or .pdf)";
+  format = *f;
   return "";
 }
 
@@ -49,6 +32,7 @@ constexpr cmdline::Option kOptions[] = {
     {"-h", "--help", false, true},       {"-V", "--version", false, true},
     {"-c", "--columns", true, false},    {"-s", "--size", true, false},
     {"-o", "--output", true, false},     {nullptr, "--pool-size", true, false},
+    {"-l", "--legend", false, false},
     {nullptr, "--separator", true, false},
 };
 
@@ -61,6 +45,7 @@ std::string parseOptions(const std::vector<std::string>& args, PlotOptions& o) {
         const std::string_view name = opt.longName;
         if (name == "--help") o.help = true;
         if (name == "--version") o.version = true;
+        if (name == "--legend") o.legend = true;
         if (name == "--columns") return cmdline::parseColumns(value, o.columns);
         if (name == "--size") return parseSize(value, o.width, o.height);
         if (name == "--pool-size") return cmdline::parsePoolSize(value, o.poolSize);
@@ -89,6 +74,9 @@ const char* usageText() {
          "  -c, --columns LIST  global columns to draw, numbered as in the column\n"
          "                      dialog: 1 to 12, e.g. 1,2,3 or 1-3 (default 1)\n"
          "  -s, --size WxH      size of the picture in pixels (default 800x600)\n"
+         "  -l, --legend        a legend at the top right naming each series: the\n"
+         "                      column's name from the file's heading line, or\n"
+         "                      \"column N\"\n"
          "      --separator SEP how the fields of every file are separated: tab,\n"
          "                      comma, semicolon (a decimal comma is read too) or\n"
          "                      space (any run of spaces and tabs); by default\n"

@@ -7,17 +7,17 @@
 
 #include "plot/cmdline.h"
 #include "plot/datafiles.h"
-
-enum class PlotFormat { png, svg, pdf };
+#include "plot/picture.h"
 
 struct PlotOptions {
   std::vector<int> columns;  // global columns to draw, as the column dialog numbers them
   int width = 800;           // size of the picture in pixels
   int height = 600;
   std::string output;
-  PlotFormat format = PlotFormat::png;
+  PictureFormat format = PictureFormat::png;
   std::vector<std::string> files;  // "-" is standard input
   std::int64_t poolSize = 0;       // values; 0 makes the pool fit the files
+  bool legend = false;             // the legend box naming each series
   datafile::Separator separator = datafile::Separator::automatic;  // for every file
   bool help = false;
   bool version = false;

@@ -1,0 +1,130 @@
+// The drawing pass per point on large stores: one series of 1,000,000 and of
+// 10,000,000 points (pools of their own size) into an 800 x 600 raster surface.
+//   Exporter: through the column merge, as corvala-plot draws.
+//   WindowJoined: through the column merge into a surface that notifies on
+//     every call, as the window's drawing thread draws.
+//   WindowEveryLine: every segment into that surface (the window before the merge).
+//   Zoomed: the exporter path on a fixed range showing the middle half.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "plot/plotrender.h"
+#include "surfaces/columnmerge.h"
+#include "surfaces/raster.h"
+
+namespace {
+
+constexpr int kW = 800, kH = 600;
+
+// A random walk with a slow swing, like the comparison's large file.
+APlotRenderer& store(std::int64_t points) {
+  static std::map<std::int64_t, std::unique_ptr<APlotRenderer>> made;
+  auto& slot = made[points];
+  if (!slot) {
+    made.clear();  // one large store at a time
+    auto& fresh = made[points];
+    APlotStore::setDefaultPoolSize(std::max(APlotStore::defaultPoolSize(), 2 * points));
+    fresh = std::make_unique<APlotRenderer>();
+    APlotRenderer& r = *fresh;
+    r.initialize();
+    r.newBuffer();
+    const auto n = static_cast<int>(std::min<std::int64_t>(points, r.poolSize() / 2));
+    std::uint64_t seed = 6;
+    double y = 0.0;
+    for (int i = 0; i < n; ++i) {
+      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      y += static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5;
+      r.appendPoint(i, 0, i);
+      r.appendPoint(i, 1, y + 20 * std::sin(i / 20000.0));
+    }
+    r.endSet();
+    r.checkCol(1);
+    r.setRetracePauses(false);
+    r.setPlotSize(ISize{kW - 8, kH - 8});
+    return r;
+  }
+  return *slot;
+}
+
+void report(benchmark::State& state, const APlotRenderer& r) {
+  const double points = r.Buf[0].maxRow;
+  state.counters["points"] = points;
+  state.counters["ns_per_point"] =
+      benchmark::Counter(points * static_cast<double>(state.iterations()) * 1e-9,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_Exporter(benchmark::State& state) {
+  APlotRenderer& r = store(state.range(0));
+  r.setPlotSettings(APlotSettings{});
+  RasterPresSpace ps(kW, kH);
+  for (auto _ : state) {
+    ColumnMergePresSpace merge(ps);
+    r.drawPass(&merge);
+    merge.flush();
+  }
+  report(state, r);
+}
+
+// The frame's surface tells the window after every call.
+struct WindowSurface {
+  RasterPresSpace ps{kW, kH};
+  std::atomic<std::uint64_t> notices{0};
+  WindowSurface() {
+    ps.setChangeNotifier([this] { notices.fetch_add(1, std::memory_order_relaxed); });
+  }
+};
+
+void BM_WindowJoined(benchmark::State& state) {
+  APlotRenderer& r = store(state.range(0));
+  r.setPlotSettings(APlotSettings{});
+  WindowSurface w;
+  ColumnMergePresSpace merge(w.ps);
+  for (auto _ : state) {
+    r.drawPass(&merge);
+    merge.flush();
+  }
+  report(state, r);
+}
+
+void BM_WindowEveryLine(benchmark::State& state) {
+  APlotRenderer& r = store(state.range(0));
+  r.setPlotSettings(APlotSettings{});
+  WindowSurface w;
+  for (auto _ : state) r.drawPass(&w.ps);
+  report(state, r);
+}
+
+void BM_Zoomed(benchmark::State& state) {
+  APlotRenderer& r = store(state.range(0));
+  APlotSettings s;
+  const double n = r.Buf[0].maxRow;
+  s.x.fixed = true;
+  s.x.lo = n / 4;
+  s.x.hi = 3 * n / 4;
+  r.setPlotSettings(s);
+  RasterPresSpace ps(kW, kH);
+  for (auto _ : state) {
+    ColumnMergePresSpace merge(ps);
+    r.drawPass(&merge);
+    merge.flush();
+  }
+  report(state, r);
+  r.setPlotSettings(APlotSettings{});
+}
+
+constexpr std::int64_t kMillion = 1'000'000;
+BENCHMARK(BM_Exporter)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowJoined)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowEveryLine)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Zoomed)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

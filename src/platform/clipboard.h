@@ -1,0 +1,21 @@
+// The desktop's clipboard: what Copy puts there stays until another program
+// (or another Copy) replaces it, as long as the program runs.
+#pragma once
+
+#include <string>
+
+class IWindow;
+
+class IClipboard {
+ public:
+  explicit IClipboard(IWindow* owner = nullptr);
+
+  // Replaces what the clipboard holds by a picture: the image of a PNG file
+  // (offered in every image type the desktop asks for, PNG among them) and,
+  // unless svg is empty, the same picture as an SVG document (image/svg+xml).
+  // False when png holds no picture.
+  bool setPicture(const std::string& png, const std::string& svg);
+  // The bytes the clipboard holds under a MIME type ("image/png" is the
+  // image encoded as PNG); empty when it holds none.
+  std::string data(const std::string& mimeType) const;
+};
