@@ -11,10 +11,12 @@ start_display
 start_corvala
 wait_shot '[ "$(pixels "$SHOT" blackshare)" -ge 97 ]'
 
-keys alt+f r
-wait_shot '[ "$(pixels "$SHOT" count blue all)" -ge 10000 ]'
 read -r _ _ w h < <(pixels "$SHOT" client)
 third=$((w / 3 - 2))
+keys alt+f r
+# The pass ends with the line along the bottom to the right end: the whole
+# series is on screen once that is there.
+wait_shot '[ "$(pixels "$SHOT" rows blue $((2 * w / 3)))" = "$((h - 1))" ]'
 blue="$(pixels "$SHOT" count blue "0,0,$third,$((h - 1))")"
 [ "$blue" -eq $(((third + 1) * h)) ] || fail "$blue of $(((third + 1) * h)) pixels of the left third are blue"
 for x in 0 1 $((third / 2)) "$third"; do
