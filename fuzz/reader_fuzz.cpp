@@ -1,6 +1,7 @@
 // libFuzzer target for the data-file reader: number and row scanning, whole
 // lines from chunks, Reader on real files (one set per part of the input, the
-// parts split at 0x1E bytes), and Saver's text read back.
+// parts split at 0x1E bytes) under every separator, plain, gzip-compressed or
+// as a damaged archive, and Saver's text read back.
 // Every check below is an invariant; a breach aborts with a message.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -15,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <zlib.h>
 
 #include "plot/datafiles.h"
 #include "plot/plotstore.h"
@@ -45,6 +48,30 @@ class Files : public ADataFiles {
 
 std::string workDir;
 
+using datafile::Separator;
+constexpr Separator kSeparators[] = {Separator::tab, Separator::comma, Separator::semicolon, Separator::space};
+
+// How each part of an input reaches the reader.
+enum class Packing { plain, gzip, asArchive };  // asArchive: the bytes as they are, named .gz
+
+Separator separator = Separator::tab;
+Packing packing = Packing::plain;
+
+std::string gzipped(std::string_view bytes) {
+  z_stream z{};
+  check(deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK, "deflateInit2");
+  std::string out(deflateBound(&z, bytes.size()) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  check(deflate(&z, Z_FINISH) == Z_STREAM_END, "deflate");
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+
 // Lines as a plain split at LF, CR and CR LF after a UTF-8 byte-order mark:
 // what LineReader must give with no cap.
 std::vector<std::string_view> split(std::string_view text) {
@@ -66,8 +93,15 @@ std::vector<std::string_view> split(std::string_view text) {
 
 // A line over the cap keeps the fields whose number, scanned in the whole
 // line, ends within the cap.
-std::string_view capped(std::string_view line, std::size_t cap) {
+std::string_view capped(std::string_view line, std::size_t cap, Separator sep = Separator::tab) {
   if (line.size() <= cap) return line;
+  if (sep != Separator::tab) {
+    // Other separators: up to the last one within the cap, all of it when one follows.
+    if (datafile::separates(line[cap], sep)) return line.substr(0, cap);
+    for (std::size_t p = cap; p-- > 0;)
+      if (datafile::separates(line[p], sep)) return line.substr(0, p);
+    return {};
+  }
   const std::size_t tab = line.substr(0, cap).rfind('\t');
   std::size_t pos = tab == std::string_view::npos ? 0 : tab + 1;
   double v = 0;
@@ -76,10 +110,10 @@ std::string_view capped(std::string_view line, std::size_t cap) {
 }
 
 // The rows a correct reader makes of these lines.
-Table expectedRows(const std::vector<std::string_view>& lines) {
+Table expectedRows(const std::vector<std::string_view>& lines, Separator sep) {
   Table rows;
   for (std::string_view line : lines) {
-    datafile::RowScanner fields(capped(line, datafile::kLineCap));
+    datafile::RowScanner fields(capped(line, datafile::kLineCap, sep), sep);
     std::vector<double> row;
     double v = 0;
     while (fields.next(v)) row.push_back(v);
@@ -88,9 +122,9 @@ Table expectedRows(const std::vector<std::string_view>& lines) {
   return rows;
 }
 
-void checkScanning(const std::vector<std::string_view>& lines) {
+void checkScanning(const std::vector<std::string_view>& lines, Separator sep) {
   for (std::string_view line : lines) {
-    datafile::RowScanner fields(line);
+    datafile::RowScanner fields(line, sep);
     std::size_t values = 0;
     double v = 0;
     while (fields.next(v)) {
@@ -103,13 +137,15 @@ void checkScanning(const std::vector<std::string_view>& lines) {
       check(datafile::scanNumber(text, pos, back), "a written value is a number");
       check(pos == text.size() && same(back, v), "a written value reads back the same");
     }
-    std::size_t tabs = 0;
-    for (char c : line) tabs += c == '\t';
-    check(values <= tabs + 1, "every number is taken once");
+    std::size_t separators = 0;
+    for (char c : line) separators += datafile::separates(c, sep);
+    check(values <= separators + 1, "every number is taken once");
+    // Heading names: one per field at most.
+    check(datafile::fieldsOf(line, sep).size() <= separators + 1, "a heading has a name per field at most");
   }
 }
 
-void checkLineReader(std::string_view text, std::size_t chunk, std::size_t cap) {
+void checkLineReader(std::string_view text, std::size_t chunk, std::size_t cap, Separator sep) {
   std::size_t at = 0;
   datafile::LineReader reader(
       [&](char* buf, std::size_t size) -> long {
@@ -119,14 +155,83 @@ void checkLineReader(std::string_view text, std::size_t chunk, std::size_t cap) 
         return static_cast<long>(n);
       },
       chunk, cap);
+  reader.cutFieldsOf(sep);
   const std::vector<std::string_view> want = split(text);
   std::string_view got;
   for (std::string_view line : want) {
     check(reader.next(got) == datafile::LineReader::line, "every line arrives");
-    check(got == capped(line, cap), "a line arrives whole or cut at a tab");
+    check(got == capped(line, cap, sep), "a line arrives whole or cut at a separator");
     check(reader.wasCut() == (line.size() > cap), "a cut line says so");
   }
   check(reader.next(got) == datafile::LineReader::end, "no line after the last");
+}
+
+// One line at a time, one value at a time: what reading whole chunks on
+// several threads must give.
+datafile::ReadOutcome lineByLine(APlotStore& store, datafile::LineReader& lines, Separator sep) {
+  int row = 0;
+  datafile::ReadOutcome outcome = datafile::ReadOutcome::done;
+  std::string_view text;
+  for (bool going = true; going;) {
+    const datafile::LineReader::Result got = lines.next(text);
+    if (got != datafile::LineReader::line) {
+      outcome = got == datafile::LineReader::error ? datafile::ReadOutcome::readError
+                : row > 0                          ? datafile::ReadOutcome::done
+                                                   : datafile::ReadOutcome::noRows;
+      break;
+    }
+    datafile::RowScanner fields(text, sep);
+    double v = 0.0;
+    int col = 0;
+    while (going && fields.next(v)) {
+      if (!store.appendPoint(row, col++, v)) {
+        outcome = datafile::ReadOutcome::poolFull;
+        going = false;
+      }
+    }
+    if (col > 0) ++row;
+  }
+  store.endSet();
+  return outcome;
+}
+
+datafile::LineReader::Source source(std::string_view text, std::size_t& at, std::size_t failAt) {
+  return [text, &at, failAt](char* buf, std::size_t size) -> long {
+    if (at >= failAt) return -1;
+    const std::size_t n = std::min({size, text.size() - at, failAt - at});
+    std::memcpy(buf, text.data() + at, n);
+    at += n;
+    return static_cast<long>(n);
+  };
+}
+
+// Whole chunks on several threads against one line at a time, after a set
+// that takes some of the pool: the same pool, records, extents and outcome.
+void checkChunked(std::string_view text, std::size_t chunk, std::size_t cap, unsigned threads, std::size_t failAt,
+                  int taken) {
+  APlotStore a, b;
+  for (APlotStore* s : {&a, &b}) {
+    s->initialize();
+    s->newBuffer();
+    for (int r = 0; r < taken; ++r) s->appendPoint(r, 0, r);
+    s->newBuffer();
+  }
+  std::size_t atA = 0, atB = 0;
+  datafile::LineReader simple(source(text, atA, failAt), 64 * 1024, cap);
+  simple.cutFieldsOf(separator);
+  const datafile::ReadOutcome want = lineByLine(a, simple, separator);
+  datafile::LineReader chunked(source(text, atB, failAt), chunk, cap);
+  chunked.cutFieldsOf(separator);
+  const datafile::ReadOutcome got = datafile::readRows(b, chunked, separator, threads);
+  check(got == want, "chunked reading ends as one line at a time does");
+  for (std::int64_t i = 0; i < APlotStore::kPool; ++i) check(same(a.buffer[i], b.buffer[i]), "chunked reading fills the same pool");
+  for (int k = 0; k < APlotStore::kMaxSets; ++k) {
+    check(a.Buf[k].maxRow == b.Buf[k].maxRow && a.Buf[k].maxCol == b.Buf[k].maxCol &&
+              a.Buf[k].StartBuf == b.Buf[k].StartBuf && a.Buf[k].StartCol == b.Buf[k].StartCol,
+          "chunked reading keeps the same records");
+  }
+  check(same(a.MinX, b.MinX) && same(a.MaxX, b.MaxX) && same(a.MinY, b.MinY) && same(a.MaxY, b.MaxY),
+        "chunked reading gives the same extents");
 }
 
 void checkStore(const APlotStore& s, int sets) {
@@ -239,18 +344,31 @@ void install(Files& f) {
 bool readAsNextSet(Files& files, std::string_view text) {
   const int fd = ::memfd_create("corvala-fuzz", MFD_CLOEXEC);
   check(fd >= 0, "memfd");
-  for (std::size_t at = 0; at < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+  const std::string bytes = packing == Packing::gzip ? gzipped(text) : std::string(text);
+  for (std::size_t at = 0; at < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
     check(n > 0, "memfd write");
     at += static_cast<std::size_t>(n);
   }
-  filename = "/proc/self/fd/" + std::to_string(fd);
+  check(::lseek(fd, 0, SEEK_SET) == 0, "memfd rewind");
+  // The name says how to read it; the file is the one opened.
+  filename = packing == Packing::plain ? "part.txt" : "part.txt.gz";
+  fileSeparator = separator;
   files.titles.clear();
   files.texts.clear();
-  const bool read = files.Reader();
-  ::close(fd);
+  const bool read = files.Reader(datafile::InputFile(fd));
+  if (packing == Packing::asArchive) {
+    // Any bytes at all: read as they stand, as an archive, or refused as damaged.
+    const bool said = files.titles.empty() || files.titles.size() == 1;
+    check(said, "a damaged archive says one thing at most");
+    if (!read)
+      check(files.texts[0] == std::string("Out of Buffer Space") ||
+                files.texts[0] == std::string("The file could not be read to the end"),
+            "a damaged archive is a read error or fills the pool");
+    return read;
+  }
   if (read) {
-    const bool noRows = expectedRows(split(text)).empty();
+    const bool noRows = expectedRows(split(text), separator).empty();
     check(noRows ? files.titles.size() == 1 && files.titles[0] == "File Read" &&
                        files.texts[0] == "The file holds no rows of numbers"
                  : files.titles.empty(),
@@ -283,7 +401,11 @@ void checkReaderAndSaver(const std::vector<std::string_view>& parts) {
     const bool read = readAsNextSet(files, part);
     ++sets;
     checkStore(files.store, sets);
-    checkAgainst(tableOf(files.store, sets - 1), expectedRows(split(part)), read, ranges);
+    if (packing == Packing::asArchive) {
+      if (!read) break;
+      continue;
+    }
+    checkAgainst(tableOf(files.store, sets - 1), expectedRows(split(part), separator), read, ranges);
     checkExtents(files.store, ranges);
     if (!read) break;
   }
@@ -321,6 +443,7 @@ void checkReaderAndSaver(const std::vector<std::string_view>& parts) {
   }
 
   filename = workDir + "/saved.dat";
+  fileSeparator = Separator::automatic;  // the saved file is tab-separated whatever was read
   std::remove(filename.c_str());
   files.titles.clear();
   const bool saved = files.Saver();
@@ -368,11 +491,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string_view> lines = split(text);
-  checkScanning(lines);
+  // The separator and how the parts are packed from the third byte.
+  const std::uint8_t how = size > 2 ? data[2] : 0;
+  separator = kSeparators[how % 4];
+  packing = static_cast<Packing>((how / 4) % 3);
+  checkScanning(lines, separator);
   // Chunk and cap sizes from the first bytes, so cuts and chunk edges fall everywhere.
   const std::size_t chunk = size > 0 ? 1 + data[0] % 23 : 1;
   const std::size_t cap = size > 1 ? 1 + data[1] % 97 : 8;
-  checkLineReader(text, chunk, cap);
+  checkLineReader(text, chunk, cap, separator);
+  // Threads, a read error's place and room taken before from further bytes.
+  const std::uint8_t more = size > 3 ? data[3] : 0;
+  const std::size_t failAt = more & 0x80 ? size / 2 : SIZE_MAX;
+  checkChunked(text, chunk, cap, 1 + (more & 3), failAt, (more >> 2) & 0x1f);
   // A record separator byte starts the next file (up to ten, one per set).
   std::vector<std::string_view> parts;
   std::size_t at = 0;

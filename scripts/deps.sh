@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [build|test|package|fuzz|bench]...
 set -euo pipefail
 
-pkgs=(cmake ninja-build g++ pkg-config zlib1g-dev qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
+pkgs=(cmake ninja-build g++ pkg-config zlib1g-dev libfast-float-dev qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
       xvfb xauth xdotool imagemagick x11-utils python3)
 for what in "$@"; do
   case "$what" in

@@ -99,14 +99,40 @@ bool MyWindow::setupHelp() {
   return true;
 }
 
-bool MyWindow::openFile(IWindow* parent, IWindow* desktop, unsigned long t, IString& name) {
+namespace {
+// The separators the Open and Import dialogs offer, in the order shown.
+struct SeparatorItem {
+  datafile::Separator separator;
+  const char* text;
+};
+constexpr SeparatorItem kSeparatorItems[] = {
+    {datafile::Separator::automatic, "Automatic (comma for .csv, else tab)"},
+    {datafile::Separator::tab, "Tab"},
+    {datafile::Separator::comma, "Comma"},
+    {datafile::Separator::semicolon, "Semicolon (decimal comma)"},
+    {datafile::Separator::space, "Spaces and tabs"},
+};
+}  // namespace
+
+bool MyWindow::openFile(IWindow* parent, IWindow* desktop, unsigned long t, IString& name,
+                        datafile::Separator* separator) {
   IFileDialog::Settings settings;
   settings.setTitle(t);
   settings.setFileName(name);
   if (t == STR_SAVETITLE) settings.setSaveAsDialog();
+  if (separator) {
+    std::vector<IString> texts;
+    std::size_t selected = 0;
+    for (const SeparatorItem& item : kSeparatorItems) {
+      if (item.separator == *separator) selected = texts.size();
+      texts.emplace_back(item.text);
+    }
+    settings.setChoices("Separator:", texts, selected);
+  }
   IFileDialog dlg(desktop, parent, settings, IFileDialog::defaultStyle);
   if (!dlg.pressedOK()) return false;
   name = dlg.fileName();
+  if (separator && dlg.choice() < std::size(kSeparatorItems)) *separator = kSeparatorItems[dlg.choice()].separator;
   return true;
 }
 
@@ -169,7 +195,7 @@ void MyWindow::print() {
 
 bool MyWindow::isPrinting() const { return printout && printout->isPrinting(); }
 
-bool MyWindow::openNamed(const IString& name, bool import) {
+bool MyWindow::openNamed(const IString& name, bool import, datafile::Separator separator) {
   // A file that cannot be read at all costs nothing: the data, the current
   // name and the title stay as they were.
   datafile::InputFile file = openReadable(name.str());
@@ -192,6 +218,7 @@ bool MyWindow::openNamed(const IString& name, bool import) {
     follow = false;
   }
   filename = name;
+  fileSeparator = separator;
   showFileName();
   if (!import) pPlotWindow->initialize();
   const int sets = pPlotWindow->NumBuf;
@@ -252,9 +279,9 @@ void MyWindow::read(datafile::InputFile file) {
   readCancelled_ = false;
   lastPartialRedraw_ = std::chrono::steady_clock::now();
   const HWND frame = handle();
-  read_ = std::make_unique<ABackgroundRead>(std::move(file), [frame] {
-    WinPostMsg(frame, WM_COMMAND, MPFROMLONG(IDM_READSLICE), nullptr);
-  });
+  read_ = std::make_unique<ABackgroundRead>(
+      std::move(file), [frame] { WinPostMsg(frame, WM_COMMAND, MPFROMLONG(IDM_READSLICE), nullptr); },
+      datafile::formatFor(filename.str(), fileSeparator));
   progress_ = std::make_unique<IProgressDialog>(
       this, datafile::kDataTitle, "Reading " + base, [this] { return readProgress(); }, [this] { cancelRead(); });
 }
@@ -331,7 +358,7 @@ void MyWindow::openRecent(std::size_t index) {
   if (index >= recent.files().size()) return;
   const bool import = (WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000) != 0 ||
                       (WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000) != 0;
-  openNamed(IString(recent.files()[index]), import);
+  openNamed(IString(recent.files()[index]), import, separatorChoice_);
 }
 
 // The current file has been read: it goes first in Files > Recent.
@@ -353,7 +380,7 @@ void MyWindow::openQueued() {
   while (!queued_.empty() && !read_) {
     const IString name = queued_.front();
     queued_.pop_front();
-    if (openNamed(name, !replaceNext_)) replaceNext_ = false;
+    if (openNamed(name, !replaceNext_, separatorChoice_)) replaceNext_ = false;
   }
   // None of the files named to be followed could be opened.
   if (followLast_ && queued_.empty() && !read_) {
@@ -382,8 +409,9 @@ void MyWindow::columns() {
 void MyWindow::openChosen(bool import) {
   // Nothing is thrown away until a file has been chosen and opened.
   IString chosen = filename;
-  if (openFile(this, IWindow::desktopWindow(), import ? STR_IMPORTTITLE : STR_OPENTITLE, chosen))
-    openNamed(chosen, import);
+  // The separator taken is offered first again for the rest of the run.
+  if (openFile(this, IWindow::desktopWindow(), import ? STR_IMPORTTITLE : STR_OPENTITLE, chosen, &separatorChoice_))
+    openNamed(chosen, import, separatorChoice_);
 }
 
 void MyWindow::saveAs() {
@@ -394,6 +422,7 @@ void MyWindow::saveAs() {
     stopFollowing();
     currentSet_ = -1;
     filename = chosen;
+    fileSeparator = datafile::Separator::tab;  // what Save writes, whatever the name
     showFileName();
   }
 }
@@ -439,7 +468,7 @@ bool MyWindow::command(ICommandEvent& cmdevt) {
     case IDM_UNUSED: break;
     case IDM_INSTRUCTIONS: instructions(); break;
     case IDM_PRODUCTINFO: diagnostic(kProductTitle, kProductText); break;
-    case IDM_READ: openNamed(filename, false); break;
+    case IDM_READ: openNamed(filename, false, fileSeparator); break;
     case IDM_COLUMNS: columns(); break;
     case IDM_OPEN: openChosen(false); break;
     case IDM_IMPORT: openChosen(true); break;

@@ -49,8 +49,11 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
 
   bool setupHelp();
   // Lets the user confirm or change name in a file dialog titled by string t;
-  // true when a name was confirmed with OK (it is then in name).
-  bool openFile(IWindow* parent, IWindow* desktop, unsigned long t, IString& name);
+  // true when a name was confirmed with OK (it is then in name). Given a
+  // separator, the dialog offers the separators beside the name, that one
+  // selected, and hands back the one taken.
+  bool openFile(IWindow* parent, IWindow* desktop, unsigned long t, IString& name,
+                datafile::Separator* separator = nullptr);
   bool command(ICommandEvent& cmdevt) override;
   // Dropped files (and those named at start): the first replaces the data
   // as Open does (unless import is asked for), every further one is
@@ -75,6 +78,10 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   // The last of the files openDropped is given next is followed once it is
   // opened (with none of them opened, the current file): corvala --follow.
   void followLastOpened() { followLast_ = true; }
+  // The separator Open and Import offer first and dropped and recent files
+  // are read with, for the rest of the run (a command line's choice).
+  void setSeparatorChoice(datafile::Separator choice) { separatorChoice_ = choice; }
+  datafile::Separator separatorChoice() const { return separatorChoice_; }
 
   // Members go in the reverse of this order: the thread before the plot
   // window it draws, the handlers and the explorer before what they refer to.
@@ -107,7 +114,8 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   void toggleLegend();
   // Reads name as Open (or Import) does; false when it could not be opened,
   // and then nothing has changed.
-  bool openNamed(const IString& name, bool import);
+  // The file keeps the separator it was opened with, for Read.
+  bool openNamed(const IString& name, bool import, datafile::Separator separator);
   // A large file is read in the background, the rest at once.
   void read(datafile::InputFile file);
   void readSlice();
@@ -134,6 +142,7 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   std::unique_ptr<AFollower> follower_;
   int currentSet_ = -1;  // the data set the current file was read into, or none
   bool followLast_ = false;
+  datafile::Separator separatorChoice_ = datafile::Separator::automatic;
   std::unique_ptr<ABackgroundRead> read_;
   std::unique_ptr<IProgressDialog> progress_;
   bool readCancelled_ = false;

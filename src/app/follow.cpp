@@ -35,12 +35,14 @@ ReadOutcome AFollower::begin(InputFile file, const IString& name, bool newSet) {
   const std::string& path = name.str();
   store_.setSetFile(set_, path.substr(path.find_last_of('/') + 1));
   heading_.clear();
+  // Read as the window read it: comma for .csv, or the separator chosen.
+  separator_ = formatFor(path, fileSeparator).separator;
   dev_ = st.st_dev;
   ino_ = st.st_ino;
   // A large file comes in a step at a time too, the window live meanwhile.
   FollowRead at;
   at.limit = kStep;
-  const ReadOutcome outcome = readWholeLines(store_, file.fd(), at);
+  const ReadOutcome outcome = readWholeLines(store_, file.fd(), at, separator_);
   offset_ = at.offset;
   heading_ = at.heading;
   limit_ = at.more && offset_ == 0 ? UINT64_MAX : kStep;
@@ -109,7 +111,7 @@ int AFollower::readOn(int fd) {
   at.offset = offset_;
   at.limit = limit_;
   at.heading = heading_;
-  const ReadOutcome outcome = readWholeLines(store_, fd, at);
+  const ReadOutcome outcome = readWholeLines(store_, fd, at, separator_);
   heading_ = at.heading;
   ++reads_;
   const bool moved = at.offset > offset_;

@@ -73,6 +73,7 @@ class AFollower {
   std::uint64_t offset_ = 0;  // where the last whole line read ended
   std::uint64_t limit_ = kStep;
   std::string heading_;  // the heading line, found before the first row
+  datafile::Separator separator_ = datafile::Separator::tab;
   unsigned long reads_ = 0;
   unsigned long redraws_ = 0;
 };

@@ -1,4 +1,4 @@
-// Corvala: plots columns of tab-separated numbers.
+// Corvala: plots columns of numbers from tab-, comma-, semicolon- or space-separated files.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   installResources();
   MyWindow mainWindow(ID_MAINWINDOW);
   if (!o.columns.empty()) mainWindow.showColumns(o.columns);
+  mainWindow.setSeparatorChoice(o.separator);
   std::vector<IString> files(o.files.begin(), o.files.end());
   if (o.follow) mainWindow.followLastOpened();
   mainWindow.openDropped(files, false);

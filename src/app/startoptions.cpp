@@ -19,7 +19,8 @@ constexpr std::array<std::string_view, 7> kQtFlags = {"reverse", "widgetcount", 
 constexpr cmdline::Option kOptions[] = {
     {"-h", "--help", false, true},       {"-V", "--version", false, true},
     {"-c", "--columns", true, false},    {nullptr, "--pool-size", true, false},
-    {nullptr, "--no-settings", false, false}, {nullptr, "--follow", false, false},
+    {nullptr, "--no-settings", false, false}, {nullptr, "--separator", true, false},
+    {nullptr, "--follow", false, false},
 };
 
 }  // namespace
@@ -66,6 +67,7 @@ std::string parseStartOptions(const std::vector<std::string>& args, AStartOption
         if (name == "--follow") o.follow = true;
         if (name == "--columns") return cmdline::parseColumns(value, o.columns);
         if (name == "--pool-size") return cmdline::parsePoolSize(value, o.poolSize);
+        if (name == "--separator") return cmdline::parseSeparator(value, o.separator);
         return "";
       },
       [&o](const std::string& file) { o.files.push_back(file); });
@@ -84,6 +86,11 @@ const char* startUsageText() {
          "                      (default: the build's pool)\n"
          "      --no-settings   start without the remembered settings, and\n"
          "                      remember nothing of this run\n"
+         "      --separator SEP read the files named here, dropped or chosen\n"
+         "                      from Recent with tab, comma, semicolon (decimal\n"
+         "                      comma read too) or space (runs of spaces and\n"
+         "                      tabs); by default comma for .csv, else tab; the\n"
+         "                      Open and Import dialogs offer it first\n"
          "      --follow        follow the last FILE (with none, the current\n"
          "                      file) as Set > Follow does: lines appended to\n"
          "                      it are read and plotted as they come\n"

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "plot/datafiles.h"
+
 struct AStartOptions {
   std::vector<int> columns;  // drawn at start; empty: as always (column 1)
   std::int64_t poolSize = 0;  // 0: the build's
   bool noSettings = false;
+  datafile::Separator separator = datafile::Separator::automatic;  // of the files, drops and Open
   bool follow = false;  // the last file named (else the current one) is followed
   bool help = false;
   bool version = false;

@@ -1,6 +1,7 @@
 // The desktop's file dialog, shown modally while the object is constructed.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,13 @@ class IFileDialog {
     // The kinds of file offered, e.g. "PNG picture (*.png)"; the first is chosen.
     Settings& setFileTypes(std::vector<std::string> types);
     const std::vector<std::string>& fileTypes() const { return types_; }
+    // A choice offered beside the file name, under label, selected at first
+    // (in place of the kinds of file, which it leaves out).
+    Settings& setChoices(const IString& label, const std::vector<IString>& choices, std::size_t selected);
     const IString& title() const { return title_; }
+    const IString& choiceLabel() const { return choiceLabel_; }
+    const std::vector<IString>& choices() const { return choices_; }
+    std::size_t selectedChoice() const { return selected_; }
     const IString& fileName() const { return name_; }
     bool isSaveAsDialog() const { return save_; }
 
@@ -30,13 +37,19 @@ class IFileDialog {
     IString name_;
     bool save_ = false;
     std::vector<std::string> types_;
+    IString choiceLabel_;
+    std::vector<IString> choices_;
+    std::size_t selected_ = 0;
   };
 
   IFileDialog(IWindow* parent, IWindow* owner, const Settings& settings, Style style = defaultStyle);
   bool pressedOK() const { return ok_; }
   IString fileName() const { return name_; }
+  // The choice taken with the name (the one selected at first if none was offered).
+  std::size_t choice() const { return choice_; }
 
  private:
   bool ok_ = false;
+  std::size_t choice_ = 0;
   IString name_;
 };

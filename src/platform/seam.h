@@ -22,6 +22,11 @@ class Responder {
   // A file dialog is shown; nullopt is Cancel, else the name typed or picked.
   virtual std::optional<std::string> fileDialog(const std::string& title,
                                                 const std::string& initialName, bool save) = 0;
+  // The file dialog offered choices beside the name and a name was taken:
+  // the choice taken with it.
+  virtual std::size_t fileDialogChoice(const std::vector<std::string>& /*choices*/, std::size_t selected) {
+    return selected;
+  }
   // Saving over an existing file is to be confirmed; true replaces it.
   virtual bool confirmReplace(const std::string& /*name*/) { return true; }
   // A dialog from a template has been loaded and shown; drive it with

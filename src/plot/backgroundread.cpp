@@ -8,8 +8,8 @@
 
 using datafile::ReadOutcome;
 
-ABackgroundRead::ABackgroundRead(datafile::InputFile file, std::function<void()> ready)
-    : file_(std::move(file)), ready_(std::move(ready)) {
+ABackgroundRead::ABackgroundRead(datafile::InputFile file, std::function<void()> ready, datafile::Format format)
+    : file_(std::move(file)), ready_(std::move(ready)), format_(format) {
   struct stat st {};
   if (file_.isOpen() && ::fstat(file_.fd(), &st) == 0 && st.st_size > 0) size_ = static_cast<std::uint64_t>(st.st_size);
   thread_ = std::thread([this] { run(); });
@@ -60,32 +60,32 @@ void ABackgroundRead::run() {
   const int fd = file_.fd();
   lastPush_ = std::chrono::steady_clock::now();
   // A cancelled read sees the end of its file at the next chunk.
-  datafile::LineReader lines([this, fd](char* buf, std::size_t size) -> long {
+  datafile::FileBytes file(fd, format_.compressed);
+  datafile::LineReader lines([this, &file](char* buf, std::size_t size) -> long {
     flush(false);
-    for (;;) {
-      if (cancelled_) return 0;
-      const ssize_t n = ::read(fd, buf, size);
-      if (n >= 0) {
-        bytes_ += static_cast<std::uint64_t>(n);
-        return static_cast<long>(n);
-      }
-      if (errno != EINTR) return -1;
-    }
+    if (cancelled_) return 0;
+    const long n = file.read(buf, size);
+    bytes_ = file.fileBytesRead();
+    return n;
   });
+  lines.cutFieldsOf(format_.separator);
   pending_.values.reserve(kBatchValues);
   std::string heading;
   bool first = true;
-  ReadOutcome outcome = datafile::scanRows(lines, [&](const double* values, std::size_t count) {
-    if (first) {  // the heading line, if any, has been seen by now
-      first = false;
-      std::lock_guard<std::mutex> g(lock_);
-      heading_ = heading;
-    }
-    pending_.values.insert(pending_.values.end(), values, values + count);
-    pending_.counts.push_back(static_cast<std::uint32_t>(count));
-    if (pending_.values.size() >= kBatchValues) flush(true);
-    return !cancelled_;
-  }, &heading);
+  ReadOutcome outcome = datafile::scanRows(
+      lines,
+      [&](const double* values, std::size_t count) {
+        if (first) {  // the heading line, if any, has been seen by now
+          first = false;
+          std::lock_guard<std::mutex> g(lock_);
+          heading_ = heading;
+        }
+        pending_.values.insert(pending_.values.end(), values, values + count);
+        pending_.counts.push_back(static_cast<std::uint32_t>(count));
+        if (pending_.values.size() >= kBatchValues) flush(true);
+        return !cancelled_;
+      },
+      &heading, format_.separator);
   // Rows of a cancelled read up to where it stopped are the file's rows.
   if (outcome == ReadOutcome::poolFull) outcome = ReadOutcome::done;
   if (!pending_.counts.empty()) push(pending_, true);
@@ -105,9 +105,7 @@ bool ABackgroundRead::rowsWaiting() {
 
 bool ABackgroundRead::storeRow(APlotStore& store) {
   const std::uint32_t count = current_.counts[row_];
-  for (std::uint32_t c = 0; c < count; ++c) {
-    if (!store.appendPoint(storedRows_, static_cast<int>(c), current_.values[value_ + c])) return false;
-  }
+  if (!store.appendRow(storedRows_, current_.values.data() + value_, count)) return false;
   value_ += count;
   ++row_;
   ++storedRows_;
@@ -135,7 +133,7 @@ void ABackgroundRead::endSet(APlotStore& store) {
     std::lock_guard<std::mutex> g(lock_);
     heading = heading_;
   }
-  datafile::nameColumns(store, store.NumBuf - 1, heading);
+  datafile::nameColumns(store, store.NumBuf - 1, heading, format_.separator);
 }
 
 std::optional<ReadOutcome> ABackgroundRead::storeRows(APlotStore& store, std::chrono::nanoseconds budget) {

@@ -22,7 +22,8 @@ class ABackgroundRead {
  public:
   // Starts reading file. ready is called on the reading thread whenever rows
   // are waiting for storeRows, or the read has ended, and none were before.
-  ABackgroundRead(datafile::InputFile file, std::function<void()> ready);
+  // The file is read in the format (its separator; through zlib when compressed).
+  ABackgroundRead(datafile::InputFile file, std::function<void()> ready, datafile::Format format = {});
   ~ABackgroundRead();  // cancels the read and waits for its thread
   ABackgroundRead(const ABackgroundRead&) = delete;
   ABackgroundRead& operator=(const ABackgroundRead&) = delete;
@@ -63,6 +64,7 @@ class ABackgroundRead {
 
   datafile::InputFile file_;
   std::function<void()> ready_;
+  datafile::Format format_;
   Batch pending_;  // the reading thread's rows not yet handed over
   std::chrono::steady_clock::time_point lastPush_;
   std::uint64_t size_ = 0;

@@ -97,4 +97,9 @@ std::string parsePoolSize(std::string_view text, std::int64_t& values) {
   return "";
 }
 
+std::string parseSeparator(std::string_view word, datafile::Separator& separator) {
+  if (datafile::separatorFromWord(word, separator)) return "";
+  return "bad separator '" + std::string(word) + "' (tab, comma, semicolon or space)";
+}
+
 }  // namespace cmdline

@@ -1,5 +1,6 @@
 // What the command lines of corvala and corvala-plot share: the walk over
-// the arguments and the values both take (a column list, a pool size).
+// the arguments and the values both take (a column list, a pool size, a
+// separator).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "plot/datafiles.h"
 
 namespace cmdline {
 
@@ -36,6 +39,9 @@ std::optional<int> parseInt(std::string_view text);
 
 // "1,3,5-7": single columns and ranges, in any order; each column once.
 std::string parseColumns(std::string_view list, std::vector<int>& columns);
+
+// "tab", "comma", "semicolon" or "space".
+std::string parseSeparator(std::string_view word, datafile::Separator& separator);
 
 // A number of values for the pool: 1 up to what this machine's memory holds.
 std::string parsePoolSize(std::string_view text, std::int64_t& values);

@@ -11,11 +11,16 @@
 #include <cmath>
 #include <cstring>
 #include <system_error>
+#include <thread>
 #include <utility>
+
+#include <fast_float/fast_float.h>
+#include <zlib.h>
 
 #include "plot/replacefile.h"
 
 IString filename = "DORERE.DAT";
+datafile::Separator fileSeparator = datafile::Separator::automatic;
 
 namespace datafile {
 namespace {
@@ -24,40 +29,19 @@ bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Whether a plain decimal that does not fit a double is too small rather than
-// too large: the decimal exponent of its leading non-zero digit is negative.
-bool belowOne(std::string_view num) {
-  std::size_t i = 0;
-  long lead = 0;
-  bool found = false;
-  long intDigits = 0;
-  for (; i < num.size() && isDigit(num[i]); ++i, ++intDigits) {
-    if (!found && num[i] != '0') {
-      found = true;
-      lead = -intDigits;  // finished below once the digit count is known
-    }
-  }
-  if (found) lead += intDigits - 1;
-  if (i < num.size() && num[i] == '.') {
-    ++i;
-    for (long j = 0; i < num.size() && isDigit(num[i]); ++i, ++j) {
-      if (!found && num[i] != '0') {
-        found = true;
-        lead = -(j + 1);
-      }
-    }
-  }
-  if (!found) return true;
-  long exp = 0;
-  if (i < num.size() && (num[i] == 'e' || num[i] == 'E')) {
-    ++i;
-    bool neg = false;
-    if (i < num.size() && (num[i] == '+' || num[i] == '-')) neg = num[i++] == '-';
-    for (; i < num.size() && isDigit(num[i]); ++i) exp = std::min(exp * 10 + (num[i] - '0'), 100000000L);
-    if (neg) exp = -exp;
-  }
-  return lead + exp < 0;
+bool endsWithNoCase(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  text.remove_prefix(text.size() - end.size());
+  return std::equal(text.begin(), text.end(), end.begin(), [](char a, char b) {
+    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+  });
+}
+
+
+bool allBlank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return isBlank(c); });
 }
 
 void appendValue(std::string& out, double value) {
@@ -94,34 +78,202 @@ bool scanNumber(std::string_view text, std::size_t& pos, double& value) {
   if (text[i] == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) return false;
   const char* const first = text.data() + i;
   double v = 0.0;
-  const auto r = std::from_chars(first, text.data() + text.size(), v, std::chars_format::general);
-  if (r.ec == std::errc::result_out_of_range) {
-    if (!belowOne(std::string_view(first, static_cast<std::size_t>(r.ptr - first)))) return false;
-    v = 0.0;
-  } else if (r.ec != std::errc() || !std::isfinite(v)) {
-    return false;
-  }
+  // fast_float rounds a value too small to the nearest subnormal or zero and
+  // one too large to infinity, which is no number here.
+  const auto r = fast_float::from_chars(first, text.data() + text.size(), v, fast_float::chars_format::general);
+  if (r.ec != std::errc() || !std::isfinite(v)) return false;
   value = negative ? -v : v;
   pos = static_cast<std::size_t>(r.ptr - text.data());
   return true;
 }
 
+bool separates(char c, Separator sep) {
+  switch (sep) {
+    case Separator::comma:
+      return c == ',';
+    case Separator::semicolon:
+      return c == ';';
+    case Separator::space:
+      return isBlank(c);
+    case Separator::automatic:
+    case Separator::tab:
+      break;
+  }
+  return c == '\t';
+}
+
+bool isCompressed(std::string_view name) { return endsWithNoCase(name, ".gz"); }
+
+Format formatFor(std::string_view name, Separator choice) {
+  Format f;
+  f.compressed = isCompressed(name);
+  if (f.compressed) name.remove_suffix(3);
+  f.separator = choice != Separator::automatic ? choice
+                : endsWithNoCase(name, ".csv")  ? Separator::comma
+                                                : Separator::tab;
+  return f;
+}
+
+namespace {
+struct SeparatorName {
+  Separator choice;
+  const char* word;
+};
+constexpr SeparatorName kSeparatorNames[] = {{Separator::tab, "tab"},
+                                             {Separator::comma, "comma"},
+                                             {Separator::semicolon, "semicolon"},
+                                             {Separator::space, "space"}};
+}  // namespace
+
+const char* separatorWord(Separator choice) {
+  for (const SeparatorName& n : kSeparatorNames)
+    if (n.choice == choice) return n.word;
+  return "";
+}
+
+bool separatorFromWord(std::string_view word, Separator& choice) {
+  for (const SeparatorName& n : kSeparatorNames) {
+    if (word == n.word) {
+      choice = n.choice;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool RowScanner::next(double& value) {
   if (done_) return false;
+  const bool got = sep_ == Separator::tab || sep_ == Separator::automatic ? nextTab(value) : nextField(value);
+  first_ = false;
+  if (!got) done_ = true;
+  return got;
+}
+
+bool RowScanner::nextTab(double& value) {
   if (!first_) {
     const std::size_t tab = line_.find('\t', pos_);
-    if (tab == std::string_view::npos) {
-      done_ = true;
-      return false;
-    }
+    if (tab == std::string_view::npos) return false;
     pos_ = tab + 1;
   }
-  first_ = false;
-  if (!scanNumber(line_, pos_, value)) {
-    done_ = true;
+  return scanNumber(line_, pos_, value);
+}
+
+std::size_t FieldSplit::endOf(std::size_t from) const {
+  if (sep_ == Separator::space) {
+    while (from < line_.size() && !isBlank(line_[from])) ++from;
+    return from;
+  }
+  return std::min(line_.find(sep_ == Separator::semicolon ? ';' : ',', from), line_.size());
+}
+
+bool FieldSplit::next(std::string_view& text, std::string& buf) {
+  if (ended_) return false;
+  const std::size_t n = line_.size();
+  std::size_t i = pos_;
+  while (i < n && isBlank(line_[i])) ++i;
+  if (sep_ == Separator::space && i == n) {  // blanks at the end are no field
+    ended_ = true;
     return false;
   }
+  std::size_t end = 0;
+  if (i < n && line_[i] == '"') {
+    buf.clear();
+    std::size_t j = i + 1;
+    for (;;) {
+      const std::size_t q = line_.find('"', j);
+      if (q == std::string_view::npos) {  // unclosed: the rest of the line
+        buf.append(line_.substr(j));
+        j = n;
+        break;
+      }
+      buf.append(line_.substr(j, q - j));
+      j = q + 1;
+      if (j < n && line_[j] == '"') {
+        buf += '"';
+        ++j;
+        continue;
+      }
+      break;
+    }
+    end = endOf(j);  // text after the closing quote is ignored
+    text = buf;
+  } else {
+    end = endOf(i);
+    text = line_.substr(i, end - i);
+  }
+  if (end >= n) {
+    ended_ = true;
+  } else {
+    pos_ = end + 1;
+  }
   return true;
+}
+
+bool FieldSplit::plainNumber(double& value, bool& number) {
+  if (ended_ || sep_ == Separator::semicolon) return false;
+  const std::size_t n = line_.size();
+  std::size_t i = pos_;
+  while (i < n && isBlank(line_[i])) ++i;
+  // A quoted field, the end of the line or white space that is no separator
+  // takes the general way.
+  if (i == n || line_[i] == '"' || (isSpace(line_[i]) && !isBlank(line_[i])) || separates(line_[i], sep_)) return false;
+  std::size_t end = i;
+  number = scanNumber(line_, end, value);
+  while (end < n && !separates(line_[end], sep_)) ++end;  // text after the number is ignored
+  if (end >= n) {
+    ended_ = true;
+  } else {
+    pos_ = end + 1;
+  }
+  return true;
+}
+
+bool RowScanner::nextField(double& value) {
+  // Most fields are a number as it stands: read in the line itself.
+  bool number = false;
+  if (split_.plainNumber(value, number)) return number;
+  std::string_view text;
+  if (!split_.next(text, field_)) return false;
+  if (allBlank(text)) {
+    value = 0.0;
+    return !first_;  // a line whose first field is empty is no row
+  }
+  if (sep_ == Separator::semicolon && text.find(',') != std::string_view::npos) {
+    if (text.data() != field_.data()) field_.assign(text);
+    std::replace(field_.begin(), field_.end(), ',', '.');
+    text = field_;
+  }
+  std::size_t at = 0;
+  return scanNumber(text, at, value);
+}
+
+std::vector<std::string> fieldsOf(std::string_view line, Separator separator) {
+  std::vector<std::string> names;
+  const auto add = [&](std::string_view text) {
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    names.emplace_back(text);
+  };
+  if (separator == Separator::tab || separator == Separator::automatic) {
+    // Several tabs count as one, as between numbers.
+    std::size_t at = 0;
+    while (at <= line.size()) {
+      const std::size_t tab = std::min(line.find('\t', at), line.size());
+      if (!allBlank(line.substr(at, tab - at))) add(line.substr(at, tab - at));
+      at = tab + 1;
+    }
+    return names;
+  }
+  if (separator == Separator::space) {
+    std::size_t at = 0;
+    while (at < line.size() && isBlank(line[at])) ++at;
+    if (at < line.size() && line[at] == '#') line.remove_prefix(at + 1);
+  }
+  FieldSplit split(line, separator);
+  std::string buf;
+  std::string_view text;
+  while (split.next(text, buf)) add(text);
+  return names;
 }
 
 LineReader::LineReader(int fd, std::size_t chunk, std::size_t cap)
@@ -177,12 +329,32 @@ std::size_t LineReader::nextOf(char c, std::size_t& found) const {
   return found;
 }
 
+// Of a line longer than cap, given by its first cap + kPeek bytes (or all of
+// it), the whole fields within the cap.
+std::string_view cutAtCap(std::string_view line, std::size_t cap, Separator sep) {
+  if (sep != Separator::tab && sep != Separator::automatic) {
+    // Up to the last separator within the cap (all of the cap when a separator follows it).
+    if (cap < line.size() && separates(line[cap], sep)) return line.substr(0, cap);
+    for (std::size_t p = std::min(cap, line.size()); p-- > 0;) {
+      if (separates(line[p], sep)) return line.substr(0, p);
+    }
+    return line.substr(0, 0);
+  }
+  // The last field within the cap stays if its number ends by the cap.
+  const std::size_t tab = cap == 0 ? std::string_view::npos : line.rfind('\t', cap - 1);
+  std::size_t pos = tab == std::string_view::npos ? 0 : tab + 1;
+  double value = 0.0;
+  const bool whole = cap > 0 && scanNumber(line, pos, value) && pos <= cap;
+  return line.substr(0, whole ? cap : tab == std::string_view::npos ? 0 : tab);
+}
+
 LineReader::Result LineReader::next(std::string_view& text) {
   line_.clear();
   cut_ = false;
   std::size_t length = 0;  // of the whole line, also past what is kept
   bool any = false;
   bool ended = false;  // by a line end rather than the end of the source
+  const char* inPlace = nullptr;  // the line, when it lies wholly in the chunk
   for (;;) {
     if (at_ == have_ && !fill()) {
       if (failed_) return error;
@@ -198,10 +370,15 @@ LineReader::Result LineReader::next(std::string_view& text) {
     }
     const std::size_t stop = std::min(nextOf('\n', lf_), nextOf('\r', cr_));
     const std::size_t take = stop - at_;
+    if (!any && stop < have_) {
+      inPlace = chunk_.data() + at_;
+    } else {
+      // Only a line that goes on past the chunk is copied. A few bytes past
+      // the cap tell whether a number ends at it.
+      const std::size_t keep = cap_ + kPeek;
+      if (line_.size() < keep) line_.append(chunk_.data() + at_, std::min(take, keep - line_.size()));
+    }
     any = true;
-    // A few bytes past the cap tell whether a number ends at it.
-    const std::size_t keep = cap_ + kPeek;
-    if (line_.size() < keep) line_.append(chunk_.data() + at_, std::min(take, keep - line_.size()));
     length += take;
     at_ = stop;
     if (stop < have_) {
@@ -213,20 +390,152 @@ LineReader::Result LineReader::next(std::string_view& text) {
   }
   if (!any || (wholeLines_ && !ended)) return end;
   consumed_ = base_ + at_;
+  text = inPlace ? std::string_view(inPlace, length) : std::string_view(line_);
   cut_ = length > cap_;
-  if (cut_) {
-    // Whole fields only: the last one within the cap stays if its number ends by the cap.
-    const std::size_t tab = cap_ == 0 ? std::string::npos : line_.rfind('\t', cap_ - 1);
-    std::size_t pos = tab == std::string::npos ? 0 : tab + 1;
-    double value = 0.0;
-    const bool whole = cap_ > 0 && scanNumber(line_, pos, value) && pos <= cap_;
-    line_.resize(whole ? cap_ : tab == std::string::npos ? 0 : tab);
-  }
-  text = line_;
+  if (cut_) text = cutAtCap(text.substr(0, cap_ + kPeek), cap_, sep_);
   return line;
 }
 
-std::vector<std::string> headingNames(std::string_view line, int columns) {
+bool LineReader::nextLines(std::string_view& block) {
+  for (;;) {
+    if (at_ == have_ && !fill()) return false;  // next() tells the end or the error
+    if (!afterCr_) break;
+    afterCr_ = false;
+    if (chunk_[at_] == '\n') ++at_;  // the LF of a CR LF the last lines ended in
+    consumed_ = base_ + at_;
+  }
+  const char* const from = chunk_.data() + at_;
+  const std::size_t size = have_ - at_;
+  const void* lf = ::memrchr(from, '\n', size);
+  const void* cr = ::memrchr(from, '\r', size);
+  const char* last = std::max(static_cast<const char*>(lf), static_cast<const char*>(cr));
+  if (!last) return false;
+  block = std::string_view(from, static_cast<std::size_t>(last - from) + 1);
+  afterCr_ = *last == '\r';
+  at_ += block.size();
+  consumed_ = base_ + at_;
+  lf_ = cr_ = SIZE_MAX;
+  cut_ = false;
+  return true;
+}
+
+namespace {
+
+// Calls row(values, count) for every row of the whole lines in block, as
+// LineReader and RowScanner give them one at a time; false as soon as row is.
+// The last text line before the first row: the heading that names the columns.
+struct HeadingWatch {
+  std::string* heading = nullptr;  // null: not asked for
+  bool rows = false;               // a row has come
+  bool seen = false;               // heading holds a line seen here
+  void text(std::string_view line, bool cut) {
+    if (!heading || rows || line.find_first_not_of(" \t\r\v\f") == std::string_view::npos) return;
+    heading->assign(line.size() > kHeadingCap || cut ? std::string_view() : line);
+    seen = true;
+  }
+};
+
+template <class Row>
+bool rowsOf(std::string_view block, Separator sep, std::size_t cap, std::vector<double>& values, Row&& row,
+            HeadingWatch& watch) {
+  const char* p = block.data();
+  const char* const e = p + block.size();
+  const char* lf = nullptr;  // the next LF and CR at or after p, once searched (e: none)
+  const char* cr = nullptr;
+  const auto nextOf = [&](char c, const char*& found) {
+    if (!found || found < p) {
+      const void* q = std::memchr(p, c, static_cast<std::size_t>(e - p));
+      found = q ? static_cast<const char*>(q) : e;
+    }
+    return found;
+  };
+  while (p < e) {
+    const char* const q = std::min(nextOf('\n', lf), nextOf('\r', cr));
+    std::string_view line(p, static_cast<std::size_t>(q - p));
+    const bool cut = line.size() > cap;
+    if (cut) line = cutAtCap(line.substr(0, cap + LineReader::kPeek), cap, sep);
+    values.clear();
+    RowScanner fields(line, sep);
+    for (double v = 0.0; fields.next(v);) values.push_back(v);
+    if (values.empty()) {
+      watch.text(line, cut);
+    } else {
+      watch.rows = true;
+      if (!row(values.data(), values.size())) return false;
+    }
+    p = q + 1;
+    if (q < e && *q == '\r' && p < e && *p == '\n') ++p;
+  }
+  return true;
+}
+
+// The rows of a stretch of whole lines: their values one after another, and
+// how many each row has.
+struct RowList {
+  std::vector<double> values;
+  std::vector<std::uint32_t> counts;
+  bool uniform = true;  // every row as long as the first
+  APlotStore::Span x, y;  // of the abscissae and of the ordinates, in file order
+  std::string heading;    // the last text line before its first row
+  bool headingSeen = false;
+};
+
+// Splits block at line ends into up to parts.size() stretches and fills each
+// list from its stretch on a thread of its own.
+void parseInParts(std::string_view block, Separator sep, std::size_t cap, std::vector<RowList>& parts) {
+  const std::size_t n = parts.size();
+  std::vector<std::string_view> pieces;
+  std::size_t at = 0;
+  for (std::size_t k = 1; k <= n; ++k) {
+    std::size_t end = block.size();
+    if (k < n) {
+      // After the first LF from the even share on: never between CR and LF.
+      const std::size_t want = std::max(at, block.size() * k / n);
+      const std::size_t lf = block.find('\n', want);
+      end = lf == std::string_view::npos ? block.size() : lf + 1;
+    }
+    pieces.push_back(block.substr(at, end - at));
+    at = end;
+  }
+  const auto parse = [&](std::size_t k) {
+    RowList& list = parts[k];
+    list.values.clear();  // the room of the chunk before is kept
+    list.counts.clear();
+    list.uniform = true;
+    list.x = list.y = {};
+    HeadingWatch watch{&list.heading};
+    std::vector<double> values;
+    const auto add = [&list](const double* v, std::size_t count) {
+      list.values.insert(list.values.end(), v, v + count);
+      list.uniform = list.uniform && (list.counts.empty() || list.counts.front() == count);
+      list.counts.push_back(static_cast<std::uint32_t>(count));
+      list.x.add(v[0]);
+      for (std::size_t c = 1; c < count; ++c) list.y.add(v[c]);
+      return true;
+    };
+    rowsOf(pieces[k], sep, cap, values, add, watch);
+    list.headingSeen = watch.seen;
+  };
+  std::vector<std::thread> helpers;
+  std::vector<std::size_t> mine = {0};  // the pieces parsed on this thread
+  for (std::size_t k = 1; k < n; ++k) {
+    if (pieces[k].empty()) continue;
+    try {
+      helpers.emplace_back(parse, k);
+    } catch (const std::system_error&) {
+      mine.push_back(k);  // no thread to be had: parsed here, in the same list
+    }
+  }
+  for (const std::size_t k : mine) parse(k);
+  for (std::thread& t : helpers) t.join();
+  for (std::size_t k = 1; k < n; ++k) {
+    if (pieces[k].empty()) parts[k] = {};
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> headingNames(std::string_view line, int columns, Separator separator) {
   if (columns <= 0 || line.size() > kHeadingCap) return {};
   const auto blank = [](char c) { return c == ' ' || c == '\r' || c == '\v' || c == '\f'; };
   const auto trim = [&](std::string_view f) {
@@ -237,18 +546,22 @@ std::vector<std::string> headingNames(std::string_view line, int columns) {
   line = trim(line);
   while (line.starts_with('#')) line.remove_prefix(1);
   std::vector<std::string> fields;
-  for (std::size_t at = 0; at <= line.size();) {
-    const std::size_t tab = std::min(line.find('\t', at), line.size());
-    const std::string_view field = trim(line.substr(at, tab - at));
-    if (!field.empty()) {
-      // A name is shown on one line: control characters become blanks.
-      std::string name(field);
-      for (char& c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-      }
-      fields.push_back(std::move(name));
+  if (separator == Separator::tab || separator == Separator::automatic) {
+    for (std::size_t at = 0; at <= line.size();) {
+      const std::size_t tab = std::min(line.find('\t', at), line.size());
+      const std::string_view field = trim(line.substr(at, tab - at));
+      if (!field.empty()) fields.emplace_back(field);
+      at = tab + 1;
     }
-    at = tab + 1;
+  } else {
+    fields = fieldsOf(line, separator);
+    while (!fields.empty() && fields.back().empty()) fields.pop_back();
+  }
+  // A name is shown on one line: control characters become blanks.
+  for (std::string& name : fields) {
+    for (char& c : name) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    }
   }
   const auto wanted = static_cast<std::size_t>(columns);
   if (fields.empty() || (fields.size() != wanted && fields.size() + 1 != wanted)) return {};
@@ -256,34 +569,35 @@ std::vector<std::string> headingNames(std::string_view line, int columns) {
   return fields;
 }
 
-void nameColumns(APlotStore& store, int set, std::string_view heading) {
+void nameColumns(APlotStore& store, int set, std::string_view heading, Separator separator) {
   if (set < 0 || set >= APlotStore::kMaxSets || store.Buf[set].maxRow <= 0) return;
-  store.setColumnNames(set, headingNames(heading, store.Buf[set].maxCol));
+  store.setColumnNames(set, headingNames(heading, store.Buf[set].maxCol, separator));
 }
 
-ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading) {
+ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading, Separator separator) {
   std::vector<double> values;
-  std::string_view text;
-  bool any = false;
+  HeadingWatch watch{heading};
   if (heading) heading->clear();
+  std::string_view text;
   for (;;) {
-    const LineReader::Result got = lines.next(text);
-    if (got == LineReader::end) return any ? ReadOutcome::done : ReadOutcome::noRows;
-    if (got == LineReader::error) return ReadOutcome::readError;
-    RowScanner fields(text);
-    double value = 0.0;
-    values.clear();
-    while (fields.next(value)) values.push_back(value);
-    if (values.empty()) {  // heading, comment or empty line
-      const bool empty = text.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
-      if (heading && !any && !empty) {
-        const bool tooLong = text.size() > kHeadingCap || lines.wasCut();
-        heading->assign(tooLong ? std::string_view() : text);
-      }
+    // The whole lines in the chunk at once; a line that goes on past it alone.
+    std::string_view block;
+    if (lines.nextLines(block)) {
+      if (!rowsOf(block, separator, lines.cap(), values, row, watch)) return ReadOutcome::poolFull;
       continue;
     }
+    const LineReader::Result got = lines.next(text);
+    if (got == LineReader::end) return watch.rows ? ReadOutcome::done : ReadOutcome::noRows;
+    if (got == LineReader::error) return ReadOutcome::readError;
+    values.clear();
+    RowScanner fields(text, separator);
+    for (double v = 0.0; fields.next(v);) values.push_back(v);
+    if (values.empty()) {
+      watch.text(text, lines.wasCut());
+      continue;
+    }
+    watch.rows = true;
     if (!row(values.data(), values.size())) return ReadOutcome::poolFull;
-    any = true;
   }
 }
 
@@ -291,7 +605,8 @@ namespace {
 
 // Appends every row of the lines into the set being filled from row
 // firstRow on, then ends the set; the heading (when asked for) as scanRows finds it.
-ReadOutcome appendRows(APlotStore& store, LineReader& lines, int firstRow, std::string* heading) {
+ReadOutcome appendRows(APlotStore& store, LineReader& lines, int firstRow, std::string* heading,
+                       Separator separator) {
   int row = firstRow;
   const ReadOutcome outcome = scanRows(lines, [&](const double* values, std::size_t count) {
     for (std::size_t col = 0; col < count; ++col) {
@@ -299,22 +614,14 @@ ReadOutcome appendRows(APlotStore& store, LineReader& lines, int firstRow, std::
     }
     ++row;
     return true;
-  }, heading);
+  }, heading, separator);
   store.endSet();
   return outcome;
 }
 
 }  // namespace
 
-ReadOutcome readRows(APlotStore& store, LineReader& lines) {
-  const int set = store.NumBuf - 1;
-  std::string heading;
-  const ReadOutcome outcome = appendRows(store, lines, 0, &heading);
-  nameColumns(store, set, heading);
-  return outcome;
-}
-
-ReadOutcome readWholeLines(APlotStore& store, int fd, FollowRead& at) {
+ReadOutcome readWholeLines(APlotStore& store, int fd, FollowRead& at, Separator separator) {
   const int b = store.NumBuf - 1;
   if (b < 0 || b >= APlotStore::kMaxSets) return ReadOutcome::tooManySets;
   std::uint64_t read = 0;
@@ -336,17 +643,156 @@ ReadOutcome readWholeLines(APlotStore& store, int fd, FollowRead& at) {
     }
   });
   lines.setWholeLines(true);
+  lines.cutFieldsOf(separator);
   if (at.offset > 0) lines.startMidFile();
   const int before = store.Buf[b].maxRow;
   std::string heading;
-  const ReadOutcome outcome = appendRows(store, lines, before, before == 0 ? &heading : nullptr);
+  const ReadOutcome outcome = appendRows(store, lines, before, before == 0 ? &heading : nullptr, separator);
   at.rowsAdded = store.Buf[b].maxRow - before;
   if (!heading.empty()) at.heading = heading;
   // Names as wide as the rows are now.
-  if (at.rowsAdded > 0 && !at.heading.empty()) nameColumns(store, b, at.heading);
+  if (at.rowsAdded > 0 && !at.heading.empty()) nameColumns(store, b, at.heading, separator);
   // A full pool ends in the middle of a line: the rest of the file is not taken.
   if (outcome != ReadOutcome::poolFull) at.offset += lines.consumed();
   return outcome;
+}
+
+ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator, unsigned threads) {
+  int row = 0;
+  const int set = store.NumBuf - 1;
+  std::string heading;
+  const auto append = [&](const double* v, std::size_t count) {
+    if (!store.appendRow(row, v, count)) return false;
+    ++row;
+    return true;
+  };
+  std::vector<RowList> parts(std::max(threads, 1u));
+  const auto all = [&] {
+    if (parts.size() == 1) return scanRows(lines, append, &heading, separator);
+    std::vector<double> values;
+    HeadingWatch watch{&heading};
+    std::string_view text;
+    for (;;) {
+      std::string_view block;
+      if (lines.nextLines(block)) {
+        parseInParts(block, separator, lines.cap(), parts);
+        std::int64_t cells = 0;
+        for (const RowList& part : parts) cells += static_cast<std::int64_t>(part.values.size());
+        store.prepare(cells, static_cast<unsigned>(parts.size()));
+        for (const RowList& part : parts) {
+          if (!watch.rows) {
+            if (part.headingSeen) heading = part.heading;
+            watch.rows = !part.counts.empty();
+          }
+          const double* v = part.values.data();
+          for (std::size_t r = 0; r < part.counts.size(); ++r) {
+            // Rows all of one width go in at once as soon as the set has one like them.
+            if (part.uniform && store.appendRows(row, v, part.counts.size() - r, part.counts[r], part.x, part.y)) {
+              row += static_cast<int>(part.counts.size() - r);
+              break;
+            }
+            if (!append(v, part.counts[r])) return ReadOutcome::poolFull;
+            v += part.counts[r];
+          }
+        }
+        continue;
+      }
+      const LineReader::Result got = lines.next(text);
+      if (got == LineReader::end) return row > 0 ? ReadOutcome::done : ReadOutcome::noRows;
+      if (got == LineReader::error) return ReadOutcome::readError;
+      values.clear();
+      RowScanner fields(text, separator);
+      for (double v = 0.0; fields.next(v);) values.push_back(v);
+      if (values.empty()) {
+        watch.text(text, lines.wasCut());
+        continue;
+      }
+      watch.rows = true;
+      if (!append(values.data(), values.size())) return ReadOutcome::poolFull;
+    }
+  };
+  const ReadOutcome outcome = all();
+  store.endSet();
+  nameColumns(store, set, heading, separator);
+  return outcome;
+}
+
+namespace {
+
+// Files from this size on are read by every core: each takes a share of a
+// chunk of kShare bytes per core.
+constexpr std::int64_t kParallelFrom = std::int64_t{8} << 20;
+constexpr std::int64_t kParallelFromCompressed = std::int64_t{2} << 20;
+constexpr std::size_t kShare = std::size_t{2} << 20;
+constexpr std::size_t kSimpleChunk = 256 * 1024;
+
+// Below this many free values in the pool a large file fills it within its
+// first chunk, and parsing a whole chunk ahead on every core is wasted.
+constexpr std::int64_t kParallelRoom = std::int64_t{1} << 20;
+
+// Threads and chunk size for reading the file into the set begun last.
+std::pair<unsigned, std::size_t> tuningFor(const APlotStore& store, int fd, bool compressed) {
+  struct stat st {};
+  const std::int64_t size = ::fstat(fd, &st) == 0 ? std::int64_t{st.st_size} : 0;
+  const int set = std::max(store.NumBuf.load() - 1, 0);
+  const std::int64_t room = store.poolSize() - store.Buf[set].StartBuf;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  if (cores == 1 || room < kParallelRoom || size < (compressed ? kParallelFromCompressed : kParallelFrom))
+    return {1u, kSimpleChunk};
+  return {cores, cores * kShare};
+}
+
+}  // namespace
+
+FileBytes::FileBytes(int fd, bool compressed) : fd_(fd) {
+  if (!compressed) return;
+  // The archive gets a descriptor of its own to close; the caller's stays open.
+  const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  gzFile gz = own < 0 ? nullptr : ::gzdopen(own, "rb");
+  if (!gz) {
+    if (own >= 0) ::close(own);
+    failed_ = true;
+    return;
+  }
+  ::gzbuffer(gz, 256 * 1024);
+  gz_ = gz;
+}
+
+FileBytes::~FileBytes() {
+  if (gz_) ::gzclose(static_cast<gzFile>(gz_));
+}
+
+long FileBytes::read(char* buf, std::size_t size) {
+  if (failed_) return -1;
+  if (!gz_) {
+    for (;;) {
+      const ssize_t n = ::read(fd_, buf, size);
+      if (n >= 0) {
+        read_ += static_cast<std::uint64_t>(n);
+        return static_cast<long>(n);
+      }
+      if (errno != EINTR) return -1;
+    }
+  }
+  gzFile gz = static_cast<gzFile>(gz_);
+  const int n = ::gzread(gz, buf, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+  const z_off_t at = ::gzoffset(gz);
+  if (at > 0) read_ = static_cast<std::uint64_t>(at);
+  if (n < 0) return -1;
+  // A cut-off archive ends early with an error of its own.
+  int err = Z_OK;
+  if (n == 0) ::gzerror(gz, &err);
+  return err == Z_OK ? n : -1;
+}
+
+std::uint64_t FileBytes::fileBytesRead() const { return read_; }
+
+ReadOutcome readRows(APlotStore& store, int fd, Format format) {
+  const auto [threads, chunk] = tuningFor(store, fd, format.compressed);
+  FileBytes bytes(fd, format.compressed);
+  LineReader lines([&bytes](char* buf, std::size_t size) { return bytes.read(buf, size); }, chunk);
+  lines.cutFieldsOf(format.separator);
+  return readRows(store, lines, format.separator, threads);
 }
 
 ReadMessage messageFor(ReadOutcome outcome) {
@@ -545,14 +991,17 @@ ReadOutcome ADataFiles::readFile() {
 }
 
 ReadOutcome ADataFiles::readFile(InputFile file) {
+  return readFile(std::move(file), formatFor(filename.str(), fileSeparator));
+}
+
+ReadOutcome ADataFiles::readFile(InputFile file, Format format) {
   APlotStore* store = dataStore();
   if (!store || !file.isOpen()) return ReadOutcome::cannotOpen;
   if (!store->newBuffer()) return ReadOutcome::tooManySets;
   // The legend and the column dialog tell sets apart by their files' names.
   const std::string& name = filename.str();
   store->setSetFile(store->NumBuf - 1, name.substr(name.find_last_of('/') + 1));
-  LineReader lines(file.fd());
-  return readRows(*store, lines);
+  return readRows(*store, file.fd(), format);
 }
 
 bool ADataFiles::Reader() {

@@ -40,10 +40,36 @@ class InputFile {
 InputFile openInput(const std::string& name);
 
 enum class ReadOutcome;  // below
+
+// What separates the fields of a line. automatic takes it from the file's
+// name: comma for .csv, tab for every other name; a .gz suffix is looked
+// through (x.csv.gz is comma).
+enum class Separator { automatic, tab, comma, semicolon, space };
+
+// How a file is read: its separator (never automatic) and whether it is a
+// gzip archive.
+struct Format {
+  Separator separator = Separator::tab;
+  bool compressed = false;
+  bool operator==(const Format&) const = default;
+};
+
+// Whether c separates fields under sep (a tab under tab and automatic).
+bool separates(char c, Separator sep);
+// Whether name ends in .gz: such a file is read through zlib.
+bool isCompressed(std::string_view name);
+// The format name is read in under the choice (automatic: by the name).
+Format formatFor(std::string_view name, Separator choice);
+// The word a choice goes by on command lines: tab, comma, semicolon, space
+// ("" for automatic); and back (false for an unknown word).
+const char* separatorWord(Separator choice);
+bool separatorFromWord(std::string_view word, Separator& choice);
 }  // namespace datafile
 
-// The current data file, read by Reader and written by Saver.
+// The current data file, read by Reader and written by Saver, and the
+// separator choice it was opened with.
 extern IString filename;
+extern datafile::Separator fileSeparator;
 
 class ADataFiles {
  public:
@@ -51,7 +77,8 @@ class ADataFiles {
 
   bool Reader();     // reads filename into a new data set; a failure shows its message
   datafile::ReadOutcome readFile();  // the same, showing nothing
-  datafile::ReadOutcome readFile(datafile::InputFile file);
+  datafile::ReadOutcome readFile(datafile::InputFile file);  // in filename's format
+  datafile::ReadOutcome readFile(datafile::InputFile file, datafile::Format format);
   bool Saver();      // writes every set into filename
   // Opens name for Reader; when it is not a file that can be read, tells the
   // user and returns a closed file. Nothing loaded need be given up for it.
@@ -96,20 +123,60 @@ inline constexpr std::size_t kLineCap = std::size_t{1} << 20;
 // a double reads as the nearest subnormal, or zero with its sign. On success pos is just past the number.
 bool scanNumber(std::string_view text, std::size_t& pos, double& value);
 
+// The fields of a line under comma, semicolon or space, one at a time.
+class FieldSplit {
+ public:
+  FieldSplit(std::string_view line, Separator sep) : line_(line), sep_(sep) {}
+  // The next field's text, quotes taken off (a quoted one is gathered in buf);
+  // false when the line has no further field.
+  bool next(std::string_view& text, std::string& buf);
+  // The next field read as a number in place, when it is neither quoted,
+  // empty nor (with semicolons) to be copied: true, and number says whether
+  // it is one. False, with nothing taken, for every other field.
+  bool plainNumber(double& value, bool& number);
+
+ private:
+  std::size_t endOf(std::size_t from) const;  // where the field from there ends
+
+  std::string_view line_;
+  Separator sep_;
+  std::size_t pos_ = 0;
+  bool ended_ = false;
+};
+
 // The values of one row, in column order. The first value is the number the
-// line starts with; every tab after a value starts the next field, white space
-// before its number skipped; the first field that is not a number ends the row.
+// line starts with; the first field that is not a number ends the row, and
+// text right after a number is ignored up to the next separator.
+// tab: every tab after a value starts the next field, white space before its
+// number skipped (so several tabs count as one).
+// comma, semicolon: every separator starts a field; a field may be quoted
+// ("a, b", "" inside for a quote); an empty field reads as 0; a line whose
+// first field is empty is no row. With semicolons a decimal comma is read as
+// a point.
+// space: any run of spaces and tabs separates; leading ones are ignored.
 class RowScanner {
  public:
-  explicit RowScanner(std::string_view line) : line_(line) {}
+  explicit RowScanner(std::string_view line, Separator separator = Separator::tab)
+      : line_(line), sep_(separator), split_(line, separator) {}
   bool next(double& value);
 
  private:
+  bool nextTab(double& value);
+  bool nextField(double& value);
+
   std::string_view line_;
+  Separator sep_;
   std::size_t pos_ = 0;
   bool first_ = true;
   bool done_ = false;
+  FieldSplit split_;
+  std::string field_;  // a quoted field or one with a decimal comma, as read
 };
+
+// The fields of a line as text, quotes taken off: for a heading line of
+// names. With white space as separator a leading '#' (a comment mark) is
+// left out.
+std::vector<std::string> fieldsOf(std::string_view line, Separator separator);
 
 // Whole lines of a file, read in chunks. A line ends at LF, CR or CR LF; the
 // line end is not part of the line, and a UTF-8 byte-order mark at the start
@@ -126,10 +193,22 @@ class LineReader {
   explicit LineReader(int fd, std::size_t chunk = 64 * 1024, std::size_t cap = kLineCap);
   explicit LineReader(Source source, std::size_t chunk = 64 * 1024, std::size_t cap = kLineCap);
 
+  // Where a line past the cap may be cut: at tabs (the default), or at the
+  // fields of another separator.
+  void cutFieldsOf(Separator separator) { sep_ = separator; }
+
   // The next line; valid until the next call.
   Result next(std::string_view& text);
+  // Every whole line left in the chunk at once, up to and with the last line
+  // end in it (lines as next() would give them, ends included, none cut to
+  // the cap yet); false when there is none, and next() gives the line that
+  // goes on past the chunk, or the end. Valid until the next call.
+  bool nextLines(std::string_view& block);
   // Whether the line last returned was longer than the cap.
   bool wasCut() const { return cut_; }
+  std::size_t cap() const { return cap_; }
+
+  static constexpr std::size_t kPeek = 3;  // "e+5": what may still follow a number at the cap
 
   // Whole lines only: a last line without its line end is left unread (a
   // writer may still be adding to it) and not counted in consumed().
@@ -141,7 +220,6 @@ class LineReader {
 
  private:
   static constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  static constexpr std::size_t kPeek = 3;  // "e+5": what may still follow a number at the cap
 
   bool fill();
   std::size_t nextOf(char c, std::size_t& found) const;
@@ -156,6 +234,7 @@ class LineReader {
   bool started_ = false;
   bool afterCr_ = false;  // the last line ended in CR: an LF right after it belongs to it
   bool failed_ = false;
+  Separator sep_ = Separator::tab;
   bool wholeLines_ = false;
   std::uint64_t base_ = 0;      // bytes of the source before the chunk
   std::uint64_t consumed_ = 0;
@@ -170,17 +249,22 @@ struct ReadMessage {
 };
 ReadMessage messageFor(ReadOutcome outcome);  // both null for done
 
+// Of a line longer than cap, given by its first cap + LineReader::kPeek bytes
+// (or all of it), the whole fields within the cap: no number is read cut in two.
+std::string_view cutAtCap(std::string_view line, std::size_t cap, Separator sep);
+
 // Longest heading line that can name columns; a longer one names none.
 inline constexpr std::size_t kHeadingCap = 64 * 1024;
 
 // The names a heading line gives a set of the given number of columns: its
-// fields split by tabs (runs of tabs are one separator, blanks around a
-// field and a leading '#' are dropped) when there are as many as columns, or
-// one fewer (then the abscissa has no name). Index = column, "" for none;
-// empty when the line names nothing.
-std::vector<std::string> headingNames(std::string_view line, int columns);
+// fields (under tab, runs of tabs are one separator; under comma and
+// semicolon fields may be quoted and empty ones keep their place, those at
+// the end dropped; blanks around a field and a leading '#' are dropped)
+// when there are as many as columns, or one fewer (then the abscissa has no
+// name). Index = column, "" for none; empty when the line names nothing.
+std::vector<std::string> headingNames(std::string_view line, int columns, Separator separator = Separator::tab);
 // Names the columns of a set whose rows are all stored from its heading line.
-void nameColumns(APlotStore& store, int set, std::string_view heading);
+void nameColumns(APlotStore& store, int set, std::string_view heading, Separator separator = Separator::tab);
 
 // Hands every row of numbers in the lines to row(values, count), in order;
 // a row it refuses ends the scan with poolFull. Otherwise done, noRows when
@@ -188,11 +272,44 @@ void nameColumns(APlotStore& store, int set, std::string_view heading);
 // last text line before the first row (empty lines aside; none when longer
 // than kHeadingCap), for headingNames.
 using RowSink = std::function<bool(const double* values, std::size_t count)>;
-ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading = nullptr);
+// The last text line before the first row goes into heading, when asked for.
+ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading = nullptr,
+                     Separator separator = Separator::tab);
+
+// The bytes an opened file's lines are read from: the file's own, or what
+// its gzip archive holds.
+class FileBytes {
+ public:
+  FileBytes(int fd, bool compressed);
+  ~FileBytes();
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+
+  // As LineReader::Source: the count, 0 at the end, -1 on an error or a
+  // damaged archive.
+  long read(char* buf, std::size_t size);
+  // How much of the file itself has been read so far.
+  std::uint64_t fileBytesRead() const;
+
+ private:
+  int fd_;
+  void* gz_ = nullptr;  // the archive (gzFile), when compressed
+  bool failed_ = false;
+  std::uint64_t read_ = 0;
+};
 
 // Appends every row of the lines into the set being filled, then ends the
 // set; the last text line before the first row names its columns.
-ReadOutcome readRows(APlotStore& store, LineReader& lines);
+// With several threads each chunk's whole lines are split among them; the
+// rows go into the store in file order, so the store, the outcome and where
+// a full pool stops are the same as one thread's.
+ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator = Separator::tab,
+                     unsigned threads = 1);
+
+// Reads every line of an opened file in the format into the set being
+// filled, then ends the set. A damaged archive is a read error, with the rows
+// before it kept.
+ReadOutcome readRows(APlotStore& store, int fd, Format format);
 
 // Continues the last data set with the whole lines of an open file from byte
 // offset on, its rows after those it has (from the start: a byte-order mark
@@ -207,7 +324,7 @@ struct FollowRead {
   bool more = false;    // the limit ended the read before the file's end
   std::string heading;  // found while the set had no rows; kept for the next read
 };
-ReadOutcome readWholeLines(APlotStore& store, int fd, FollowRead& at);
+ReadOutcome readWholeLines(APlotStore& store, int fd, FollowRead& at, Separator separator = Separator::tab);
 
 // A value as it is written: fixed notation with six decimals, or with as many
 // more as it takes to read back as the same double.

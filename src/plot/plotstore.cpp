@@ -7,6 +7,9 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -173,6 +176,83 @@ bool APlotStore::appendPoint(int nRow, int nCol, double val) {
   return true;
 }
 
+bool APlotStore::appendRow(int nRow, const double* vals, std::size_t count) {
+  const int b = NumBuf - 1;
+  if (b < 0 || nRow < 0) return false;
+  BufInfo& set = Buf[b];
+  const std::int64_t cols = set.maxCol;
+  const std::int64_t start = std::int64_t{set.StartBuf} + std::int64_t{nRow} * cols;
+  // The usual row: the next one, no wider than the set, inside the pool.
+  // Anything else goes value by value.
+  if (nRow != set.maxRow || nRow == 0 || count == 0 || static_cast<std::int64_t>(count) > cols ||
+      start + cols > pool_) {
+    for (std::size_t c = 0; c < count; ++c) {
+      if (!appendPoint(nRow, static_cast<int>(c), vals[c])) return false;
+    }
+    return true;
+  }
+  endRow(b, cols);
+  for (std::int64_t i = static_cast<std::int64_t>(count); i < cols; ++i) buffer[start + i] = 0.0;
+  set.maxRow = nRow + 1;
+  lastRow_[b] = {static_cast<std::int64_t>(count), 0};
+  for (std::size_t c = 0; c < count; ++c) {
+    buffer[start + static_cast<std::int64_t>(c)] = vals[c];
+    extend(c == 0 ? 0 : 1, vals[c]);
+  }
+  touched(start + cols);
+  if (b + 1 < kMaxSets) Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(start + cols, pool_));
+  return true;
+}
+
+bool APlotStore::appendRows(int nRow, const double* vals, std::size_t rows, std::size_t width, const Span& x,
+                            const Span& y) {
+  const int b = NumBuf - 1;
+  if (b < 0 || nRow <= 0 || rows == 0) return false;
+  BufInfo& set = Buf[b];
+  const std::int64_t cols = set.maxCol;
+  const std::int64_t start = std::int64_t{set.StartBuf} + std::int64_t{nRow} * cols;
+  const std::int64_t cells = static_cast<std::int64_t>(rows) * cols;
+  if (nRow != set.maxRow || static_cast<std::int64_t>(width) != cols || lastRow_[b].stored < cols ||
+      start + cells > pool_ || std::int64_t{nRow} + static_cast<std::int64_t>(rows) > INT32_MAX)
+    return false;
+  for (std::int64_t i = 0; i < cells; ++i) buffer[start + i] = vals[i];
+  touched(start + cells);
+  set.maxRow = static_cast<std::int32_t>(nRow + static_cast<std::int64_t>(rows));
+  lastRow_[b] = {cols, 0};
+  extend(0, x);
+  extend(1, y);
+  if (b + 1 < kMaxSets) Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(start + cells, pool_));
+  return true;
+}
+
+void APlotStore::prepare(std::int64_t cells, unsigned threads) {
+  const int b = NumBuf - 1;
+  if (b < 0 || cells <= 0) return;
+  const BufInfo& set = Buf[b];
+  // Cells past the set's end belong to no set yet and read as 0.0 already.
+  const std::int64_t end = std::int64_t{set.StartBuf} + std::int64_t{set.maxRow} * set.maxCol;
+  const std::int64_t from = std::max<std::int64_t>(end, used_);
+  const std::int64_t to = std::min(end + cells, pool_);
+  if (to <= from) return;
+  constexpr std::int64_t kPage = 4096 / sizeof(double);
+  const auto touch = [this](std::int64_t lo, std::int64_t hi) {
+    for (std::int64_t i = lo; i < hi; i += kPage) buffer[i] = 0.0;
+  };
+  const std::int64_t n = std::max<std::int64_t>(1, std::min<std::int64_t>(threads, (to - from) / (kPage * 64)));
+  std::vector<std::thread> helpers;
+  for (std::int64_t k = 1; k < n; ++k) {
+    const std::int64_t lo = from + (to - from) * k / n, hi = from + (to - from) * (k + 1) / n;
+    try {
+      helpers.emplace_back(touch, lo, hi);
+    } catch (const std::system_error&) {
+      touch(lo, hi);
+    }
+  }
+  touch(from, from + (to - from) / n);
+  for (std::thread& t : helpers) t.join();
+  touched(to);
+}
+
 void APlotStore::endSet() {
   const int b = NumBuf - 1;
   if (b < 0 || b >= kMaxSets) return;
@@ -213,6 +293,13 @@ void APlotStore::endRow(int b, std::int64_t width) {
   const bool noAbscissa = last.lowest > 0;
   if (noAbscissa) extend(0, 0.0);
   if (width - last.stored > (noAbscissa ? 1 : 0)) extend(1, 0.0);
+}
+
+// As extending by each of the span's values in turn.
+void APlotStore::extend(int nCol, const Span& span) {
+  if (!span.any) return;
+  extend(nCol, span.lo);
+  extend(nCol, span.hi);
 }
 
 // Column 0 widens the abscissa extents, every other column the ordinate ones;

@@ -57,6 +57,33 @@ class APlotStore {
   bool initialize();
   bool newBuffer();
   bool appendPoint(int nRow, int nCol, double val);
+  // Appends count values as columns 0.. of row nRow, as appendPoint one after
+  // another would (false where it would be, with the values before stored).
+  bool appendRow(int nRow, const double* vals, std::size_t count);
+  // The least and the greatest of some values, taken one after another as
+  // the extents take them.
+  struct Span {
+    bool any = false;
+    double lo = 0.0, hi = 0.0;
+    void add(double v) {
+      if (!any) {
+        lo = hi = v;
+        any = true;
+      } else {
+        if (v > hi) hi = v;
+        if (v < lo) lo = v;
+      }
+    }
+  };
+  // Appends rows of exactly width values each from row nRow on, with the
+  // spans of their abscissae and ordinates, as appendRow row by row would:
+  // only where the set already has rows that wide, its last row complete,
+  // and all of them fit the pool. Otherwise stores nothing and returns false.
+  bool appendRows(int nRow, const double* vals, std::size_t rows, std::size_t width, const Span& x, const Span& y);
+  // Takes the memory for the next cells values after the set being filled
+  // from the system, on up to threads threads at once, so that storing them
+  // later does not wait for it page by page. Changes no value.
+  void prepare(std::int64_t cells, unsigned threads);
   // The set being filled is complete: the cells its last row lacks read as
   // 0.0 and count in the extents (a value stored twice into a row counts
   // twice there). newBuffer ends the set before it as well.
@@ -119,6 +146,7 @@ class APlotStore {
   bool widen(BufInfo& set, std::int32_t newCols);
   void clearCells(std::int64_t from, std::int64_t to);
   void extend(int nCol, double val);
+  void extend(int nCol, const Span& span);
   void endRow(int b, std::int64_t width);
 
   std::int64_t pool_;

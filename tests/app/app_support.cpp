@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "app_support.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,16 @@ std::optional<std::string> Person::fileDialog(const std::string& title, const st
   std::optional<std::string> answer = fileAnswers.front();
   fileAnswers.pop_front();
   return answer;
+}
+
+std::size_t Person::fileDialogChoice(const std::vector<std::string>& choices, std::size_t selected) {
+  choicesOffered.emplace_back(choices, selected);
+  if (choiceAnswers.empty()) return selected;
+  const std::string answer = choiceAnswers.front();
+  choiceAnswers.pop_front();
+  const auto it = std::find(choices.begin(), choices.end(), answer);
+  if (it == choices.end()) ADD_FAILURE() << "no choice \"" << answer << "\"";
+  return it == choices.end() ? selected : static_cast<std::size_t>(it - choices.begin());
 }
 
 bool Person::confirmReplace(const std::string& name) {

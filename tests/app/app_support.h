@@ -40,6 +40,10 @@ class Person : public seam::Responder {
   // Answers for the next file dialogs, in order; nullopt is Cancel.
   std::deque<std::optional<std::string>> fileAnswers;
   std::vector<FileDialogSeen> fileDialogs;
+  // Choices offered beside the name, as (texts, the one selected at first),
+  // and the texts to take with the next names; none left keeps the selected one.
+  std::vector<std::pair<std::vector<std::string>, std::size_t>> choicesOffered;
+  std::deque<std::string> choiceAnswers;
   // Whether to agree to replace an existing file, and the names asked about.
   bool agreeToReplace = true;
   std::vector<std::string> replaceAsked;
@@ -59,6 +63,7 @@ class Person : public seam::Responder {
   void messageBox(const std::string& title, const std::string& text) override;
   std::optional<std::string> fileDialog(const std::string& title, const std::string& initialName,
                                         bool save) override;
+  std::size_t fileDialogChoice(const std::vector<std::string>& choices, std::size_t selected) override;
   bool confirmReplace(const std::string& name) override;
   void dialogShown(HWND dlg, unsigned long templateId) override;
   void helpShown(unsigned long panel, const std::string& title) override;

@@ -45,6 +45,7 @@ class MainWindowTest : public ::testing::Test {
     installResources();
     seam::install(&person);
     filename = "DORERE.DAT";
+    fileSeparator = datafile::Separator::automatic;
     resetColumnStates();
   }
 
@@ -53,6 +54,7 @@ class MainWindowTest : public ::testing::Test {
     pumpFor(20ms);
     seam::install(nullptr);
     filename = "DORERE.DAT";
+    fileSeparator = datafile::Separator::automatic;
     resetColumnStates();
   }
 
@@ -845,6 +847,64 @@ TEST_F(MainWindowTest, PrintThatFailsSaysSo) {
   command(IDM_PRINT);
   ASSERT_TRUE(pumpUntil([&] { return !person.boxes.empty(); }, 30s));
   EXPECT_EQ(person.boxes[0], (std::pair<std::string, std::string>{kPrintTitle, kPrintFailed}));
+}
+
+// ---- The separator chosen beside the file name
+
+TEST_F(MainWindowTest, OpenOffersTheSeparatorsAndReadKeepsTheOneTaken) {
+  writeFile("DORERE.DAT", kSetA);
+  writeFile("eu.txt", "Zeit;Wert\n1,5;2,25\n");
+  writeFile("dropped.txt", "7,5;8\n");
+  start();
+
+  person.fileAnswers = {"eu.txt"};
+  person.choiceAnswers = {"Semicolon (decimal comma)"};
+  command(IDM_OPEN);
+  ASSERT_EQ(person.choicesOffered.size(), 1u);
+  const std::vector<std::string> offered = {"Automatic (comma for .csv, else tab)", "Tab", "Comma",
+                                            "Semicolon (decimal comma)", "Spaces and tabs"};
+  EXPECT_EQ(person.choicesOffered[0].first, offered);
+  EXPECT_EQ(person.choicesOffered[0].second, 0u) << "automatic comes first";
+  EXPECT_EQ(plot().valueAt(0, 0, 0), 1.5);
+  EXPECT_EQ(plot().valueAt(0, 0, 1), 2.25);
+
+  // Read takes the file as it was opened.
+  writeFile("eu.txt", "3,5;4,75\n");
+  command(IDM_READ);
+  EXPECT_EQ(plot().valueAt(0, 0, 0), 3.5);
+  EXPECT_EQ(plot().valueAt(0, 0, 1), 4.75);
+
+  // The next dialog offers the choice taken, and a dropped file is read with it.
+  person.fileAnswers = {"DORERE.DAT"};
+  person.choiceAnswers = {"Tab"};
+  command(IDM_IMPORT);
+  ASSERT_EQ(person.choicesOffered.size(), 2u);
+  EXPECT_EQ(person.choicesOffered[1].second, 3u);
+  EXPECT_EQ(plot().NumBuf, 2);
+  EXPECT_EQ(plot().valueAt(1, 1, 1), 4.0);
+  const std::string dropped = (folder.path() / "dropped.txt").string();
+  ASSERT_TRUE(seam::dropFiles(win->handle(), {dropped}));
+  ASSERT_TRUE(pumpUntil([&] { return filename.str() == dropped; }));
+  EXPECT_EQ(plot().valueAt(0, 0, 0), 7.0) << "tab was taken last: 7,5 is 7";
+  EXPECT_TRUE(person.boxes.empty());
+}
+
+TEST_F(MainWindowTest, SaveAsNeedsNoSeparatorAndReadReadsTheSavedTabs) {
+  writeFile("DORERE.DAT", kSetA);
+  writeFile("a.csv", "1,2\n3,4\n");
+  start();
+  person.fileAnswers = {"a.csv"};
+  command(IDM_OPEN);
+  EXPECT_EQ(plot().valueAt(0, 1, 1), 4.0);
+  person.fileAnswers = {"saved.csv"};
+  command(IDM_SAVEAS);
+  EXPECT_EQ(person.choicesOffered.size(), 1u) << "Save As offers no separator";
+  EXPECT_EQ(filename.str(), "saved.csv");
+  command(IDM_READ);
+  EXPECT_EQ(plot().NumBuf, 1);
+  EXPECT_EQ(plot().valueAt(0, 1, 0), 3.0);
+  EXPECT_EQ(plot().valueAt(0, 1, 1), 4.0);
+  EXPECT_TRUE(person.boxes.empty());
 }
 
 // ---- Files dropped on the window

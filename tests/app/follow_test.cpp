@@ -358,6 +358,17 @@ TEST_F(FollowTest, WithNoFileNamedAtStartTheCurrentFileIsFollowed) {
   EXPECT_TRUE(rowsBecome(0, 4));
 }
 
+TEST_F(FollowTest, ACsvFileIsFollowedWithCommas) {
+  apptest::writeFile("grow.csv", "t,v\n1,2\n");
+  filename = "grow.csv";
+  start();
+  follow();
+  append("grow.csv", "2,5\n");
+  ASSERT_TRUE(rowsBecome(0, 2));
+  EXPECT_EQ(plot().valueAt(0, 1, 1), 5.0);
+  EXPECT_EQ(plot().columnName(0, 1), "v");
+}
+
 TEST_F(FollowTest, NewStopsFollowing) {
   apptest::writeFile("grow.dat", rows(0, 3));
   start();

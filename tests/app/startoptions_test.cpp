@@ -41,7 +41,12 @@ TEST(StartOptions, TheProgramsOptionsAndFiles) {
   EXPECT_TRUE(o.follow);
   EXPECT_EQ(o.files, (Args{"a.dat", "b.dat"}));
 
+  ASSERT_EQ(parseStartOptions({"--separator", "semicolon", "eu.txt", "--separator=space"}, o), "");
+  EXPECT_EQ(o.separator, datafile::Separator::space) << "the last one given counts";
+  EXPECT_EQ(o.files, (Args{"eu.txt"}));
+
   ASSERT_EQ(parseStartOptions({}, o), "");
+  EXPECT_EQ(o.separator, datafile::Separator::automatic);
   EXPECT_TRUE(o.columns.empty()) << "no --columns: the start's own column 1";
   EXPECT_EQ(o.poolSize, 0);
   EXPECT_FALSE(o.noSettings);
@@ -67,6 +72,8 @@ TEST(StartOptions, WrongOnesAreSaidInOneLine) {
       {{"-c", "0"}, "bad column list '0' (columns are 1 to 12, e.g. 1,2 or 1-4)"},
       {{"--columns", "4-2"}, "bad column list '4-2' (columns are 1 to 12, e.g. 1,2 or 1-4)"},
       {{"--pool-size", "0"}, "bad pool size '0'"},
+      {{"--separator", "pipe"}, "bad separator 'pipe' (tab, comma, semicolon or space)"},
+      {{"--separator"}, "option '--separator' needs a value (see --help)"},
       {{"--pool-size", "-1"}, "bad pool size '-1'"},
       {{"--pool-size", "12k"}, "bad pool size '12k'"},
       {{"--pool-size", "99999999999999999999"}, "pool size '99999999999999999999' is more than this machine can hold"},

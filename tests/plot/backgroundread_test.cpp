@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <zlib.h>
+
 #include "datafiles_support.h"
 #include "plot/backgroundread.h"
 
@@ -87,6 +89,57 @@ TEST(BackgroundRead, StoresWhatAReadAtOnceStoresInManySlices) {
   // The heading names the columns, as it does for a read at once.
   const std::vector<std::string> names{"time", "value", "other"};
   for (int c = 0; c < 3; ++c) EXPECT_EQ(sliced.columnName(0, c), names[static_cast<std::size_t>(c)]);
+}
+
+// A CSV file and its gzip archive read in the background store what the tab
+// file stores; a cut-off archive ends as a read error with its rows kept.
+TEST(BackgroundRead, ReadsInTheFilesFormat) {
+  TempDir dir;
+  const std::string tab = rows(20000);
+  std::string csv = tab;
+  for (char& c : csv)
+    if (c == '\t') c = ',';
+  writeFile(dir / "rows.dat", tab);
+  writeFile(dir / "rows.csv", csv);
+  const std::string gz = dir / "rows.csv.gz";
+  {
+    gzFile f = gzopen(gz.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(gzwrite(f, csv.data(), static_cast<unsigned>(csv.size())), static_cast<int>(csv.size()));
+    gzclose(f);
+  }
+  const std::string whole = readFile(gz);
+  writeFile(dir / "cut.csv.gz", whole.substr(0, whole.size() / 2));
+  APlotStore atOnce(100000);
+  ASSERT_EQ(readAtOnce(atOnce, dir / "rows.dat"), ReadOutcome::done);
+  struct Case {
+    const char* file;
+    ReadOutcome outcome;
+  };
+  for (const Case& c : {Case{"rows.csv", ReadOutcome::done}, Case{"rows.csv.gz", ReadOutcome::done},
+                        Case{"cut.csv.gz", ReadOutcome::readError}}) {
+    APlotStore sliced(100000);
+    sliced.initialize();
+    ASSERT_TRUE(sliced.newBuffer());
+    ABackgroundRead read(datafile::openInput(dir / c.file), nullptr,
+                         datafile::formatFor(c.file, datafile::Separator::automatic));
+    std::optional<ReadOutcome> o;
+    for (const auto guard = std::chrono::steady_clock::now() + 30s; !o && std::chrono::steady_clock::now() < guard;) {
+      o = read.storeRows(sliced, 1ms);
+      if (!o) std::this_thread::sleep_for(100us);
+    }
+    ASSERT_TRUE(o) << c.file;
+    EXPECT_EQ(*o, c.outcome) << c.file;
+    const Table got = tableOf(sliced, 0), want = tableOf(atOnce, 0);
+    if (c.outcome == ReadOutcome::done) {
+      EXPECT_TRUE(sameBits(got, want)) << c.file;
+      EXPECT_EQ(read.bytesRead(), read.size()) << c.file << ": progress reaches the end of the file";
+    } else {
+      ASSERT_GT(got.size(), 0u);
+      EXPECT_LT(got.size(), want.size());
+      EXPECT_TRUE(sameBits(got, Table(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(got.size()))));
+    }
+  }
 }
 
 TEST(BackgroundRead, GivesTheOutcomesOfAReadAtOnce) {

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/filedlg.h"
@@ -38,9 +39,19 @@ IFileDialog::Settings& IFileDialog::Settings::setFileTypes(std::vector<std::stri
   return *this;
 }
 
+IFileDialog::Settings& IFileDialog::Settings::setChoices(const IString& label, const std::vector<IString>& choices,
+                                                         std::size_t selected) {
+  choiceLabel_ = label;
+  choices_ = choices;
+  selected_ = selected < choices.size() ? selected : 0;
+  return *this;
+}
+
 IFileDialog::IFileDialog(IWindow* /*parent*/, IWindow* owner, const Settings& settings, Style) {
   layer::ensureApplication();
   const bool save = settings.isSaveAsDialog();
+  const std::vector<IString>& choices = settings.choices();
+  choice_ = settings.selectedChoice();
 
   if (seam::Responder* r = seam::responder()) {
     std::optional<std::string> name = r->fileDialog(settings.title().str(), settings.fileName().str(), save);
@@ -48,6 +59,11 @@ IFileDialog::IFileDialog(IWindow* /*parent*/, IWindow* owner, const Settings& se
     std::error_code ec;
     // Declining to replace ends the dialog like Cancel.
     if (save && std::filesystem::exists(*name, ec) && !r->confirmReplace(*name)) return;
+    if (!choices.empty()) {
+      std::vector<std::string> texts;
+      for (const IString& c : choices) texts.push_back(c.str());
+      choice_ = std::min(r->fileDialogChoice(texts, choice_), choices.size() - 1);
+    }
     ok_ = true;
     name_ = *name;
     layer::keepFileDialogFolder(name_.str());
@@ -68,12 +84,27 @@ IFileDialog::IFileDialog(IWindow* /*parent*/, IWindow* owner, const Settings& se
   // The folder last used, or else the current one.
   dlg.setDirectory(layer::fileDialogFolder(settings.fileName().str()));
   if (settings.fileName().length() > 0) dlg.selectFile(QFile::decodeName(settings.fileName().c_str()));
+  // The choices take the place of the file-type filters, right under the name;
+  // every one shows every file.
+  QStringList filters;
+  for (const IString& c : choices) filters << layer::qs(c.str()) + QStringLiteral(" (*)");
+  if (!filters.isEmpty()) {
+    dlg.setOption(QFileDialog::HideNameFilterDetails);
+    dlg.setNameFilters(filters);
+    dlg.selectNameFilter(filters[static_cast<qsizetype>(choice_)]);
+    dlg.setLabelText(QFileDialog::FileType, layer::qs(settings.choiceLabel().str()));
+  }
   // Typing goes to the dialog even where no window manager hands out focus.
   QTimer::singleShot(0, &dlg, [&dlg] { dlg.activateWindow(); });
   if (dlg.exec() != QDialog::Accepted) return;
   const QStringList chosen = dlg.selectedFiles();
   if (chosen.isEmpty()) return;
   ok_ = true;
+  // The filter comes back with or without its pattern, as the style shows it.
+  const QString taken = dlg.selectedNameFilter();
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (taken == filters[static_cast<qsizetype>(i)] || taken == layer::qs(choices[i].str())) choice_ = i;
+  }
   name_ = QFile::encodeName(chosen.first()).toStdString();
   layer::keepFileDialogFolder(name_.str());
 }

@@ -1,6 +1,7 @@
 // corvala-plot: draws data files into a PNG, SVG or PDF picture the way the
 // window does, for scripts and machines without a display. Same reader, same
 // store, same renderer and colours as the window; no retrace pauses.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +91,20 @@ constexpr const char* kStandardInput = "-";
 
 std::string shownName(const std::string& file) { return file == kStandardInput ? "standard input" : file; }
 
+// What a gzip archive holds uncompressed, as its last four bytes say (modulo
+// 4 GiB); 0 when that cannot be read.
+std::int64_t uncompressedSize(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return 0;
+  unsigned char tail[4] = {};
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0 && st.st_size >= 4 && ::pread(fd, tail, 4, st.st_size - 4) == 4;
+  ::close(fd);
+  return ok ? std::int64_t{tail[0]} | std::int64_t{tail[1]} << 8 | std::int64_t{tail[2]} << 16 |
+                  std::int64_t{tail[3]} << 24
+            : 0;
+}
+
 // A value takes at least two bytes of text ("1\n"): half a file's size, and a
 // little for a last line with no line end, always holds what it stores.
 std::int64_t poolFor(const std::vector<std::string>& files, const std::optional<StandardInput>& in) {
@@ -101,13 +116,14 @@ std::int64_t poolFor(const std::vector<std::string>& files, const std::optional<
       bytes = in ? static_cast<std::int64_t>(in->text.size()) : 0;
     } else if (::stat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
       bytes = st.st_size;
+      if (datafile::isCompressed(f)) bytes = std::max(bytes, uncompressedSize(f));
     }
     values += bytes / 2 + 1024;
   }
   return std::clamp<std::int64_t>(values, APlotStore::kPool, APlotStore::maxPoolSize());
 }
 
-datafile::ReadOutcome readStandardInput(APlotStore& store, const StandardInput& in) {
+datafile::ReadOutcome readStandardInput(APlotStore& store, const StandardInput& in, datafile::Separator separator) {
   if (!store.newBuffer()) return datafile::ReadOutcome::tooManySets;
   store.setSetFile(store.NumBuf - 1, "standard input");  // the legend's name for it
   std::size_t at = 0;
@@ -118,17 +134,22 @@ datafile::ReadOutcome readStandardInput(APlotStore& store, const StandardInput& 
     at += n;
     return static_cast<long>(n);
   });
-  return datafile::readRows(store, lines);
+  // Standard input has no name: tab unless another separator is asked for.
+  const datafile::Separator sep = separator == datafile::Separator::automatic ? datafile::Separator::tab : separator;
+  lines.cutFieldsOf(sep);
+  return datafile::readRows(store, lines, sep);
 }
 
-bool readFiles(PlotJob& job, const std::vector<std::string>& files, const std::optional<StandardInput>& in) {
+bool readFiles(PlotJob& job, const std::vector<std::string>& files, const std::optional<StandardInput>& in,
+               datafile::Separator separator) {
   bool rows = false;
+  fileSeparator = separator;
   for (std::size_t i = 0; i < files.size(); ++i) {
     // The first file replaces everything, as Open does; the others are added, as Import does.
     if (i == 0) job.renderer.initialize();
     filename = files[i];
     const bool standardInput = files[i] == kStandardInput && in;
-    const datafile::ReadOutcome outcome = standardInput ? readStandardInput(job.renderer, *in) : job.readFile();
+    const datafile::ReadOutcome outcome = standardInput ? readStandardInput(job.renderer, *in, separator) : job.readFile();
     std::string text = shownName(files[i]) + ": " +
                        (outcome == datafile::ReadOutcome::done ? "" : datafile::messageFor(outcome).text);
     switch (outcome) {
@@ -205,7 +226,7 @@ int main(int argc, char** argv) {
     job.renderer.setPlotSettings(s);
   }
 
-  if (!readFiles(job, o.files, in)) return 1;
+  if (!readFiles(job, o.files, in, o.separator)) return 1;
   if (const std::error_code why = writePicture(job.renderer, o.format, o.width, o.height, out.path())) {
     fail("cannot write '" + o.output + "': " + why.message());
     return 1;

@@ -33,6 +33,7 @@ constexpr cmdline::Option kOptions[] = {
     {"-c", "--columns", true, false},    {"-s", "--size", true, false},
     {"-o", "--output", true, false},     {nullptr, "--pool-size", true, false},
     {"-l", "--legend", false, false},
+    {nullptr, "--separator", true, false},
 };
 
 std::string parseOptions(const std::vector<std::string>& args, PlotOptions& o) {
@@ -48,6 +49,7 @@ std::string parseOptions(const std::vector<std::string>& args, PlotOptions& o) {
         if (name == "--columns") return cmdline::parseColumns(value, o.columns);
         if (name == "--size") return parseSize(value, o.width, o.height);
         if (name == "--pool-size") return cmdline::parsePoolSize(value, o.poolSize);
+        if (name == "--separator") return cmdline::parseSeparator(value, o.separator);
         if (name == "--output") {
           o.output = value;
           if (value.empty()) return "the output name is empty";
@@ -67,7 +69,7 @@ const char* usageText() {
          "without a display. The first FILE is read as Open reads it, every further\n"
          "one is imported as a further data set (at most 10 in all). A FILE of \"-\"\n"
          "is standard input. The type of the picture follows the output's name:\n"
-         ".png, .svg or .pdf.\n"
+         ".png, .svg or .pdf. A FILE ending in .gz is read through gzip.\n"
          "\n"
          "  -c, --columns LIST  global columns to draw, numbered as in the column\n"
          "                      dialog: 1 to 12, e.g. 1,2,3 or 1-3 (default 1)\n"
@@ -75,6 +77,10 @@ const char* usageText() {
          "  -l, --legend        a legend at the top right naming each series: the\n"
          "                      column's name from the file's heading line, or\n"
          "                      \"column N\"\n"
+         "      --separator SEP how the fields of every file are separated: tab,\n"
+         "                      comma, semicolon (a decimal comma is read too) or\n"
+         "                      space (any run of spaces and tabs); by default\n"
+         "                      comma for names ending in .csv, else tab\n"
          "  -o, --output OUT    the picture to write; it is replaced only once it\n"
          "                      has been written completely\n"
          "      --pool-size N   hold up to N values in all files together (default:\n"

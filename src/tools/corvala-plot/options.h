@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plot/cmdline.h"
+#include "plot/datafiles.h"
 #include "plot/picture.h"
 
 struct PlotOptions {
@@ -17,6 +18,7 @@ struct PlotOptions {
   std::vector<std::string> files;  // "-" is standard input
   std::int64_t poolSize = 0;       // values; 0 makes the pool fit the files
   bool legend = false;             // the legend box naming each series
+  datafile::Separator separator = datafile::Separator::automatic;  // for every file
   bool help = false;
   bool version = false;
 };

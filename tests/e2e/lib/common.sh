@@ -205,3 +205,16 @@ use_german_locale() {
 
 # Seconds since the epoch with fractions, for the timing notes.
 now() { date +%s.%N; }
+
+# Files > Save As in the real dialog with NAME typed, until the file is there.
+save_as() {
+  focus "$WIN"
+  keys alt+f s
+  local dlg
+  dlg="$(wait_window '^Corvala Save File$')"
+  focus "$dlg"
+  keys ctrl+a
+  xdotool type --delay 20 "$1"
+  keys Return
+  for _ in $(seq 100); do [ -s "$1" ] && break; sleep 0.05; done
+}

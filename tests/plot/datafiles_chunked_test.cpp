@@ -1,0 +1,213 @@
+// Reading whole chunks of lines at once, on one thread or several, gives
+// exactly what reading one line at a time gives: the same store cell by
+// cell, the same extents and the same outcome, whatever the chunk size.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "plot/datafiles.h"
+#include "datafiles_support.h"
+
+namespace {
+
+using namespace testing_support;
+namespace df = datafile;
+using df::Separator;
+
+// Hands out text in pieces of at most the size asked; fails from failAt bytes on.
+df::LineReader::Source from(const std::string& text, std::size_t failAt = SIZE_MAX) {
+  auto at = std::make_shared<std::size_t>(0);
+  return [text, at, failAt](char* buf, std::size_t size) -> long {
+    if (*at >= failAt) return -1;
+    const std::size_t n = std::min({size, text.size() - *at, failAt - *at});
+    std::copy_n(text.data() + *at, n, buf);
+    *at += n;
+    return static_cast<long>(n);
+  };
+}
+
+// One line at a time, one value at a time: the reading every other way must match.
+df::ReadOutcome lineByLine(APlotStore& store, df::LineReader& lines, Separator sep) {
+  int row = 0;
+  const auto all = [&] {
+    std::string_view text;
+    for (;;) {
+      const df::LineReader::Result got = lines.next(text);
+      if (got == df::LineReader::end) return row > 0 ? df::ReadOutcome::done : df::ReadOutcome::noRows;
+      if (got == df::LineReader::error) return df::ReadOutcome::readError;
+      df::RowScanner fields(text, sep);
+      double v = 0.0;
+      int col = 0;
+      while (fields.next(v)) {
+        if (!store.appendPoint(row, col++, v)) return df::ReadOutcome::poolFull;
+      }
+      if (col > 0) ++row;
+    }
+  };
+  const df::ReadOutcome outcome = all();
+  store.endSet();
+  return outcome;
+}
+
+struct Snapshot {
+  df::ReadOutcome outcome;
+  std::vector<double> pool;
+  std::vector<std::int32_t> sets;  // NumBuf, then every set's record
+  std::vector<double> extents;
+  bool haveX, haveY;
+};
+
+// Fills the store with sets before (each a table of rows x width) and reads text as the next set.
+template <class Read>
+Snapshot readInto(const std::vector<Table>& before, Read&& read) {
+  APlotStore store;
+  store.initialize();
+  fill(store, before);
+  EXPECT_TRUE(store.newBuffer());
+  Snapshot s;
+  s.outcome = read(store);
+  s.pool = pool(store);
+  s.sets.push_back(store.NumBuf);
+  for (const APlotStore::BufInfo& b : store.Buf) s.sets.insert(s.sets.end(), {b.maxRow, b.maxCol, b.StartBuf, b.StartCol});
+  s.extents = {store.MinX, store.MaxX, store.MinY, store.MaxY};
+  s.haveX = store.hasAbscissa();
+  s.haveY = store.hasOrdinate();
+  return s;
+}
+
+void expectSame(const Snapshot& want, const Snapshot& got, const std::string& what) {
+  EXPECT_EQ(got.outcome, want.outcome) << what;
+  EXPECT_EQ(got.sets, want.sets) << what;
+  EXPECT_PRED2(sameBits, Table{got.extents}, Table{want.extents}) << what;
+  EXPECT_EQ(got.haveX, want.haveX) << what;
+  EXPECT_EQ(got.haveY, want.haveY) << what;
+  EXPECT_PRED2(sameBits, Table{got.pool}, Table{want.pool}) << what;
+}
+
+std::string rows(int count, int width, const std::string& sep) {
+  std::string text;
+  for (int r = 0; r < count; ++r) {
+    for (int c = 0; c < width; ++c) text += (c ? sep : "") + std::to_string(r * width + c - 7) + ".25";
+    text += '\n';
+  }
+  return text;
+}
+
+struct TrickyCase {
+  std::string name;
+  std::string text;  // "|" stands for the separator
+  std::size_t cap = df::kLineCap;
+  std::vector<Table> before = {};
+  std::size_t failAt = SIZE_MAX;
+};
+
+std::string withSeparator(std::string text, Separator sep) {
+  const char s = sep == Separator::comma ? ',' : sep == Separator::semicolon ? ';' : sep == Separator::space ? ' ' : '\t';
+  for (char& c : text)
+    if (c == '|') c = s;
+  return text;
+}
+
+class Chunked : public ::testing::TestWithParam<TrickyCase> {};
+
+TEST_P(Chunked, GivesWhatOneLineAtATimeGives) {
+  const TrickyCase& c = GetParam();
+  for (const Separator sep : {Separator::tab, Separator::comma, Separator::semicolon, Separator::space}) {
+    const std::string text = withSeparator(c.text, sep);
+    const Snapshot want = readInto(c.before, [&](APlotStore& store) {
+      df::LineReader lines(from(text, c.failAt), 64 * 1024, c.cap);
+      lines.cutFieldsOf(sep);
+      return lineByLine(store, lines, sep);
+    });
+    for (const std::size_t chunk : {std::size_t{3}, std::size_t{4}, std::size_t{5}, std::size_t{7}, std::size_t{16},
+                                    std::size_t{61}, std::size_t{4096}, std::size_t{1} << 20}) {
+      for (const unsigned threads : {1u, 2u, 3u, 8u}) {
+        const Snapshot got = readInto(c.before, [&](APlotStore& store) {
+          df::LineReader lines(from(text, c.failAt), chunk, c.cap);
+          lines.cutFieldsOf(sep);
+          return df::readRows(store, lines, sep, threads);
+        });
+        expectSame(want, got, "separator " + std::string(df::separatorWord(sep)) + ", chunk " +
+                                  std::to_string(chunk) + ", threads " + std::to_string(threads));
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, Chunked,
+    ::testing::Values(
+        TrickyCase{"Ragged", "1|2\n3|4|5|6\n7\n8|9|10\n\n11|12|13|14|15\n"},
+        TrickyCase{"HeadingsMidFile", "time|value\n1|2\n# run 2\n3|4\nx|y|z\n\n5|6|7\n"},
+        TrickyCase{"CrLfCrAndLf", "1|2\r\n3|4\r5|6\n\r\n\r7|8\r\n9\r"},
+        TrickyCase{"ByteOrderMark", "\xEF\xBB\xBF" "1|2\n3|4\n"},
+        TrickyCase{"ByteOrderMarkThenCrLf", "\xEF\xBB\xBF\r\n1|2\r\n"},
+        TrickyCase{"NoLineEndAtTheEnd", "1|2\n3|4|5"},
+        TrickyCase{"QuotedFields", "\"a|b\"|1\n2|\"3\"|\"\"\"4\"\n5||6\n"},
+        TrickyCase{"CapLengthLines", "1|22|333|4444|55555\n1|22|333|4444\n1|22|333|444\n1|2|3|4|5|6|7|8|9\n123456789012|5\n1|2.5e+5|3\n", 12},
+        TrickyCase{"CapAtZero", "1|2\n", 0},
+        TrickyCase{"PoolFullMidRow", rows(1400, 3, "|")},
+        TrickyCase{"PoolFullAfterEarlierSets", rows(500, 4, "|"), df::kLineCap, {Table(700, Row{1, 2, 3})}},
+        TrickyCase{"PoolFullWideningLastRow", rows(999, 4, "|") + "1|2|3|4|5|6|7|8|9\n"},
+        TrickyCase{"PoolFullAtTheFirstRow", "1|2|3\n", df::kLineCap, {Table(1333, Row{1, 2, 3})}},
+        TrickyCase{"ReadErrorMidFile", rows(300, 2, "|"), df::kLineCap, {}, 1001},
+        TrickyCase{"ReadErrorAfterALineEnd", "1|2\n3|4\n5|6\n", df::kLineCap, {}, 8},
+        TrickyCase{"OnlyHeadings", "a|b\n\nc\n"},
+        TrickyCase{"Empty", ""},
+        TrickyCase{"NinthSetAfterEight", "1|2\n3|4\n", df::kLineCap,
+                   {Table{{1}}, Table{{2}}, Table{{3}}, Table{{4}}, Table{{5}}, Table{{6}}, Table{{7}}, Table{{8}}}}),
+    CaseName());
+
+// Through Reader: a large file (read on every core where the pool has room
+// for it) reads as one line at a time reads it.
+TEST(Chunked, LargeFileThroughReaderGivesTheSameSet) {
+  // Rows of varying width, headings and CR LF here and there; more than the
+  // pool holds, so the read ends full.
+  std::string text;
+  for (int r = 0; text.size() < (std::size_t{9} << 20); ++r) {
+    if (r % 1000 == 17) text += "heading\r\n";
+    text += std::to_string(r) + (r % 3 ? "\t1.5" : "") + (r % 7 ? "\t-2e3\n" : "\n");
+  }
+  TempDir dir;
+  writeFile(dir / "big.dat", text);
+  MessageLog log;
+  Files files;
+  FileName name(dir / "big.dat");
+  EXPECT_FALSE(files.Reader());
+  EXPECT_EQ(log.shown, (std::vector<Message>{{"Reading Data", "Out of Buffer Space"}}));
+  const Snapshot want = readInto({}, [&](APlotStore& store) {
+    df::LineReader lines(from(text));
+    return lineByLine(store, lines, Separator::tab);
+  });
+  EXPECT_PRED2(sameBits, Table{pool(files.store)}, Table{want.pool});
+  EXPECT_EQ(files.store.Buf[0].maxRow, want.sets[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// Taking the pool's memory ahead on several threads changes no value: the
+// store is the same as one that never did.
+TEST(Chunked, MemoryTakenAheadChangesNothing) {
+  APlotStore ahead(3000000), plain(3000000);
+  for (APlotStore* s : {&ahead, &plain}) {
+    s->initialize();
+    s->newBuffer();
+    for (int r = 0; r < 1000; ++r) ASSERT_TRUE(s->appendRow(r, std::vector<double>{double(r), 2.0 * r}.data(), 2));
+  }
+  ahead.prepare(2500000, 4);
+  ahead.prepare(5000000, 3);  // past the pool's end
+  for (APlotStore* s : {&ahead, &plain}) {
+    for (int r = 1000; r < 1200000; ++r) ASSERT_TRUE(s->appendRow(r, std::vector<double>{double(r), -1.0 * r}.data(), 2));
+    s->endSet();
+  }
+  EXPECT_EQ(ahead.Buf[0].maxRow, 1200000);
+  for (std::int64_t i = 0; i < ahead.poolSize(); i += 97) ASSERT_EQ(ahead.buffer[i].load(), plain.buffer[i].load()) << i;
+  EXPECT_EQ(ahead.MinY, plain.MinY);
+  EXPECT_EQ(ahead.MaxY, plain.MaxY);
+}
+
+}  // namespace
