@@ -41,7 +41,10 @@ LC_ALL=C awk 'BEGIN { srand(6); y = 0; for (i = 0; i < 1000000; i++) {
   y += rand() - 0.5; printf "%d\t%.4f\n", i, y + 20 * sin(i / 20000) } }' > big.dat
 LC_ALL=C awk 'BEGIN { srand(7); y = 0; for (i = 0; i < 10000000; i++) {
   y += rand() - 0.5; printf "%d\t%.4f\n", i, y + 20 * sin(i / 200000) } }' > huge.dat
-ls -l small.dat big.dat huge.dat | awk '{ printf "   %-10s %10d bytes\n", $9, $5 }'
+# 1,000,000 rows x 11 columns: ten series.
+LC_ALL=C awk 'BEGIN { srand(8); for (i = 0; i < 1000000; i++) { printf "%d", i
+  for (c = 1; c <= 10; c++) { y[c] += rand() - 0.5; printf "\t%.4f", y[c] + c * 30 } printf "\n" } }' > wide.dat
+ls -l small.dat big.dat huge.dat wide.dat | awk '{ printf "   %-10s %10d bytes\n", $9, $5 }'
 
 cat > gp-small-png.gp <<EOF
 set terminal png size ${size/x/,}
@@ -58,6 +61,13 @@ EOF
 sed -e 's/terminal png /terminal pngcairo /' -e 's/gp-big-png.png/gp-big-cairo.png/' \
   gp-big-png.gp > gp-big-cairo.gp
 sed -e 's/big/huge/g' gp-big-png.gp > gp-huge-png.gp
+{
+  echo "set terminal png size ${size/x/,}"
+  echo "set output 'gp-wide-png.png'"
+  printf "plot 'wide.dat' using 1:2 with lines"
+  for c in $(seq 3 11); do printf ", '' using 1:%d with lines" "$c"; done
+  echo
+} > gp-wide-png.gp
 
 # name | command (the output file is named after the case)
 small_cases=(
@@ -76,6 +86,14 @@ huge_cases=(
   "corvala-plot|$ours -c 1 -s $size -o huge-ours.png huge.dat"
   "gnuplot png|gnuplot gp-huge-png.gp"
   "kst2 --png|env QT_QPA_PLATFORM=offscreen kst2 huge.dat -P p -x 1 -y 2 --png huge-kst.png"
+)
+
+kst_wide=""
+for c in $(seq 2 11); do kst_wide="$kst_wide -y $c"; done
+wide_cases=(
+  "corvala-plot|$ours -c 1-10 -s $size -o wide-ours.png wide.dat"
+  "gnuplot png|gnuplot gp-wide-png.gp"
+  "kst2 --png|env QT_QPA_PLATFORM=offscreen kst2 wide.dat -P p -x 1$kst_wide --png wide-kst.png"
 )
 
 # Runs one command; appends "seconds kilobytes" to the file named by $2.
@@ -139,10 +157,12 @@ echo "== running $rounds rounds, each program in turn"
 run_set small "${small_cases[@]}"
 run_set big "${big_cases[@]}"
 run_set huge "${huge_cases[@]}"
+run_set wide "${wide_cases[@]}"
 
 table small "1000 rows x 4 columns (4000 values), three series, ${size} PNG:" "${small_cases[@]}"
 table big "1,000,000 rows x 2 columns, one series, ${size} PNG:" "${big_cases[@]}"
 table huge "10,000,000 rows x 2 columns, one series, ${size} PNG:" "${huge_cases[@]}"
+table wide "1,000,000 rows x 11 columns, ten series, ${size} PNG:" "${wide_cases[@]}"
 
 # The targets: the small file under a third of gnuplot pngcairo's time; the
 # large file under half the time of kst2 --png and of gnuplot png, with no
@@ -154,3 +174,17 @@ verdict "large file, corvala-plot < 1/2 of kst2 --png time" "${med_t[big.0]} * 2
 verdict "large file, corvala-plot < 1/2 of gnuplot png time" "${med_t[big.0]} * 2 < ${med_t[big.1]}"
 verdict "large file, corvala-plot peak memory <= kst2 --png" "${med_m[big.0]} <= ${med_m[big.3]}"
 verdict "large file, corvala-plot peak memory <= gnuplot png" "${med_m[big.0]} <= ${med_m[big.1]}"
+# Against the fastest peer of each file: the goals of this round.
+fastest() {  # LABEL FIRST-PEER LAST-PEER
+  local i best=""
+  for ((i = $2; i <= $3; i++)); do
+    best=$(awk -v a="${best:-1e99}" -v b="${med_t[$1.$i]}" 'BEGIN { print (b < a ? b : a) }')
+  done
+  echo "$best"
+}
+for spec in "small 1 3 0.15" "big 1 3 0.15" "huge 1 2 0.08" "wide 1 2 0.15"; do
+  read -r label first last goal <<<"$spec"
+  best=$(fastest "$label" "$first" "$last")
+  ratio=$(awk -v a="${med_t[$label.0]}" -v b="$best" 'BEGIN { printf "%.3f", a / b }')
+  verdict "$label: corvala-plot / fastest peer = $ratio <= $goal" "$ratio <= $goal"
+done
