@@ -43,7 +43,7 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 [ "$(xdotool getwindowname "$WIN")" = "Corvala - big.dat (read cancelled)" ] || fail "title is '$(xdotool getwindowname "$WIN")'"
-note "cancelled in $(echo "$(now) - $start" | bc) s"
+note "cancelled in $(awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }') s"
 sleep 0.3
 shot "$WIN" "$SHOT"
 [ "$(pixels "$SHOT" count blue all)" -ge 100 ] || fail "the rows read before Cancel are gone"
