@@ -182,8 +182,8 @@ fastest() {  # LABEL FIRST-PEER LAST-PEER
   done
   echo "$best"
 }
-for spec in "small 1 3 0.15" "big 1 3 0.15" "huge 1 2 0.08" "wide 1 2 0.15"; do
-  read -r label first last goal <<<"$spec"
+for row in "small 1 3 0.15" "big 1 3 0.15" "huge 1 2 0.08" "wide 1 2 0.15"; do
+  read -r label first last goal <<<"$row"
   best=$(fastest "$label" "$first" "$last")
   ratio=$(awk -v a="${med_t[$label.0]}" -v b="$best" 'BEGIN { printf "%.3f", a / b }')
   verdict "$label: corvala-plot / fastest peer = $ratio <= $goal" "$ratio <= $goal"

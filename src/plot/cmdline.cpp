@@ -48,16 +48,16 @@ std::string walk(const std::vector<std::string>& args, std::span<const Option> o
       name = a.substr(0, 2);
       value = a.substr(2);
     }
-    const auto spec = std::find_if(options.begin(), options.end(), [&](const Option& o) {
+    const auto known = std::find_if(options.begin(), options.end(), [&](const Option& o) {
       return (o.shortName && name == o.shortName) || (o.longName && name == o.longName);
     });
-    if (spec == options.end() || (value && !spec->takesValue)) return "unknown option '" + a + "' (see --help)";
-    if (spec->takesValue && !value) {
+    if (known == options.end() || (value && !known->takesValue)) return "unknown option '" + a + "' (see --help)";
+    if (known->takesValue && !value) {
       if (i + 1 >= args.size()) return "option '" + name + "' needs a value (see --help)";
       value = args[++i];
     }
-    std::string err = option(*spec, value.value_or(""));
-    if (!err.empty() || spec->endsWalk) return err;
+    std::string err = option(*known, value.value_or(""));
+    if (!err.empty() || known->endsWalk) return err;
   }
   return "";
 }

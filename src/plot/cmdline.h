@@ -27,7 +27,7 @@ struct Option {
 };
 
 // Walks the arguments: each option given as "-c 1,2", "-c1,2", "--columns 1,2"
-// or "--columns=1,2" is handed to option(spec, value), every other argument
+// or "--columns=1,2" is handed to option(known, value), every other argument
 // (also "-", and all after "--") to file(arg). Returns "" or what is wrong,
 // as one line; an error from a callback ends the walk with it.
 std::string walk(const std::vector<std::string>& args, std::span<const Option> options,
