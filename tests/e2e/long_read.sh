@@ -29,8 +29,9 @@ focus "$box"
 keys Return
 for _ in $(seq 100); do [ "$(progress_windows)" -eq 1 ] && break; sleep 0.05; done
 [ "$(progress_windows)" -eq 1 ] || fail "the message did not go away"
-shot "$WIN" "$SHOT"
-[ "$(pixels "$SHOT" count blue all)" -ge 100 ] || fail "New was carried out during the read"
+# A pass may be under way (the rows so far are drawn twice a second): the
+# series shows again once it is done, which it would not after New.
+wait_shot '[ "$(pixels "$SHOT" count blue all)" -ge 100 ]' || fail "New was carried out during the read"
 
 # Escape in the progress window cancels; the window goes within moments.
 focus "$progress"
@@ -44,9 +45,7 @@ for _ in $(seq 100); do
 done
 [ "$(xdotool getwindowname "$WIN")" = "Corvala - big.dat (read cancelled)" ] || fail "title is '$(xdotool getwindowname "$WIN")'"
 note "cancelled in $(awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }') s"
-sleep 0.3
-shot "$WIN" "$SHOT"
-[ "$(pixels "$SHOT" count blue all)" -ge 100 ] || fail "the rows read before Cancel are gone"
+wait_shot '[ "$(pixels "$SHOT" count blue all)" -ge 100 ]' || fail "the rows read before Cancel are gone"
 read -r _ _ w h < <(pixels "$SHOT" client)
 [ "$(pixels "$SHOT" count blue "0,$((h - 6)),5,$((h - 1))")" -gt 0 ] || fail "the series does not start at the lower left"
 [ "$(pixels "$SHOT" count blue "$((w - 6)),0,$((w - 1)),5")" -gt 0 ] || fail "the series does not reach the upper right"
