@@ -61,10 +61,11 @@ fail() {
 note() { echo "-- $*"; }
 
 # Starts Xvfb on a display number it picks itself (-displayfd), so scripts
-# never fight over one.
+# never fight over one; -noreset keeps it taking connections while a script
+# starts the program again right after the last one ended.
 start_display() {
   exec 9>"$E2E_TMP/display"
-  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -nolisten unix >/dev/null 2>&1 &
+  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -nolisten unix -noreset >/dev/null 2>&1 &
   XVFB_PID=$!
   exec 9>&-
   local n=""
