@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <system_error>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -435,6 +436,27 @@ struct HeadingWatch {
   }
 };
 
+// The next line on its own (one that goes on past its chunk): a row for row,
+// or text the watch may keep. An outcome when the read ends there.
+template <class Row>
+std::optional<ReadOutcome> singleLine(LineReader& lines, Separator separator, std::vector<double>& values,
+                                      HeadingWatch& watch, Row&& row, bool hadRows) {
+  std::string_view text;
+  const LineReader::Result got = lines.next(text);
+  if (got == LineReader::end) return hadRows ? ReadOutcome::done : ReadOutcome::noRows;
+  if (got == LineReader::error) return ReadOutcome::readError;
+  values.clear();
+  RowScanner fields(text, separator);
+  for (double v = 0.0; fields.next(v);) values.push_back(v);
+  if (values.empty()) {
+    watch.text(text, lines.wasCut());
+    return std::nullopt;
+  }
+  watch.rows = true;
+  if (!row(values.data(), values.size())) return ReadOutcome::poolFull;
+  return std::nullopt;
+}
+
 template <class Row>
 bool rowsOf(std::string_view block, Separator sep, std::size_t cap, std::vector<double>& values, Row&& row,
             HeadingWatch& watch) {
@@ -586,18 +608,7 @@ ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading
       if (!rowsOf(block, separator, lines.cap(), values, row, watch)) return ReadOutcome::poolFull;
       continue;
     }
-    const LineReader::Result got = lines.next(text);
-    if (got == LineReader::end) return watch.rows ? ReadOutcome::done : ReadOutcome::noRows;
-    if (got == LineReader::error) return ReadOutcome::readError;
-    values.clear();
-    RowScanner fields(text, separator);
-    for (double v = 0.0; fields.next(v);) values.push_back(v);
-    if (values.empty()) {
-      watch.text(text, lines.wasCut());
-      continue;
-    }
-    watch.rows = true;
-    if (!row(values.data(), values.size())) return ReadOutcome::poolFull;
+    if (const auto end = singleLine(lines, separator, values, watch, row, watch.rows)) return *end;
   }
 }
 
@@ -697,18 +708,7 @@ ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator, 
         }
         continue;
       }
-      const LineReader::Result got = lines.next(text);
-      if (got == LineReader::end) return row > 0 ? ReadOutcome::done : ReadOutcome::noRows;
-      if (got == LineReader::error) return ReadOutcome::readError;
-      values.clear();
-      RowScanner fields(text, separator);
-      for (double v = 0.0; fields.next(v);) values.push_back(v);
-      if (values.empty()) {
-        watch.text(text, lines.wasCut());
-        continue;
-      }
-      watch.rows = true;
-      if (!append(values.data(), values.size())) return ReadOutcome::poolFull;
+      if (const auto end = singleLine(lines, separator, values, watch, append, row > 0)) return *end;
     }
   };
   const ReadOutcome outcome = all();
