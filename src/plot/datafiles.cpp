@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include <zlib.h>
 
 #include "plot/replacefile.h"
+#include "plot/workteam.h"
 
 IString filename = "DORERE.DAT";
 datafile::Separator fileSeparator = datafile::Separator::automatic;
@@ -289,7 +291,10 @@ LineReader::LineReader(int fd, std::size_t chunk, std::size_t cap)
           chunk, cap) {}
 
 LineReader::LineReader(Source source, std::size_t chunk, std::size_t cap)
-    : source_(std::move(source)), chunk_(std::max(chunk, kBom.size())), cap_(cap) {}
+    : source_(std::move(source)),
+      chunk_(std::make_unique_for_overwrite<char[]>(std::max(chunk, kBom.size()))),
+      chunkSize_(std::max(chunk, kBom.size())),
+      cap_(cap) {}
 
 bool LineReader::fill() {
   for (;;) {
@@ -301,8 +306,8 @@ bool LineReader::fill() {
     const std::size_t want = started_ ? 1 : kBom.size();
     bool ended = false;
     while (have_ < want && !failed_ && !ended) {
-      const std::size_t room = chunk_.size() - have_;
-      const long n = source_(chunk_.data() + have_, room);
+      const std::size_t room = chunkSize_ - have_;
+      const long n = source_(chunk_.get() + have_, room);
       if (n < 0 || static_cast<std::size_t>(n) > room) {
         failed_ = true;
       } else if (n == 0) {
@@ -313,7 +318,7 @@ bool LineReader::fill() {
     }
     if (!started_) {
       started_ = true;
-      if (std::string_view(chunk_.data(), have_).starts_with(kBom)) at_ = kBom.size();
+      if (std::string_view(chunk_.get(), have_).starts_with(kBom)) at_ = kBom.size();
     }
     if (have_ > at_) return true;
     if (ended) return false;
@@ -324,8 +329,8 @@ bool LineReader::fill() {
 // stretch of the chunk is searched once, however short its lines.
 std::size_t LineReader::nextOf(char c, std::size_t& found) const {
   if (found < at_ || found > have_) {
-    const void* p = std::memchr(chunk_.data() + at_, c, have_ - at_);
-    found = p ? static_cast<std::size_t>(static_cast<const char*>(p) - chunk_.data()) : have_;
+    const void* p = std::memchr(chunk_.get() + at_, c, have_ - at_);
+    found = p ? static_cast<std::size_t>(static_cast<const char*>(p) - chunk_.get()) : have_;
   }
   return found;
 }
@@ -372,12 +377,12 @@ LineReader::Result LineReader::next(std::string_view& text) {
     const std::size_t stop = std::min(nextOf('\n', lf_), nextOf('\r', cr_));
     const std::size_t take = stop - at_;
     if (!any && stop < have_) {
-      inPlace = chunk_.data() + at_;
+      inPlace = chunk_.get() + at_;
     } else {
       // Only a line that goes on past the chunk is copied. A few bytes past
       // the cap tell whether a number ends at it.
       const std::size_t keep = cap_ + kPeek;
-      if (line_.size() < keep) line_.append(chunk_.data() + at_, std::min(take, keep - line_.size()));
+      if (line_.size() < keep) line_.append(chunk_.get() + at_, std::min(take, keep - line_.size()));
     }
     any = true;
     length += take;
@@ -405,11 +410,13 @@ bool LineReader::nextLines(std::string_view& block) {
     if (chunk_[at_] == '\n') ++at_;  // the LF of a CR LF the last lines ended in
     consumed_ = base_ + at_;
   }
-  const char* const from = chunk_.data() + at_;
+  const char* const from = chunk_.get() + at_;
   const std::size_t size = have_ - at_;
-  const void* lf = ::memrchr(from, '\n', size);
-  const void* cr = ::memrchr(from, '\r', size);
-  const char* last = std::max(static_cast<const char*>(lf), static_cast<const char*>(cr));
+  // The last line end: a CR can only be later than the last LF.
+  const auto* lf = static_cast<const char*>(::memrchr(from, '\n', size));
+  const std::size_t after = lf ? static_cast<std::size_t>(lf - from) + 1 : 0;
+  const auto* cr = static_cast<const char*>(::memrchr(from + after, '\r', size - after));
+  const char* last = cr ? cr : lf;
   if (!last) return false;
   block = std::string_view(from, static_cast<std::size_t>(last - from) + 1);
   afterCr_ = *last == '\r';
@@ -457,11 +464,91 @@ std::optional<ReadOutcome> singleLine(LineReader& lines, Separator separator, st
   return std::nullopt;
 }
 
+constexpr double kTenTo[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::uint64_t kTimesTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// Eight bytes at p, the first in the lowest byte.
+std::uint64_t eightBytes(const char* p) {
+  std::uint64_t x;
+  std::memcpy(&x, p, sizeof x);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+  return x;
+}
+
+// Appends the digits at p to m (m * 10^n + their value), eight at a time
+// where eight bytes can be looked at; p moves past them. Returns how many
+// there were. m is only meaningful for at most 19 of them.
+std::size_t digitRun(const char*& p, const char* e, std::uint64_t& m) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080, kZeros = 0x3030303030303030;
+  std::size_t count = 0;
+  while (e - p >= 8) {
+    const std::uint64_t x = eightBytes(p);
+    if (x & kHigh) break;  // not ASCII: one byte at a time below
+    // Bit 7 of each byte that is no digit: at or above '9' + 1, or below '0'.
+    const std::uint64_t other = (((x + 0x4646464646464646) & kHigh) | (~((x | kHigh) - kZeros) & kHigh));
+    const std::size_t n = other ? static_cast<std::size_t>(std::countr_zero(other)) / 8 : 8;
+    if (n == 0) return count;
+    // The n digits as the last of eight, led by zeros.
+    std::uint64_t v = (n == 8 ? x : (x << (8 * (8 - n))) | (kZeros >> (8 * n))) - kZeros;
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+         (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+    m = m * kTimesTen[n] + v;
+    p += n;
+    count += n;
+    if (n < 8) return count;
+  }
+  for (; p < e && isDigit(*p); ++p, ++count) m = m * 10 + static_cast<unsigned>(*p - '0');
+  return count;
+}
+
+// Reads the line at p when it is the usual kind under tab: numbers of at most
+// 19 digits, with a sign and a fraction but no exponent, one tab between
+// them, ended by a line end within cap bytes. Such a number is an integer of
+// at most 2^53 over a power of ten of at most 19, both exact as doubles, so
+// one division rounds it as the general scanner does. On success the values
+// are in values and next is where the next line starts; any other line is
+// left to the general scanner.
+bool plainTabLine(const char* p, const char* e, std::size_t cap, std::vector<double>& values, const char*& next) {
+  const char* const start = p;
+  values.clear();
+  for (;;) {
+    bool negative = false;
+    if (p < e && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    std::uint64_t m = 0;
+    std::size_t digits = digitRun(p, e, m);
+    if (digits == 0) return false;
+    std::size_t fraction = 0;
+    if (p < e && *p == '.') {
+      ++p;
+      fraction = digitRun(p, e, m);
+      if (fraction == 0) return false;
+      digits += fraction;
+    }
+    if (digits > 19 || m > (std::uint64_t{1} << 53)) return false;
+    const double v = static_cast<double>(m) / kTenTo[fraction];
+    values.push_back(negative ? -v : v);
+    if (p == e) return false;
+    if (*p == '\t') {
+      ++p;
+      if (p < e && !isDigit(*p) && *p != '-' && *p != '+') return false;  // more tabs, blanks: the general rules
+      continue;
+    }
+    if (*p != '\n' && *p != '\r') return false;
+    if (static_cast<std::size_t>(p - start) > cap) return false;
+    next = p + 1;
+    if (*p == '\r' && next < e && *next == '\n') ++next;
+    return true;
+  }
+}
+
 template <class Row>
 bool rowsOf(std::string_view block, Separator sep, std::size_t cap, std::vector<double>& values, Row&& row,
             HeadingWatch& watch) {
   const char* p = block.data();
   const char* const e = p + block.size();
+  const bool tabs = sep == Separator::tab || sep == Separator::automatic;
   const char* lf = nullptr;  // the next LF and CR at or after p, once searched (e: none)
   const char* cr = nullptr;
   const auto nextOf = [&](char c, const char*& found) {
@@ -472,6 +559,12 @@ bool rowsOf(std::string_view block, Separator sep, std::size_t cap, std::vector<
     return found;
   };
   while (p < e) {
+    if (const char* next = nullptr; tabs && plainTabLine(p, e, cap, values, next)) {
+      watch.rows = true;
+      if (!row(values.data(), values.size())) return false;
+      p = next;
+      continue;
+    }
     const char* const q = std::min(nextOf('\n', lf), nextOf('\r', cr));
     std::string_view line(p, static_cast<std::size_t>(q - p));
     const bool cut = line.size() > cap;
@@ -502,9 +595,20 @@ struct RowList {
   bool headingSeen = false;
 };
 
+// Gives a list as much room as a piece of that many bytes can need (a value
+// takes two bytes at least), with some to spare: the pages are taken only as
+// they are used, and the lists are not moved while the pieces are read, so
+// that no thread waits for another's change to the memory map.
+void makeRoom(RowList& list, std::size_t bytes) {
+  const std::size_t need = bytes / 2 + 1;
+  if (list.values.capacity() < need) list.values.reserve(need + need / 4);
+  if (list.counts.capacity() < need) list.counts.reserve(need + need / 4);
+}
+
 // Splits block at line ends into up to parts.size() stretches and fills each
-// list from its stretch on a thread of its own.
-void parseInParts(std::string_view block, Separator sep, std::size_t cap, std::vector<RowList>& parts) {
+// list from its stretch, the team's threads sharing the work.
+void parseInParts(std::string_view block, Separator sep, std::size_t cap, std::vector<RowList>& parts,
+                  AWorkTeam& team) {
   const std::size_t n = parts.size();
   std::vector<std::string_view> pieces;
   std::size_t at = 0;
@@ -520,15 +624,18 @@ void parseInParts(std::string_view block, Separator sep, std::size_t cap, std::v
     at = end;
   }
   const auto parse = [&](std::size_t k) {
-    RowList& list = parts[k];
+    // Filled on this thread's own stack: the lists lie side by side, and
+    // writing them in place would have the threads contend for their lines.
+    RowList list = std::move(parts[k]);
     list.values.clear();  // the room of the chunk before is kept
     list.counts.clear();
+    makeRoom(list, pieces[k].size());
     list.uniform = true;
     list.x = list.y = {};
     HeadingWatch watch{&list.heading};
     std::vector<double> values;
     const auto add = [&list](const double* v, std::size_t count) {
-      list.values.insert(list.values.end(), v, v + count);
+      for (std::size_t c = 0; c < count; ++c) list.values.push_back(v[c]);  // rows are short: no call per row
       list.uniform = list.uniform && (list.counts.empty() || list.counts.front() == count);
       list.counts.push_back(static_cast<std::uint32_t>(count));
       list.x.add(v[0]);
@@ -537,22 +644,9 @@ void parseInParts(std::string_view block, Separator sep, std::size_t cap, std::v
     };
     rowsOf(pieces[k], sep, cap, values, add, watch);
     list.headingSeen = watch.seen;
+    parts[k] = std::move(list);
   };
-  std::vector<std::thread> helpers;
-  std::vector<std::size_t> mine = {0};  // the pieces parsed on this thread
-  for (std::size_t k = 1; k < n; ++k) {
-    if (pieces[k].empty()) continue;
-    try {
-      helpers.emplace_back(parse, k);
-    } catch (const std::system_error&) {
-      mine.push_back(k);  // no thread to be had: parsed here, in the same list
-    }
-  }
-  for (const std::size_t k : mine) parse(k);
-  for (std::thread& t : helpers) t.join();
-  for (std::size_t k = 1; k < n; ++k) {
-    if (pieces[k].empty()) parts[k] = {};
-  }
+  team.run(n, parse);
 }
 
 }  // namespace
@@ -668,44 +762,117 @@ ReadOutcome readWholeLines(APlotStore& store, int fd, FollowRead& at, Separator 
   return outcome;
 }
 
-ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator, unsigned threads) {
+namespace {
+
+constexpr unsigned kPartsPerThread = 4;
+
+using Append = std::function<bool(const double* values, std::size_t count)>;
+
+// Stores the rows of one part as append would, one after another; rows all
+// of one width go in at once as soon as the set has one like them.
+bool storePart(APlotStore& store, const RowList& part, int& row, const Append& append) {
+  const double* v = part.values.data();
+  for (std::size_t r = 0; r < part.counts.size(); ++r) {
+    if (part.uniform && store.appendRows(row, v, part.counts.size() - r, part.counts[r], part.x, part.y)) {
+      row += static_cast<int>(part.counts.size() - r);
+      return true;
+    }
+    if (!append(v, part.counts[r])) return false;
+    v += part.counts[r];
+  }
+  return true;
+}
+
+// Stores the rows of a chunk's parts in file order, as append would one by
+// one (false where it would be). The parts at the end whose rows are all of
+// one width are copied into the pool by the whole team at once.
+bool storeParts(APlotStore& store, const std::vector<RowList>& parts, int& row, AWorkTeam& team,
+                const Append& append) {
+  std::size_t bulk = parts.size();
+  std::size_t width = 0;
+  for (std::size_t k = parts.size(); k-- > 0;) {
+    const RowList& part = parts[k];
+    if (!part.counts.empty()) {
+      if (!part.uniform || (width != 0 && part.counts.front() != width)) break;
+      width = part.counts.front();
+    }
+    bulk = k;
+  }
+  std::int64_t cells = 0;
+  for (std::size_t k = 0; k < bulk; ++k) cells += static_cast<std::int64_t>(parts[k].values.size());
+  store.prepare(cells, team.size());
+  for (std::size_t k = 0; k < bulk; ++k) {
+    if (!storePart(store, parts[k], row, append)) return false;
+  }
+  if (width == 0) return true;  // no rows left
+
+  std::size_t first = bulk;  // the first part with rows, and how many of them are stored already
+  while (parts[first].counts.empty()) ++first;
+  std::size_t done = 0;
+  std::size_t rows = 0;
+  for (std::size_t k = first; k < parts.size(); ++k) rows += parts[k].counts.size();
+  if (store.placeRows(row, rows, width) < 0) {
+    // The set's first row, or one after rows of another width, sets the width.
+    if (!append(parts[first].values.data(), width)) return false;
+    done = 1;
+    if (--rows == 0) return true;
+  }
+  const std::int64_t at = store.placeRows(row, rows, width);
+  if (at < 0) {  // the pool is full before the end: row by row up to where it is
+    for (std::size_t k = first; k < parts.size(); ++k) {
+      for (std::size_t r = k == first ? done : 0; r < parts[k].counts.size(); ++r) {
+        if (!append(parts[k].values.data() + r * width, width)) return false;
+      }
+    }
+    return true;
+  }
+  std::vector<std::int64_t> to(parts.size(), at);
+  APlotStore::Span x, y;
+  for (std::size_t k = first; k < parts.size(); ++k) {
+    if (k + 1 < parts.size())
+      to[k + 1] = to[k] + static_cast<std::int64_t>((parts[k].counts.size() - (k == first ? done : 0)) * width);
+    x.add(parts[k].x);
+    y.add(parts[k].y);
+  }
+  team.run(parts.size() - first, [&](std::size_t i) {
+    const std::size_t k = first + i;
+    const std::size_t skip = k == first ? done * width : 0;
+    store.putCells(to[k], parts[k].values.data() + skip, parts[k].values.size() - skip);
+  });
+  store.rowsPlaced(row, rows, x, y);
+  row += static_cast<int>(rows);
+  return true;
+}
+
+ReadOutcome readRowsOn(APlotStore& store, LineReader& lines, Separator separator, AWorkTeam& team,
+                       unsigned threads) {
   int row = 0;
   const int set = store.NumBuf - 1;
   std::string heading;
-  const auto append = [&](const double* v, std::size_t count) {
+  const Append append = [&](const double* v, std::size_t count) {
     if (!store.appendRow(row, v, count)) return false;
     ++row;
     return true;
   };
-  std::vector<RowList> parts(std::max(threads, 1u));
+  // A few parts a thread: one that starts late leaves its share to the others.
+  std::vector<RowList> parts(threads > 1 ? threads * kPartsPerThread : 1);
+  if (parts.size() > 1) {
+    for (RowList& part : parts) makeRoom(part, lines.chunkSize() / parts.size());
+  }
   const auto all = [&] {
     if (parts.size() == 1) return scanRows(lines, append, &heading, separator);
     std::vector<double> values;
     HeadingWatch watch{&heading};
-    std::string_view text;
     for (;;) {
       std::string_view block;
       if (lines.nextLines(block)) {
-        parseInParts(block, separator, lines.cap(), parts);
-        std::int64_t cells = 0;
-        for (const RowList& part : parts) cells += static_cast<std::int64_t>(part.values.size());
-        store.prepare(cells, static_cast<unsigned>(parts.size()));
+        parseInParts(block, separator, lines.cap(), parts, team);
         for (const RowList& part : parts) {
-          if (!watch.rows) {
-            if (part.headingSeen) heading = part.heading;
-            watch.rows = !part.counts.empty();
-          }
-          const double* v = part.values.data();
-          for (std::size_t r = 0; r < part.counts.size(); ++r) {
-            // Rows all of one width go in at once as soon as the set has one like them.
-            if (part.uniform && store.appendRows(row, v, part.counts.size() - r, part.counts[r], part.x, part.y)) {
-              row += static_cast<int>(part.counts.size() - r);
-              break;
-            }
-            if (!append(v, part.counts[r])) return ReadOutcome::poolFull;
-            v += part.counts[r];
-          }
+          if (watch.rows) break;
+          if (part.headingSeen) heading = part.heading;
+          watch.rows = !part.counts.empty();
         }
+        if (!storeParts(store, parts, row, team, append)) return ReadOutcome::poolFull;
         continue;
       }
       if (const auto end = singleLine(lines, separator, values, watch, append, row > 0)) return *end;
@@ -715,6 +882,50 @@ ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator, 
   store.endSet();
   nameColumns(store, set, heading, separator);
   return outcome;
+}
+
+// Fills buf with up to size bytes of the file from offset on, the team
+// reading a slice each; offset moves past what was read. As read() would:
+// the bytes up to the first slice the file ends in, -1 on an error before any.
+long readInSlices(AWorkTeam& team, int fd, std::uint64_t& offset, char* buf, std::size_t size) {
+  constexpr std::size_t kSlice = std::size_t{1} << 20;
+  const std::size_t n = std::clamp<std::size_t>(size / kSlice, 1, team.size());
+  std::vector<long> got(n, 0);
+  team.run(n, [&](std::size_t k) {
+    const std::size_t lo = size * k / n, hi = size * (k + 1) / n;
+    std::size_t have = 0;
+    while (lo + have < hi) {
+      const ssize_t r = ::pread(fd, buf + lo + have, hi - lo - have, static_cast<off_t>(offset + lo + have));
+      if (r > 0) {
+        have += static_cast<std::size_t>(r);
+      } else if (r == 0 || errno != EINTR) {
+        if (r < 0 && have == 0) {
+          got[k] = -1;
+          return;
+        }
+        break;
+      }
+    }
+    got[k] = static_cast<long>(have);
+  });
+  long total = 0;
+  bool failed = false;
+  for (std::size_t k = 0; k < n && !failed; ++k) {
+    failed = got[k] < 0;
+    if (failed) break;
+    total += got[k];
+    if (static_cast<std::size_t>(got[k]) < size * (k + 1) / n - size * k / n) break;
+  }
+  if (failed && total == 0) return -1;
+  offset += static_cast<std::uint64_t>(total);
+  return total;
+}
+
+}  // namespace
+
+ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator, unsigned threads) {
+  AWorkTeam team(threads);
+  return readRowsOn(store, lines, separator, team, threads);
 }
 
 namespace {
@@ -787,12 +998,23 @@ long FileBytes::read(char* buf, std::size_t size) {
 
 std::uint64_t FileBytes::fileBytesRead() const { return read_; }
 
-ReadOutcome readRows(APlotStore& store, int fd, Format format) {
-  const auto [threads, chunk] = tuningFor(store, fd, format.compressed);
+ReadOutcome readRows(APlotStore& store, int fd, Format format, unsigned chosen) {
+  auto [threads, chunk] = tuningFor(store, fd, format.compressed);
+  if (chosen > 0) {
+    threads = chosen;
+    chunk = chosen > 1 ? chosen * kShare : kSimpleChunk;
+  }
+  AWorkTeam team(threads);
   FileBytes bytes(fd, format.compressed);
-  LineReader lines([&bytes](char* buf, std::size_t size) { return bytes.read(buf, size); }, chunk);
+  // A large plain file is read by the whole team, each a slice of a chunk.
+  const off_t start = threads > 1 && !format.compressed ? ::lseek(fd, 0, SEEK_CUR) : off_t{-1};
+  std::uint64_t offset = start < 0 ? 0 : static_cast<std::uint64_t>(start);
+  LineReader::Source source = [&bytes](char* buf, std::size_t size) { return bytes.read(buf, size); };
+  if (start >= 0)
+    source = [&](char* buf, std::size_t size) { return readInSlices(team, fd, offset, buf, size); };
+  LineReader lines(std::move(source), chunk);
   lines.cutFieldsOf(format.separator);
-  return readRows(store, lines, format.separator, threads);
+  return readRowsOn(store, lines, format.separator, team, threads);
 }
 
 ReadMessage messageFor(ReadOutcome outcome) {

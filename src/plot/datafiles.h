@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -207,6 +208,7 @@ class LineReader {
   // Whether the line last returned was longer than the cap.
   bool wasCut() const { return cut_; }
   std::size_t cap() const { return cap_; }
+  std::size_t chunkSize() const { return chunkSize_; }
 
   static constexpr std::size_t kPeek = 3;  // "e+5": what may still follow a number at the cap
 
@@ -225,7 +227,8 @@ class LineReader {
   std::size_t nextOf(char c, std::size_t& found) const;
 
   Source source_;
-  std::vector<char> chunk_;
+  std::unique_ptr<char[]> chunk_;  // chunkSize_ bytes, not cleared: only what the source gives is looked at
+  std::size_t chunkSize_;
   std::size_t have_ = 0, at_ = 0;
   std::size_t cap_;
   std::string line_;
@@ -308,8 +311,9 @@ ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator =
 
 // Reads every line of an opened file in the format into the set being
 // filled, then ends the set. A damaged archive is a read error, with the rows
-// before it kept.
-ReadOutcome readRows(APlotStore& store, int fd, Format format);
+// before it kept. A large file is read on every core (a plain one also
+// fetched from the file by all of them); threads other than 0 sets how many.
+ReadOutcome readRows(APlotStore& store, int fd, Format format, unsigned threads = 0);
 
 // Continues the last data set with the whole lines of an open file from byte
 // offset on, its rows after those it has (from the start: a byte-order mark

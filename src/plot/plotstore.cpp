@@ -26,6 +26,9 @@ Relaxed<double>* mapPool(std::size_t bytes) {
   static_assert(sizeof(Relaxed<double>) == sizeof(double), "a cell is a plain double");
   void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
+  // A large pool fills in huge pages: far fewer faults while storing, and
+  // far fewer pages to hand back.
+  if (bytes >= (std::size_t{8} << 20)) ::madvise(p, bytes, MADV_HUGEPAGE);
   return std::launder(static_cast<Relaxed<double>*>(p));
 }
 
@@ -206,23 +209,42 @@ bool APlotStore::appendRow(int nRow, const double* vals, std::size_t count) {
 
 bool APlotStore::appendRows(int nRow, const double* vals, std::size_t rows, std::size_t width, const Span& x,
                             const Span& y) {
+  const std::int64_t at = placeRows(nRow, rows, width);
+  if (at < 0) return false;
+  putCells(at, vals, rows * width);
+  rowsPlaced(nRow, rows, x, y);
+  return true;
+}
+
+std::int64_t APlotStore::placeRows(int nRow, std::size_t rows, std::size_t width) const {
   const int b = NumBuf - 1;
-  if (b < 0 || nRow <= 0 || rows == 0) return false;
-  BufInfo& set = Buf[b];
+  if (b < 0 || b >= kMaxSets || nRow <= 0 || rows == 0) return -1;
+  const BufInfo& set = Buf[b];
   const std::int64_t cols = set.maxCol;
   const std::int64_t start = std::int64_t{set.StartBuf} + std::int64_t{nRow} * cols;
-  const std::int64_t cells = static_cast<std::int64_t>(rows) * cols;
   if (nRow != set.maxRow || static_cast<std::int64_t>(width) != cols || lastRow_[b].stored < cols ||
-      start + cells > pool_ || std::int64_t{nRow} + static_cast<std::int64_t>(rows) > INT32_MAX)
-    return false;
-  for (std::int64_t i = 0; i < cells; ++i) buffer[start + i] = vals[i];
-  touched(start + cells);
+      rows > static_cast<std::size_t>(INT32_MAX) || start + static_cast<std::int64_t>(rows) * cols > pool_ ||
+      std::int64_t{nRow} + static_cast<std::int64_t>(rows) > INT32_MAX)
+    return -1;
+  return start;
+}
+
+void APlotStore::putCells(std::int64_t at, const double* vals, std::size_t count) {
+  Relaxed<double>* const cells = buffer.get() + at;
+  for (std::size_t i = 0; i < count; ++i) cells[i] = vals[i];
+}
+
+void APlotStore::rowsPlaced(int nRow, std::size_t rows, const Span& x, const Span& y) {
+  const int b = NumBuf - 1;
+  BufInfo& set = Buf[b];
+  const std::int64_t cols = set.maxCol;
+  const std::int64_t end = std::int64_t{set.StartBuf} + (std::int64_t{nRow} + static_cast<std::int64_t>(rows)) * cols;
+  touched(end);
   set.maxRow = static_cast<std::int32_t>(nRow + static_cast<std::int64_t>(rows));
   lastRow_[b] = {cols, 0};
   extend(0, x);
   extend(1, y);
-  if (b + 1 < kMaxSets) Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(start + cells, pool_));
-  return true;
+  if (b + 1 < kMaxSets) Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(end, pool_));
 }
 
 void APlotStore::prepare(std::int64_t cells, unsigned threads) {

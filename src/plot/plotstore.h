@@ -74,12 +74,25 @@ class APlotStore {
         if (v < lo) lo = v;
       }
     }
+    // The span of these values and then those of s, as if added one by one.
+    void add(const Span& s) {
+      if (!s.any) return;
+      add(s.lo);
+      add(s.hi);
+    }
   };
   // Appends rows of exactly width values each from row nRow on, with the
   // spans of their abscissae and ordinates, as appendRow row by row would:
   // only where the set already has rows that wide, its last row complete,
   // and all of them fit the pool. Otherwise stores nothing and returns false.
   bool appendRows(int nRow, const double* vals, std::size_t rows, std::size_t width, const Span& x, const Span& y);
+  // appendRows in three steps, so that several threads can store the values:
+  // the pool index the first cell goes to (-1 where appendRows would store
+  // nothing); the values into their cells, from any thread, never two on one
+  // cell; and then, on the filling thread, the rows counted with their spans.
+  std::int64_t placeRows(int nRow, std::size_t rows, std::size_t width) const;
+  void putCells(std::int64_t at, const double* vals, std::size_t count);
+  void rowsPlaced(int nRow, std::size_t rows, const Span& x, const Span& y);
   // Takes the memory for the next cells values after the set being filled
   // from the system, on up to threads threads at once, so that storing them
   // later does not wait for it page by page. Changes no value.

@@ -94,6 +94,33 @@ std::string rows(int count, int width, const std::string& sep) {
   return text;
 }
 
+// Numbers at the edges of what is read the quick way (at most 19 digits, up
+// to 2^53, no exponent) and just past them, each alone and in a row.
+std::string plainNumberLimits() {
+  const std::vector<std::string> numbers = {
+      "9007199254740992", "9007199254740993", "9007199254740991.5", "1234567890123456789", "12345678901234567890",
+      "0.1234567890123456789", "0.12345678901234567891", "1.7976931348623157", "0000000000000000000000001",
+      "-0", "-0.0", "+5", "5.", ".5", "-.5", "007.50", "12345678", "123456789", "0.00000001", "99999999.99999999",
+      "1e5", "1E-3", "3.25e", "0x1F", "12abc", "7 ", " 7", "1.2.3", "--1", "+-1", "4\t", "1234567\xC3\xA9"};
+  std::string text;
+  for (const std::string& n : numbers) text += n + "\n" + "1|" + n + "|2\n" + n + "|" + n + "\n";
+  return text;
+}
+
+// A digit, then every byte there is (line ends aside), then more digits: the
+// quick reader of digits eight at a time must stop exactly where one by one does.
+std::string everyByteAfterDigits() {
+  std::string text;
+  for (int b = 0; b < 256; ++b) {
+    if (b == '\n' || b == '\r') continue;
+    for (const std::string lead : {"1", "1234567", "12345678", "-0.1234567"}) {
+      text += lead + static_cast<char>(b) + "89|5\n";
+      text += "3|" + lead + static_cast<char>(b) + "\n";
+    }
+  }
+  return text;
+}
+
 struct TrickyCase {
   std::string name;
   std::string text;  // "|" stands for the separator
@@ -148,6 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
         TrickyCase{"QuotedFields", "\"a|b\"|1\n2|\"3\"|\"\"\"4\"\n5||6\n"},
         TrickyCase{"CapLengthLines", "1|22|333|4444|55555\n1|22|333|4444\n1|22|333|444\n1|2|3|4|5|6|7|8|9\n123456789012|5\n1|2.5e+5|3\n", 12},
         TrickyCase{"CapAtZero", "1|2\n", 0},
+        TrickyCase{"PlainLinesAtTheCap", "1.5|2.25|3\n1.5|2.25|31\n1.5|2.25|3|\n12345678901\n123456789012\n", 12},
+        TrickyCase{"PlainNumbersAtTheirLimits", plainNumberLimits()},
+        TrickyCase{"EveryByteAfterDigits", everyByteAfterDigits()},
+        TrickyCase{"RowsOfOneWidthAfterOthers", "1|2|3\n" + rows(40, 2, "|") + rows(40, 4, "|")},
         TrickyCase{"PoolFullMidRow", rows(1400, 3, "|")},
         TrickyCase{"PoolFullAfterEarlierSets", rows(500, 4, "|"), df::kLineCap, {Table(700, Row{1, 2, 3})}},
         TrickyCase{"PoolFullWideningLastRow", rows(999, 4, "|") + "1|2|3|4|5|6|7|8|9\n"},
@@ -183,6 +214,44 @@ TEST(Chunked, LargeFileThroughReaderGivesTheSameSet) {
   });
   EXPECT_PRED2(sameBits, Table{pool(files.store)}, Table{want.pool});
   EXPECT_EQ(files.store.Buf[0].maxRow, want.sets[1]);
+}
+
+// A plain file read by several threads, which fetch its chunks slice by
+// slice themselves: the same set as one line at a time, also where the file
+// ends part way through a slice, without a line end, or in the middle of a
+// line that goes on past a chunk.
+TEST(Chunked, FileFetchedInSlicesGivesTheSameSet) {
+  std::string text;
+  for (int r = 0; text.size() < (std::size_t{9} << 20) + 12345; ++r) {
+    if (r % 5000 == 17) text += "time\tvalue\r\n";
+    if (r % 70000 == 3) text += std::string(300000, '7') + "\t1\n";  // a long line across a slice
+    text += std::to_string(r) + "\t" + std::to_string(r % 97) + "." + std::to_string(r % 13) + (r % 11 ? "\n" : "\t4\n");
+  }
+  text += "42\t43";  // no line end
+  constexpr std::int64_t kCells = std::int64_t{8} << 20;
+  const auto snapshot = [](const APlotStore& store) {
+    std::vector<double> v{store.MinX, store.MaxX, store.MinY, store.MaxY, double(store.Buf[0].maxRow),
+                          double(store.Buf[0].maxCol), double(store.usedCells())};
+    for (std::int64_t i = 0; i < store.usedCells(); ++i) v.push_back(store.buffer[i]);
+    return v;
+  };
+  APlotStore one(kCells);
+  one.initialize();
+  ASSERT_TRUE(one.newBuffer());
+  df::LineReader lines(from(text));
+  ASSERT_EQ(lineByLine(one, lines, Separator::tab), df::ReadOutcome::done);
+  const std::vector<double> want = snapshot(one);
+  TempDir dir;
+  writeFile(dir / "rows.dat", text);
+  for (const unsigned threads : {1u, 2u, 3u, 5u}) {
+    APlotStore store(kCells);
+    store.initialize();
+    ASSERT_TRUE(store.newBuffer());
+    df::InputFile file = df::openInput(dir / "rows.dat");
+    ASSERT_TRUE(file.isOpen());
+    EXPECT_EQ(df::readRows(store, file.fd(), df::Format{}, threads), df::ReadOutcome::done);
+    EXPECT_PRED2(sameBits, Table{snapshot(store)}, Table{want}) << threads << " threads";
+  }
 }
 
 }  // namespace
