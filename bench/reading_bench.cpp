@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     }
     const double disk = static_cast<double>(fileSize(path)) / 1e6;
     const double mb = static_cast<double>(plain.size()) / 1e6;
-    // The reading alone on a given number of threads (plain files).
+    // The reading alone on a given number of threads (plain files), as Reader reads them.
     const auto alone = [&](unsigned threads) {
       double b = 1e30;
       for (int i = 0; i < rounds; ++i) {
@@ -128,8 +128,7 @@ int main(int argc, char** argv) {
         files.store.newBuffer();
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         const auto t0 = std::chrono::steady_clock::now();
-        datafile::LineReader lines(fd, threads * (std::size_t{2} << 20));
-        datafile::readRows(files.store, lines, datafile::formatFor(path, fileSeparator).separator, threads);
+        datafile::readRows(files.store, fd, datafile::formatFor(path, fileSeparator), threads);
         b = std::min(b, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         ::close(fd);
       }

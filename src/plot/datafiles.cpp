@@ -290,9 +290,17 @@ LineReader::LineReader(int fd, std::size_t chunk, std::size_t cap)
           },
           chunk, cap) {}
 
+namespace {
+char* takeChunk(std::size_t bytes) {
+  void* p = takeLarge(bytes);
+  if (!p) throw std::bad_alloc();
+  return static_cast<char*>(p);
+}
+}  // namespace
+
 LineReader::LineReader(Source source, std::size_t chunk, std::size_t cap)
     : source_(std::move(source)),
-      chunk_(std::make_unique_for_overwrite<char[]>(std::max(chunk, kBom.size()))),
+      chunk_(takeChunk(std::max(chunk, kBom.size())), Release{std::max(chunk, kBom.size())}),
       chunkSize_(std::max(chunk, kBom.size())),
       cap_(cap) {}
 
@@ -587,8 +595,8 @@ bool rowsOf(std::string_view block, Separator sep, std::size_t cap, std::vector<
 // The rows of a stretch of whole lines: their values one after another, and
 // how many each row has.
 struct RowList {
-  std::vector<double> values;
-  std::vector<std::uint32_t> counts;
+  std::vector<double, LargeAllocator<double>> values;
+  std::vector<std::uint32_t, LargeAllocator<std::uint32_t>> counts;
   bool uniform = true;  // every row as long as the first
   APlotStore::Span x, y;  // of the abscissae and of the ordinates, in file order
   std::string heading;    // the last text line before its first row
@@ -600,9 +608,14 @@ struct RowList {
 // they are used, and the lists are not moved while the pieces are read, so
 // that no thread waits for another's change to the memory map.
 void makeRoom(RowList& list, std::size_t bytes) {
-  const std::size_t need = bytes / 2 + 1;
-  if (list.values.capacity() < need) list.values.reserve(need + need / 4);
-  if (list.counts.capacity() < need) list.counts.reserve(need + need / 4);
+  // Whole huge pages: a little more room costs nothing until it is used.
+  const auto room = [](auto& v, std::size_t need) {
+    constexpr std::size_t kStep = std::size_t{2} << 20;
+    const std::size_t size = sizeof(v[0]);
+    if (v.capacity() < need) v.reserve(((need + need / 4) * size + kStep - 1) / kStep * kStep / size);
+  };
+  room(list.values, bytes / 2 + 1);
+  room(list.counts, bytes / 2 + 1);
 }
 
 // Splits block at line ends into up to parts.size() stretches and fills each
@@ -764,7 +777,7 @@ ReadOutcome readWholeLines(APlotStore& store, int fd, FollowRead& at, Separator 
 
 namespace {
 
-constexpr unsigned kPartsPerThread = 4;
+constexpr unsigned kPartsPerThread = 2;
 
 using Append = std::function<bool(const double* values, std::size_t count)>;
 

@@ -13,6 +13,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/pmtypes.h"
+#include "plot/largebuffer.h"
 #include "plot/plotstore.h"
 
 class IWindow;
@@ -227,7 +228,11 @@ class LineReader {
   std::size_t nextOf(char c, std::size_t& found) const;
 
   Source source_;
-  std::unique_ptr<char[]> chunk_;  // chunkSize_ bytes, not cleared: only what the source gives is looked at
+  struct Release {
+    std::size_t bytes;
+    void operator()(char* p) const noexcept { giveBackLarge(p, bytes); }
+  };
+  std::unique_ptr<char[], Release> chunk_;  // chunkSize_ bytes, not cleared: only what the source gives is looked at
   std::size_t chunkSize_;
   std::size_t have_ = 0, at_ = 0;
   std::size_t cap_;
