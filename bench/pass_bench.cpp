@@ -1,6 +1,7 @@
 // The drawing pass per point on large stores: one series of 1,000,000 and of
 // 10,000,000 points (pools of their own size) into an 800 x 600 raster surface.
-//   Exporter: through the column merge, as corvala-plot draws.
+//   Exporter: through the column merge, on one thread.
+//   ExporterThreads: the same on every core, as corvala-plot draws.
 //   WindowJoined: through the column merge into a surface that notifies on
 //     every call, as the window's drawing thread draws.
 //   WindowEveryLine: every segment into that surface (the window before the merge).
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "plot/plotrender.h"
 #include "surfaces/columnmerge.h"
@@ -72,6 +74,21 @@ void BM_Exporter(benchmark::State& state) {
   report(state, r);
 }
 
+// As corvala-plot draws: a long series shared among every core.
+void BM_ExporterThreads(benchmark::State& state) {
+  APlotRenderer& r = store(state.range(0));
+  r.setPlotSettings(APlotSettings{});
+  r.setPassThreads(std::max(1u, std::thread::hardware_concurrency()));
+  RasterPresSpace ps(kW, kH);
+  for (auto _ : state) {
+    ColumnMergePresSpace merge(ps);
+    r.drawPass(&merge);
+    merge.flush();
+  }
+  r.setPassThreads(1);
+  report(state, r);
+}
+
 // The frame's surface tells the window after every call.
 struct WindowSurface {
   RasterPresSpace ps{kW, kH};
@@ -121,6 +138,7 @@ void BM_Zoomed(benchmark::State& state) {
 
 constexpr std::int64_t kMillion = 1'000'000;
 BENCHMARK(BM_Exporter)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExporterThreads)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowJoined)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowEveryLine)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Zoomed)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #include "plot/picture.h"
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "surfaces/columnmerge.h"
@@ -21,6 +23,7 @@ std::string lower(std::string s) {
 // pixel column: the same picture, much less work (and much smaller files).
 void drawInto(APlotRenderer& renderer, PresSpace& ps, int width, int height) {
   renderer.setRetracePauses(false);
+  renderer.setPassThreads(std::max(1u, std::thread::hardware_concurrency()));
   renderer.setPlotSize(plotSizeFor(width, height));
   ColumnMergePresSpace merge(ps);
   renderer.drawPass(&merge);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -16,6 +17,7 @@
 #include "plot/relaxed.h"
 #include "plot/plotsettings.h"
 #include "plot/plotstore.h"
+#include "plot/workteam.h"
 
 class ColumnJoiner;
 
@@ -44,6 +46,11 @@ class APlotRenderer : public APlotStore {
 
   // The 100 ms pause before a retrace; on by default, exports turn it off.
   void setRetracePauses(bool on);
+  // Threads a pass without retrace pauses may share a long series among, in
+  // stretches of at least rowsEach rows; the picture is the same. 1 (the
+  // default) for a pass a new request must be able to stop at once.
+  void setPassThreads(unsigned threads, std::int64_t rowsEach = kPassRowsEach);
+  static constexpr std::int64_t kPassRowsEach = 64 * 1024;
   // The plot size plotSize() gives unless a derived class knows better.
   void setPlotSize(ISize size);
   // The size a pass would draw at now.
@@ -109,6 +116,12 @@ class APlotRenderer : public APlotStore {
   template <class Sink>
   bool series(Sink& out, const View& v, const Series& s, std::int32_t colour);
   bool joinedSeries(ColumnJoiner& join, const View& v, const Series& s, std::int32_t colour);
+  struct JoinRun;
+  template <class Out>
+  static void endRun(Out& out, const View& v, JoinRun& r, std::int64_t i);
+  template <class Out>
+  std::int64_t joinRows(Out& out, const View& v, const Series& s, JoinRun& r, std::int64_t first, std::int64_t end);
+  bool joinedInParts(ColumnJoiner& join, const View& v, const Series& s, JoinRun& r, std::int64_t rows);
   template <class Sink>
   bool clippedSeries(Sink& out, const View& v, const Series& s, std::int32_t colour);
 
@@ -120,6 +133,9 @@ class APlotRenderer : public APlotStore {
   Relaxed<long> width_;
   Relaxed<long> height_;
   Relaxed<bool> pauses_{true};
+  unsigned passThreads_ = 1;
+  std::int64_t passRowsEach_ = kPassRowsEach;
+  std::unique_ptr<AWorkTeam> passTeam_;  // made for the first pass that shares its series
   std::atomic<std::uint32_t> passes_{0};
   std::atomic<std::uint32_t> finished_{0};
   std::atomic<bool> drawing_{false};

@@ -255,6 +255,28 @@ TEST_P(RendererPass, SameCallsAsTheMergeOfEveryPoint) {
   EXPECT_EQ(joined.calls(), merged.calls()) << "joined:\n" << joined.dump() << "merged:\n" << merged.dump();
 }
 
+// A long series shared among threads in stretches: the surface gets exactly
+// the calls of one pass over every row, however the stretches fall.
+TEST_P(RendererPass, SameCallsOnSeveralThreads) {
+  RecordingPresSpace one;
+  {
+    ColumnMergePresSpace merge(one);
+    r.drawPass(&merge);
+  }
+  for (const unsigned threads : {2u, 3u, 8u}) {
+    for (const std::int64_t each : {1, 7, 100, 1000}) {
+      r.setPassThreads(threads, each);
+      RecordingPresSpace shared;
+      {
+        ColumnMergePresSpace merge(shared);
+        r.drawPass(&merge);
+      }
+      EXPECT_EQ(shared.calls(), one.calls()) << threads << " threads, stretches of " << each << " rows";
+      if (HasFailure()) return;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Passes, RendererPass,
     ::testing::Values(PassCase{"dense", 1900, 2, 1, false, false, false},  // fits the default pool
