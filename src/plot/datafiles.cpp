@@ -954,10 +954,9 @@ constexpr std::size_t kSimpleChunk = 256 * 1024;
 // first chunk, and parsing a whole chunk ahead on every core is wasted.
 constexpr std::int64_t kParallelRoom = std::int64_t{1} << 20;
 
-// Threads and chunk size for reading the file into the set begun last.
-std::pair<unsigned, std::size_t> tuningFor(const APlotStore& store, int fd, bool compressed) {
-  struct stat st {};
-  const std::int64_t size = ::fstat(fd, &st) == 0 ? std::int64_t{st.st_size} : 0;
+}  // namespace
+
+ReadTuning tuningFor(const APlotStore& store, std::int64_t size, bool compressed) {
   const int set = std::max(store.NumBuf.load() - 1, 0);
   const std::int64_t room = store.poolSize() - store.Buf[set].StartBuf;
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -965,8 +964,6 @@ std::pair<unsigned, std::size_t> tuningFor(const APlotStore& store, int fd, bool
     return {1u, kSimpleChunk};
   return {cores, cores * kShare};
 }
-
-}  // namespace
 
 FileBytes::FileBytes(int fd, bool compressed) : fd_(fd) {
   if (!compressed) return;
@@ -1012,7 +1009,8 @@ long FileBytes::read(char* buf, std::size_t size) {
 std::uint64_t FileBytes::fileBytesRead() const { return read_; }
 
 ReadOutcome readRows(APlotStore& store, int fd, Format format, unsigned chosen) {
-  auto [threads, chunk] = tuningFor(store, fd, format.compressed);
+  struct stat st {};
+  auto [threads, chunk] = tuningFor(store, ::fstat(fd, &st) == 0 ? std::int64_t{st.st_size} : 0, format.compressed);
   if (chosen > 0) {
     threads = chosen;
     chunk = chosen > 1 ? chosen * kShare : kSimpleChunk;

@@ -314,6 +314,14 @@ class FileBytes {
 ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator = Separator::tab,
                      unsigned threads = 1);
 
+// How a text of size bytes is read into the set begun last: on one thread
+// in small chunks, or (large, and with room in the pool) on every core.
+struct ReadTuning {
+  unsigned threads;
+  std::size_t chunk;
+};
+ReadTuning tuningFor(const APlotStore& store, std::int64_t size, bool compressed);
+
 // Reads every line of an opened file in the format into the set being
 // filled, then ends the set. A damaged archive is a read error, with the rows
 // before it kept. A large file is read on every core (a plain one also

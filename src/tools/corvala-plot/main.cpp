@@ -127,17 +127,20 @@ datafile::ReadOutcome readStandardInput(APlotStore& store, const StandardInput& 
   if (!store.newBuffer()) return datafile::ReadOutcome::tooManySets;
   store.setSetFile(store.NumBuf - 1, "standard input");  // the legend's name for it
   std::size_t at = 0;
-  datafile::LineReader lines([&](char* buf, std::size_t size) -> long {
-    if (in.failed && at == in.text.size()) return -1;
-    const std::size_t n = std::min(size, in.text.size() - at);
-    std::memcpy(buf, in.text.data() + at, n);
-    at += n;
-    return static_cast<long>(n);
-  });
+  const datafile::ReadTuning tuning = datafile::tuningFor(store, static_cast<std::int64_t>(in.text.size()), false);
+  datafile::LineReader lines(
+      [&](char* buf, std::size_t size) -> long {
+        if (in.failed && at == in.text.size()) return -1;
+        const std::size_t n = std::min(size, in.text.size() - at);
+        std::memcpy(buf, in.text.data() + at, n);
+        at += n;
+        return static_cast<long>(n);
+      },
+      tuning.chunk);
   // Standard input has no name: tab unless another separator is asked for.
   const datafile::Separator sep = separator == datafile::Separator::automatic ? datafile::Separator::tab : separator;
   lines.cutFieldsOf(sep);
-  return datafile::readRows(store, lines, sep);
+  return datafile::readRows(store, lines, sep, tuning.threads);
 }
 
 bool readFiles(PlotJob& job, const std::vector<std::string>& files, const std::optional<StandardInput>& in,
