@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "plot/plotrender.h"
+#include "plot/workteam.h"
 #include "surfaces/columnmerge.h"
 #include "surfaces/raster.h"
 
@@ -78,7 +79,7 @@ void BM_Exporter(benchmark::State& state) {
 void BM_ExporterThreads(benchmark::State& state) {
   APlotRenderer& r = store(state.range(0));
   r.setPlotSettings(APlotSettings{});
-  r.setPassThreads(std::max(1u, std::thread::hardware_concurrency()));
+  r.setPassThreads(AWorkTeam::cores());
   RasterPresSpace ps(kW, kH);
   for (auto _ : state) {
     ColumnMergePresSpace merge(ps);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "plot/datafiles.h"
+#include "plot/workteam.h"
 #include "plot/plotstore.h"
 
 namespace {
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
     if (datafile::isCompressed(k.name)) {
       std::printf("%-12s %10.1f %10.1f %9.1f %8.0f\n", k.name, disk, mb, best * 1e3, mb / best);
     } else {
-      const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+      const unsigned cores = AWorkTeam::cores();
       std::printf("%-12s %10.1f %10.1f %9.1f %8.0f   1 thread %5.0f MB/s, %u threads %5.0f MB/s\n", k.name, disk,
                   mb, best * 1e3, mb / best, alone(1), cores, alone(cores));
     }

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <system_error>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include <fast_float/fast_float.h>
@@ -959,7 +958,7 @@ constexpr std::int64_t kParallelRoom = std::int64_t{1} << 20;
 ReadTuning tuningFor(const APlotStore& store, std::int64_t size, bool compressed) {
   const int set = std::max(store.NumBuf.load() - 1, 0);
   const std::int64_t room = store.poolSize() - store.Buf[set].StartBuf;
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cores = AWorkTeam::cores();
   if (cores == 1 || room < kParallelRoom || size < (compressed ? kParallelFromCompressed : kParallelFrom))
     return {1u, kSimpleChunk};
   return {cores, cores * kShare};

@@ -1,9 +1,8 @@
 #include "plot/picture.h"
 
-#include <algorithm>
-#include <thread>
 #include <vector>
 
+#include "plot/workteam.h"
 #include "surfaces/columnmerge.h"
 #include "surfaces/pdf.h"
 #include "surfaces/png.h"
@@ -23,7 +22,7 @@ std::string lower(std::string s) {
 // pixel column: the same picture, much less work (and much smaller files).
 void drawInto(APlotRenderer& renderer, PresSpace& ps, int width, int height) {
   renderer.setRetracePauses(false);
-  renderer.setPassThreads(std::max(1u, std::thread::hardware_concurrency()));
+  renderer.setPassThreads(AWorkTeam::cores());
   renderer.setPlotSize(plotSizeFor(width, height));
   ColumnMergePresSpace merge(ps);
   renderer.drawPass(&merge);

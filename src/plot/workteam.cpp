@@ -1,6 +1,16 @@
 #include "plot/workteam.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <system_error>
+
+unsigned AWorkTeam::cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 AWorkTeam::AWorkTeam(unsigned threads) {
   for (unsigned k = 1; k < threads; ++k) {

@@ -24,6 +24,9 @@ class AWorkTeam {
   void run(std::size_t tasks, const std::function<void(std::size_t)>& task);
   // Threads that take part in a step, the calling one included.
   unsigned size() const { return static_cast<unsigned>(helpers_.size()) + 1; }
+  // The cores this process may run on (at least 1): a team larger than that
+  // only takes turns.
+  static unsigned cores();
 
  private:
   void serve();
