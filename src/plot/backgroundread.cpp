@@ -61,13 +61,17 @@ void ABackgroundRead::run() {
   lastPush_ = std::chrono::steady_clock::now();
   // A cancelled read sees the end of its file at the next chunk.
   datafile::FileBytes file(fd, format_.compressed);
-  datafile::LineReader lines([this, &file](char* buf, std::size_t size) -> long {
-    flush(false);
-    if (cancelled_) return 0;
-    const long n = file.read(buf, size);
-    bytes_ = file.fileBytesRead();
-    return n;
-  });
+  // A large file is parsed on every core, a chunk at a time.
+  const datafile::ReadTuning tuning = datafile::tuningFor(static_cast<std::int64_t>(size_), format_.compressed);
+  datafile::LineReader lines(
+      [this, &file](char* buf, std::size_t size) -> long {
+        flush(false);
+        if (cancelled_) return 0;
+        const long n = file.read(buf, size);
+        bytes_ = file.fileBytesRead();
+        return n;
+      },
+      tuning.chunk);
   lines.cutFieldsOf(format_.separator);
   pending_.values.reserve(kBatchValues);
   std::string heading;
@@ -85,7 +89,7 @@ void ABackgroundRead::run() {
         if (pending_.values.size() >= kBatchValues) flush(true);
         return !cancelled_;
       },
-      &heading, format_.separator);
+      &heading, format_.separator, tuning.threads);
   // Rows of a cancelled read up to where it stopped are the file's rows.
   if (outcome == ReadOutcome::poolFull) outcome = ReadOutcome::done;
   if (!pending_.counts.empty()) push(pending_, true);

@@ -702,10 +702,62 @@ void nameColumns(APlotStore& store, int set, std::string_view heading, Separator
   store.setColumnNames(set, headingNames(heading, store.Buf[set].maxCol, separator));
 }
 
-ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading, Separator separator) {
+namespace {
+
+constexpr unsigned kPartsPerThread = 2;
+
+// Lists for the parts of a chunk of that many bytes read on that many threads.
+std::vector<RowList> partsFor(unsigned threads, std::size_t chunk) {
+  // A few parts a thread: one that starts late leaves its share to the others.
+  std::vector<RowList> parts(threads * kPartsPerThread);
+  for (RowList& part : parts) makeRoom(part, chunk / parts.size());
+  return parts;
+}
+
+// scanRows with every chunk's whole lines parsed in parts on the team and
+// handed to use(parts) in file order (false: the pool is full); the lines
+// that go on past a chunk go to row one at a time.
+template <class UseParts>
+ReadOutcome scanInParts(LineReader& lines, Separator separator, AWorkTeam& team, std::vector<RowList>& parts,
+                        HeadingWatch& watch, const RowSink& row, UseParts&& use) {
   std::vector<double> values;
+  for (;;) {
+    std::string_view block;
+    if (lines.nextLines(block)) {
+      parseInParts(block, separator, lines.cap(), parts, team);
+      for (const RowList& part : parts) {
+        if (watch.rows) break;
+        if (part.headingSeen && watch.heading) *watch.heading = part.heading;
+        watch.rows = !part.counts.empty();
+      }
+      if (!use(parts)) return ReadOutcome::poolFull;
+      continue;
+    }
+    if (const auto end = singleLine(lines, separator, values, watch, row, watch.rows)) return *end;
+  }
+}
+
+}  // namespace
+
+ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading, Separator separator,
+                     unsigned threads) {
   HeadingWatch watch{heading};
   if (heading) heading->clear();
+  if (threads > 1) {
+    AWorkTeam team(threads);
+    std::vector<RowList> parts = partsFor(threads, lines.chunkSize());
+    return scanInParts(lines, separator, team, parts, watch, row, [&](const std::vector<RowList>& ready) {
+      for (const RowList& part : ready) {
+        const double* v = part.values.data();
+        for (const std::uint32_t count : part.counts) {
+          if (!row(v, count)) return false;
+          v += count;
+        }
+      }
+      return true;
+    });
+  }
+  std::vector<double> values;
   std::string_view text;
   for (;;) {
     // The whole lines in the chunk at once; a line that goes on past it alone.
@@ -775,8 +827,6 @@ ReadOutcome readWholeLines(APlotStore& store, int fd, FollowRead& at, Separator 
 }
 
 namespace {
-
-constexpr unsigned kPartsPerThread = 2;
 
 using Append = std::function<bool(const double* values, std::size_t count)>;
 
@@ -866,29 +916,12 @@ ReadOutcome readRowsOn(APlotStore& store, LineReader& lines, Separator separator
     ++row;
     return true;
   };
-  // A few parts a thread: one that starts late leaves its share to the others.
-  std::vector<RowList> parts(threads > 1 ? threads * kPartsPerThread : 1);
-  if (parts.size() > 1) {
-    for (RowList& part : parts) makeRoom(part, lines.chunkSize() / parts.size());
-  }
   const auto all = [&] {
-    if (parts.size() == 1) return scanRows(lines, append, &heading, separator);
-    std::vector<double> values;
+    if (threads <= 1) return scanRows(lines, append, &heading, separator);
+    std::vector<RowList> parts = partsFor(threads, lines.chunkSize());
     HeadingWatch watch{&heading};
-    for (;;) {
-      std::string_view block;
-      if (lines.nextLines(block)) {
-        parseInParts(block, separator, lines.cap(), parts, team);
-        for (const RowList& part : parts) {
-          if (watch.rows) break;
-          if (part.headingSeen) heading = part.heading;
-          watch.rows = !part.counts.empty();
-        }
-        if (!storeParts(store, parts, row, team, append)) return ReadOutcome::poolFull;
-        continue;
-      }
-      if (const auto end = singleLine(lines, separator, values, watch, append, row > 0)) return *end;
-    }
+    return scanInParts(lines, separator, team, parts, watch, append,
+                       [&](const std::vector<RowList>& ready) { return storeParts(store, ready, row, team, append); });
   };
   const ReadOutcome outcome = all();
   store.endSet();
@@ -955,13 +988,16 @@ constexpr std::int64_t kParallelRoom = std::int64_t{1} << 20;
 
 }  // namespace
 
+ReadTuning tuningFor(std::int64_t size, bool compressed) {
+  const unsigned cores = AWorkTeam::cores();
+  if (cores == 1 || size < (compressed ? kParallelFromCompressed : kParallelFrom)) return {1u, kSimpleChunk};
+  return {cores, cores * kShare};
+}
+
 ReadTuning tuningFor(const APlotStore& store, std::int64_t size, bool compressed) {
   const int set = std::max(store.NumBuf.load() - 1, 0);
   const std::int64_t room = store.poolSize() - store.Buf[set].StartBuf;
-  const unsigned cores = AWorkTeam::cores();
-  if (cores == 1 || room < kParallelRoom || size < (compressed ? kParallelFromCompressed : kParallelFrom))
-    return {1u, kSimpleChunk};
-  return {cores, cores * kShare};
+  return room < kParallelRoom ? ReadTuning{1u, kSimpleChunk} : tuningFor(size, compressed);
 }
 
 FileBytes::FileBytes(int fd, bool compressed) : fd_(fd) {

@@ -281,8 +281,10 @@ void nameColumns(APlotStore& store, int set, std::string_view heading, Separator
 // than kHeadingCap), for headingNames.
 using RowSink = std::function<bool(const double* values, std::size_t count)>;
 // The last text line before the first row goes into heading, when asked for.
+// With several threads each chunk's whole lines are parsed by all of them;
+// the rows still reach row one by one, in file order.
 ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading = nullptr,
-                     Separator separator = Separator::tab);
+                     Separator separator = Separator::tab, unsigned threads = 1);
 
 // The bytes an opened file's lines are read from: the file's own, or what
 // its gzip archive holds.
@@ -321,6 +323,8 @@ struct ReadTuning {
   std::size_t chunk;
 };
 ReadTuning tuningFor(const APlotStore& store, std::int64_t size, bool compressed);
+// The same for a read whose rows are stored elsewhere (the window's own thread).
+ReadTuning tuningFor(std::int64_t size, bool compressed);
 
 // Reads every line of an opened file in the format into the set being
 // filled, then ends the set. A damaged archive is a read error, with the rows

@@ -93,6 +93,23 @@ TEST(BackgroundRead, StoresWhatAReadAtOnceStoresInManySlices) {
 
 // A CSV file and its gzip archive read in the background store what the tab
 // file stores; a cut-off archive ends as a read error with its rows kept.
+// A file large enough to be parsed on every core: still the rows in file
+// order, the heading's names, the same store.
+TEST(BackgroundRead, ALargeFileParsedOnEveryCoreStoresTheSame) {
+  TempDir dir;
+  const std::string text = rows(450000);
+  ASSERT_GE(text.size(), std::size_t{8} << 20);
+  writeFile(dir / "large.dat", text);
+  APlotStore atOnce(1400000), sliced(1400000);
+  ASSERT_EQ(readAtOnce(atOnce, dir / "large.dat"), ReadOutcome::done);
+  const Driven d = readInSlices(sliced, dir / "large.dat", 2ms);
+  ASSERT_TRUE(d.ended);
+  EXPECT_EQ(d.outcome, ReadOutcome::done);
+  EXPECT_EQ(sliced.Buf[0].maxRow, 450000);
+  EXPECT_TRUE(sameBits(tableOf(sliced, 0), tableOf(atOnce, 0)));
+  EXPECT_EQ(sliced.columnName(0, 2), "other");
+}
+
 TEST(BackgroundRead, ReadsInTheFilesFormat) {
   TempDir dir;
   const std::string tab = rows(20000);

@@ -163,6 +163,50 @@ TEST_P(Chunked, GivesWhatOneLineAtATimeGives) {
   }
 }
 
+// Scanning on several threads hands over the same rows one by one, in the
+// same order, with the same heading, and stops where a refused row is.
+TEST_P(Chunked, ScanOnSeveralThreadsGivesTheSameRows) {
+  const TrickyCase& c = GetParam();
+  struct Scan {
+    df::ReadOutcome outcome;
+    std::vector<std::vector<double>> rows;
+    std::string heading;
+  };
+  const auto scan = [&](const std::string& text, Separator sep, std::size_t chunk, unsigned threads,
+                        std::size_t refuseAt) {
+    Scan got;
+    df::LineReader lines(from(text, c.failAt), chunk, c.cap);
+    lines.cutFieldsOf(sep);
+    got.outcome = df::scanRows(
+        lines,
+        [&](const double* v, std::size_t count) {
+          if (got.rows.size() == refuseAt) return false;
+          got.rows.emplace_back(v, v + count);
+          return true;
+        },
+        &got.heading, sep, threads);
+    return got;
+  };
+  for (const Separator sep : {Separator::tab, Separator::comma}) {
+    const std::string text = withSeparator(c.text, sep);
+    for (const std::size_t refuseAt : {std::size_t{5}, SIZE_MAX}) {
+      const Scan want = scan(text, sep, 64 * 1024, 1, refuseAt);
+      for (const std::size_t chunk : {std::size_t{3}, std::size_t{7}, std::size_t{61}, std::size_t{4096}}) {
+        for (const unsigned threads : {2u, 5u}) {
+          const Scan got = scan(text, sep, chunk, threads, refuseAt);
+          const std::string what = "separator " + std::string(df::separatorWord(sep)) + ", chunk " +
+                                   std::to_string(chunk) + ", threads " + std::to_string(threads);
+          EXPECT_EQ(got.outcome, want.outcome) << what;
+          EXPECT_EQ(got.heading, want.heading) << what;
+          ASSERT_EQ(got.rows.size(), want.rows.size()) << what;
+          for (std::size_t r = 0; r < want.rows.size(); ++r)
+            ASSERT_PRED2(sameBits, Table{got.rows[r]}, Table{want.rows[r]}) << what << ", row " << r;
+        }
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Reader, Chunked,
     ::testing::Values(
