@@ -234,6 +234,38 @@ void checkChunked(std::string_view text, std::size_t chunk, std::size_t cap, uns
         "chunked reading gives the same extents");
 }
 
+// Scanning on several threads against one: the same rows one by one, the
+// same heading and outcome, also when a row is refused part way.
+void checkScanInParts(std::string_view text, std::size_t chunk, std::size_t cap, unsigned threads, std::size_t refuseAt) {
+  struct Scan {
+    datafile::ReadOutcome outcome;
+    std::vector<double> values;
+    std::vector<std::size_t> counts;
+    std::string heading;
+  };
+  const auto scan = [&](std::size_t size, unsigned n) {
+    Scan got;
+    std::size_t at = 0;
+    datafile::LineReader lines(source(text, at, SIZE_MAX), size, cap);
+    lines.cutFieldsOf(separator);
+    got.outcome = datafile::scanRows(
+        lines,
+        [&](const double* v, std::size_t count) {
+          if (got.counts.size() == refuseAt) return false;
+          got.values.insert(got.values.end(), v, v + count);
+          got.counts.push_back(count);
+          return true;
+        },
+        &got.heading, separator, n);
+    return got;
+  };
+  const Scan want = scan(64 * 1024, 1), got = scan(chunk, threads);
+  check(got.outcome == want.outcome && got.heading == want.heading && got.counts == want.counts,
+        "scanning on several threads gives the same rows");
+  for (std::size_t i = 0; i < want.values.size(); ++i)
+    check(same(got.values[i], want.values[i]), "scanning on several threads gives the same values");
+}
+
 void checkStore(const APlotStore& s, int sets) {
   check(s.NumBuf == sets, "one set per read begun");
   for (std::int64_t i = 0; i < APlotStore::kPool; ++i) check(std::isfinite(s.buffer[i]), "the pool holds finite values");
@@ -504,6 +536,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t more = size > 3 ? data[3] : 0;
   const std::size_t failAt = more & 0x80 ? size / 2 : SIZE_MAX;
   checkChunked(text, chunk, cap, 1 + (more & 3), failAt, (more >> 2) & 0x1f);
+  checkScanInParts(text, chunk, cap, 2 + (more & 3), more & 0x40 ? (more >> 2) & 0xf : SIZE_MAX);
   // A record separator byte starts the next file (up to ten, one per set).
   std::vector<std::string_view> parts;
   std::size_t at = 0;
