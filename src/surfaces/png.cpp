@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "surfaces/raster.h"
@@ -50,35 +51,124 @@ void chunk(Bytes& out, const char (&type)[5], const unsigned char* data, std::si
   put32(out, static_cast<std::uint32_t>(crc));
 }
 
-// The plot uses a handful of colours: as a palette image the file is a third
-// of the size and much quicker to encode. Pictures of more than 256 colours
-// are written as they are (false, with nothing in indices).
-bool paletted(const PixelImage& image, std::vector<std::uint32_t>& table, Bytes& indices) {
-  indices.resize(image.pixels.size());
-  std::uint32_t last = 0;
-  unsigned char lastIndex = 0;
-  bool haveLast = false;
-  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-    const std::uint32_t c = image.pixels[i] | 0xff000000u;
-    if (!haveLast || c != last) {
-      const auto found = std::find(table.cbegin(), table.cend(), c);
-      if (found == table.cend()) {
-        if (table.size() == 256) {
-          indices.clear();
-          return false;
-        }
-        table.push_back(c);
-        lastIndex = static_cast<unsigned char>(table.size() - 1);
-      } else {
-        lastIndex = static_cast<unsigned char>(found - table.cbegin());
+// The colours of a picture, numbered in the order first met. A plot has a
+// handful of them: as a palette image of 1, 2 or 4 bits a pixel the file is
+// much smaller and deflate has a fraction of the bytes to do. More than 256
+// colours give no palette (the picture is written as RGB).
+class Palette {
+ public:
+  static constexpr int kMax = 256;
+
+  // The colours of the whole picture; false when there are too many.
+  bool collect(const PixelImage& image) {
+    const std::uint32_t* p = image.pixels.data();
+    const std::size_t n = image.pixels.size();
+    std::uint32_t last = opaque(p[0]);
+    if (!add(last)) return false;
+    std::size_t i = 0;
+    // Runs of one colour are the rule: eight pixels at a time, looked at one
+    // by one only where they differ.
+    for (; i + kGroup <= n; i += kGroup) {
+      if (sameAs(p + i, last)) continue;
+      for (std::size_t k = i; k < i + kGroup; ++k) {
+        if (opaque(p[k]) != last && !add(last = opaque(p[k]))) return false;
       }
-      last = c;
-      haveLast = true;
     }
-    indices[i] = lastIndex;
+    for (; i < n; ++i) {
+      if (opaque(p[i]) != last && !add(last = opaque(p[i]))) return false;
+    }
+    return true;
   }
-  return true;
-}
+
+  const std::vector<std::uint32_t>& colours() const { return colours_; }
+
+  // The fewest bits a pixel PNG allows for this many colours.
+  int bitsPerPixel() const {
+    const std::size_t n = colours_.size();
+    return n <= 2 ? 1 : n <= 4 ? 2 : n <= 16 ? 4 : 8;
+  }
+
+  // One row as indices of Bits each, packed from the high bits of each byte,
+  // the last byte padded with zeros; into row, which holds (width * Bits + 7) / 8.
+  template <std::size_t Bits>
+  void pack(const std::uint32_t* pixels, std::size_t width, unsigned char* row) const {
+    std::uint32_t last = opaque(pixels[0]);
+    std::uint32_t lastIndex = indexOf(last);
+    std::size_t x = 0;
+    // Eight pixels fill exactly Bits bytes, so every group starts on a byte.
+    for (; x + kGroup <= width; x += kGroup, row += Bits) {
+      if (sameAs(pixels + x, last)) {
+        std::memset(row, static_cast<int>(lastIndex * (0xffu / ((1u << Bits) - 1))), Bits);
+        continue;
+      }
+      std::uint64_t group = 0;
+      for (std::size_t k = 0; k < kGroup; ++k) group = group << Bits | lookup(pixels[x + k], last, lastIndex);
+      for (std::size_t j = 0; j < Bits; ++j) row[j] = static_cast<unsigned char>(group >> (8 * (Bits - 1 - j)));
+    }
+    if (x == width) return;
+    const std::size_t rest = width - x;
+    std::uint64_t group = 0;
+    for (std::size_t k = 0; k < kGroup; ++k) group = group << Bits | (k < rest ? lookup(pixels[x + k], last, lastIndex) : 0);
+    for (std::size_t j = 0; j < (rest * Bits + 7) / 8; ++j)
+      row[j] = static_cast<unsigned char>(group >> (8 * (Bits - 1 - j)));
+  }
+
+ private:
+  static constexpr std::size_t kGroup = 8;
+  static constexpr std::size_t kSlots = 2 * kMax;  // open addressing, never more than half full
+
+  static std::uint32_t opaque(std::uint32_t c) { return c | 0xff000000u; }
+
+  // Whether the kGroup pixels at p all have colour c: two pixels a word, and
+  // no early exit, so it costs a few instructions.
+  static bool sameAs(const std::uint32_t* p, std::uint32_t c) {
+    constexpr std::uint64_t kOpaque = 0xff000000ff000000u;
+    const std::uint64_t two = std::uint64_t{c} << 32 | c;
+    std::uint64_t differ = 0;
+    for (std::size_t k = 0; k < kGroup; k += 2) {
+      std::uint64_t word;
+      std::memcpy(&word, p + k, sizeof word);
+      differ |= (word | kOpaque) ^ two;
+    }
+    return differ == 0;
+  }
+
+  static std::size_t slotOf(std::uint32_t c) { return (c * 0x9e3779b1u) >> 23; }  // 9 bits: kSlots
+
+  bool add(std::uint32_t c) {
+    std::size_t s = slotOf(c);
+    for (; used_[s]; s = (s + 1) % kSlots) {
+      if (keys_[s] == c) return true;
+    }
+    if (colours_.size() == kMax) return false;
+    used_[s] = true;
+    keys_[s] = c;
+    values_[s] = static_cast<unsigned char>(colours_.size());
+    colours_.push_back(c);
+    return true;
+  }
+
+  // Only for colours collect() has seen.
+  std::uint32_t indexOf(std::uint32_t c) const {
+    std::size_t s = slotOf(c);
+    while (keys_[s] != c) s = (s + 1) % kSlots;
+    return values_[s];
+  }
+
+  std::uint32_t lookup(std::uint32_t pixel, std::uint32_t& last, std::uint32_t& lastIndex) const {
+    const std::uint32_t c = opaque(pixel);
+    if (c != last) {
+      last = c;
+      lastIndex = indexOf(c);
+    }
+    return lastIndex;
+  }
+
+  std::vector<std::uint32_t> colours_;
+  std::array<std::uint32_t, kSlots> keys_{};
+  std::array<unsigned char, kSlots> values_{};
+  std::array<bool, kSlots> used_{};
+};
 
 // Deflates the rows the caller hands over into IDAT chunks of out.
 class ImageData {
@@ -142,20 +232,20 @@ bool encodePng(const PixelImage& image, Bytes& out) {
   static constexpr unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   out.assign(std::begin(signature), std::end(signature));
 
-  std::vector<std::uint32_t> table;
-  Bytes indices;
-  const bool palette = paletted(image, table, indices);
+  Palette colours;
+  const bool palette = colours.collect(image);
+  const int bits = palette ? colours.bitsPerPixel() : 8;
 
   Bytes header;
   put32(header, static_cast<std::uint32_t>(image.width));
   put32(header, static_cast<std::uint32_t>(image.height));
-  // 8 bits, palette or RGB, deflate, the standard row filters, not interlaced.
-  header.insert(header.end(), {8, static_cast<unsigned char>(palette ? 3 : 2), 0, 0, 0});
+  // Bits a sample, palette or RGB, deflate, the standard row filters, not interlaced.
+  header.insert(header.end(), {static_cast<unsigned char>(bits), static_cast<unsigned char>(palette ? 3 : 2), 0, 0, 0});
   chunk(out, "IHDR", header.data(), header.size());
 
   if (palette) {
     Bytes rgb;
-    for (const std::uint32_t c : table)
+    for (const std::uint32_t c : colours.colours())
       rgb.insert(rgb.end(), {static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 8),
                              static_cast<unsigned char>(c)});
     chunk(out, "PLTE", rgb.data(), rgb.size());
@@ -163,13 +253,17 @@ bool encodePng(const PixelImage& image, Bytes& out) {
 
   ImageData data(out);
   const auto w = static_cast<std::size_t>(image.width);
-  Bytes row(1 + (palette ? w : 3 * w), 0);  // a leading 0: the row is not filtered
+  Bytes row(1 + (palette ? (w * static_cast<std::size_t>(bits) + 7) / 8 : 3 * w), 0);  // a leading 0: not filtered
   for (int y = 0; y < image.height; ++y) {
+    const std::uint32_t* from = image.row(y);
     if (palette) {
-      const auto* from = indices.data() + static_cast<std::size_t>(y) * w;
-      std::copy(from, from + w, row.begin() + 1);
+      switch (bits) {
+        case 1: colours.pack<1>(from, w, row.data() + 1); break;
+        case 2: colours.pack<2>(from, w, row.data() + 1); break;
+        case 4: colours.pack<4>(from, w, row.data() + 1); break;
+        default: colours.pack<8>(from, w, row.data() + 1); break;
+      }
     } else {
-      const std::uint32_t* from = image.row(y);
       for (std::size_t x = 0; x < w; ++x) {
         row[1 + 3 * x] = static_cast<unsigned char>(from[x] >> 16);
         row[2 + 3 * x] = static_cast<unsigned char>(from[x] >> 8);
