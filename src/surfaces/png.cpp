@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -170,58 +171,162 @@ class Palette {
   std::array<bool, kSlots> used_{};
 };
 
-// Deflates the rows the caller hands over into IDAT chunks of out.
-class ImageData {
+// The zlib stream of a picture's rows, as one block of deflate's fixed codes.
+// Its only matches are what a plot is made of: a run of the pixel before, or
+// the bytes of the row above. Those are nearly all zlib's fastest level finds
+// in such rows too, and looking for just them is many times quicker.
+class RowStream {
  public:
-  explicit ImageData(Bytes& out) : out_(out) {
-    z_.zalloc = Z_NULL;
-    z_.zfree = Z_NULL;
-    z_.opaque = Z_NULL;
-    // zlib's fastest level: a plot is mostly one colour and compresses well even so.
-    ok_ = deflateInit(&z_, Z_BEST_SPEED) == Z_OK;
-    started_ = ok_;
-    reset();
-  }
-  ~ImageData() {
-    if (started_) deflateEnd(&z_);
-  }
-  ImageData(const ImageData&) = delete;
-  ImageData& operator=(const ImageData&) = delete;
-
-  void add(const unsigned char* data, std::size_t size) {
-    z_.next_in = const_cast<Bytef*>(data);
-    z_.avail_in = static_cast<uInt>(size);
-    while (ok_ && z_.avail_in > 0) run(Z_NO_FLUSH);
+  // Rows of rowBytes bytes (the filter byte first), pixels of step bytes.
+  RowStream(std::size_t rowBytes, std::size_t step)
+      : rowBytes_(rowBytes), step_(step), above_(rowBytes <= kWindow ? distanceCode(rowBytes) : Code{}) {
+    out_.reserve(rowBytes / 4 + 64);
+    out_.push_back(0x78);  // deflate, a 32 KB window
+    out_.push_back(0x01);  // no dictionary; the check bits for 0x78
+    put(0b011, 3);         // the last block, fixed codes
   }
 
-  bool finish() {
-    while (ok_ && run(Z_FINISH) != Z_STREAM_END) {
+  void add(const unsigned char* row) {
+    adler_ = adler32(adler_, row, static_cast<uInt>(rowBytes_));
+    const bool above = !previous_.empty() && above_.length > 0;
+    for (std::size_t i = 0; i < rowBytes_;) {
+      const std::size_t most = std::min(kLongest, rowBytes_ - i);
+      std::size_t best = 0;
+      const Code* distance = nullptr;
+      if (i >= step_) {
+        best = common(row + i, row + i - step_, most);
+        distance = &run_;
+      }
+      if (above && best < most) {
+        const std::size_t same = common(row + i, previous_.data() + i, most);
+        if (same > best) {
+          best = same;
+          distance = &above_;
+        }
+      }
+      if (best >= kShortest) {
+        const Code& length = lengthCodes()[best];
+        put(length.bits, length.length);
+        put(distance->bits, distance->length);
+        i += best;
+      } else {
+        const Code& literal = literalCodes()[row[i]];
+        put(literal.bits, literal.length);
+        ++i;
+      }
     }
-    if (ok_ && z_.avail_out < buffer_.size()) emit();
-    return ok_;
+    previous_.assign(row, row + rowBytes_);
+  }
+
+  Bytes finish() {
+    const Code& end = literalCodes()[256];
+    put(end.bits, end.length);
+    while (count_ > 0) {
+      out_.push_back(static_cast<unsigned char>(bits_));
+      bits_ >>= 8;
+      count_ = count_ > 8 ? count_ - 8 : 0;
+    }
+    put32(out_, static_cast<std::uint32_t>(adler_));
+    return std::move(out_);
   }
 
  private:
-  int run(int flush) {
-    const int rc = deflate(&z_, flush);
-    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) ok_ = false;
-    if (z_.avail_out == 0) emit();
-    return rc;
-  }
-  void emit() {
-    chunk(out_, "IDAT", buffer_.data(), buffer_.size() - z_.avail_out);
-    reset();
-  }
-  void reset() {
-    z_.next_out = buffer_.data();
-    z_.avail_out = static_cast<uInt>(buffer_.size());
+  struct Code {
+    std::uint32_t bits = 0;  // in the order they are written, first bit lowest
+    int length = 0;
+  };
+
+  static constexpr std::size_t kWindow = 32768;
+  static constexpr std::size_t kShortest = 3;
+  static constexpr std::size_t kLongest = 258;
+
+  // Huffman codes go out from their first bit; extra bits as plain numbers.
+  static std::uint32_t reversed(std::uint32_t code, int length) {
+    std::uint32_t r = 0;
+    for (int i = 0; i < length; ++i) r = r << 1 | ((code >> i) & 1u);
+    return r;
   }
 
-  Bytes& out_;
-  z_stream z_{};
-  std::array<unsigned char, 1 << 16> buffer_{};
-  bool ok_ = false;
-  bool started_ = false;
+  // The fixed code of each literal and length symbol (0 to 287).
+  static const std::array<Code, 288>& literalCodes() {
+    static const std::array<Code, 288> codes = [] {
+      std::array<Code, 288> c{};
+      for (std::uint32_t s = 0; s < 288; ++s) {
+        if (s < 144) c[s] = {reversed(0x30 + s, 8), 8};
+        else if (s < 256) c[s] = {reversed(0x190 + s - 144, 9), 9};
+        else if (s < 280) c[s] = {reversed(s - 256, 7), 7};
+        else c[s] = {reversed(0xc0 + s - 280, 8), 8};
+      }
+      return c;
+    }();
+    return codes;
+  }
+
+  // Symbol and extra bits of every match length, 3 to 258.
+  static const std::array<Code, kLongest + 1>& lengthCodes() {
+    static const std::array<Code, kLongest + 1> codes = [] {
+      static constexpr std::uint32_t base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                                 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+      static constexpr int extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+      std::array<Code, kLongest + 1> c{};
+      for (std::uint32_t length = kShortest; length <= kLongest; ++length) {
+        int j = 28;
+        while (base[j] > length) --j;
+        const Code& symbol = literalCodes()[257 + static_cast<std::size_t>(j)];
+        c[length] = {symbol.bits | (length - base[j]) << symbol.length, symbol.length + extra[j]};
+      }
+      return c;
+    }();
+    return codes;
+  }
+
+  static Code distanceCode(std::size_t distance) {
+    static constexpr std::uint32_t base[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
+                                               33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+                                               1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    const auto d = static_cast<std::uint32_t>(distance);
+    std::uint32_t j = 29;
+    while (base[j] > d) --j;
+    const int extra = j < 4 ? 0 : static_cast<int>(j / 2 - 1);
+    return {reversed(j, 5) | (d - base[j]) << 5, 5 + extra};
+  }
+
+  // How many of the first n bytes of a and b are the same; b may lie just
+  // before a in the same row, as a run is read back.
+  static std::size_t common(const unsigned char* a, const unsigned char* b, std::size_t n) {
+    std::size_t k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; k + 8 <= n; k += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + k, 8);
+        std::memcpy(&y, b + k, 8);
+        if (x != y) return k + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+      }
+    }
+    while (k < n && a[k] == b[k]) ++k;
+    return k;
+  }
+
+  void put(std::uint32_t bits, int count) {
+    bits_ |= std::uint64_t{bits} << count_;
+    count_ += count;
+    if (count_ >= 32) {
+      for (int i = 0; i < 4; ++i) out_.push_back(static_cast<unsigned char>(bits_ >> (8 * i)));
+      bits_ >>= 32;
+      count_ -= 32;
+    }
+  }
+
+  std::size_t rowBytes_;
+  std::size_t step_;
+  Code run_ = distanceCode(step_);
+  Code above_;  // none (length 0) when rows are longer than the window
+  Bytes previous_;
+  Bytes out_;
+  std::uint64_t bits_ = 0;
+  int count_ = 0;
+  uLong adler_ = adler32(0L, Z_NULL, 0);
 };
 
 }  // namespace
@@ -251,9 +356,9 @@ bool encodePng(const PixelImage& image, Bytes& out) {
     chunk(out, "PLTE", rgb.data(), rgb.size());
   }
 
-  ImageData data(out);
   const auto w = static_cast<std::size_t>(image.width);
   Bytes row(1 + (palette ? (w * static_cast<std::size_t>(bits) + 7) / 8 : 3 * w), 0);  // a leading 0: not filtered
+  RowStream data(row.size(), palette ? 1 : 3);
   for (int y = 0; y < image.height; ++y) {
     const std::uint32_t* from = image.row(y);
     if (palette) {
@@ -270,24 +375,20 @@ bool encodePng(const PixelImage& image, Bytes& out) {
         row[3 + 3 * x] = static_cast<unsigned char>(from[x]);
       }
     }
-    data.add(row.data(), row.size());
+    data.add(row.data());
   }
-  if (!data.finish()) {
-    out.clear();
-    return false;
-  }
+  const Bytes stream = data.finish();
+  // In chunks of 64 KB, as libpng writes them.
+  constexpr std::size_t kChunk = std::size_t{1} << 16;
+  for (std::size_t at = 0; at < stream.size(); at += kChunk)
+    chunk(out, "IDAT", stream.data() + at, std::min(kChunk, stream.size() - at));
   chunk(out, "IEND", nullptr, 0);
   return true;
 }
 
 std::error_code writePng(const RasterPresSpace& ps, const std::string& path) {
   Bytes bytes;
-  bool empty = false;
-  bool encoded = false;
-  ps.withImage([&](const PixelImage& image) {
-    empty = image.isNull();
-    if (!empty) encoded = encodePng(image, bytes);
-  });
-  if (!encoded) return std::make_error_code(empty ? std::errc::invalid_argument : std::errc::not_enough_memory);
+  ps.withImage([&](const PixelImage& image) { encodePng(image, bytes); });
+  if (bytes.empty()) return std::make_error_code(std::errc::invalid_argument);
   return writeAll(path, bytes.data(), bytes.size());
 }

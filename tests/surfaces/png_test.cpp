@@ -123,7 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DepthCase{"fourColours", 803, 30, 4, 2, 3}, DepthCase{"fiveColours", 5, 30, 5, 4, 3},
                       DepthCase{"sixteenColours", 801, 30, 16, 4, 3}, DepthCase{"seventeenColours", 7, 50, 17, 8, 3},
                       DepthCase{"allTheColoursAPaletteHolds", 333, 30, 256, 8, 3},
-                      DepthCase{"oneMoreThanAPaletteHolds", 333, 30, 257, 8, 2}),
+                      DepthCase{"oneMoreThanAPaletteHolds", 333, 30, 257, 8, 2},
+                      // Rows longer than deflate's window: no row can refer to the one above.
+                      DepthCase{"paletteRowsAsLongAsTheWindow", 32767, 3, 17, 8, 3},
+                      DepthCase{"paletteRowsPastTheWindow", 32768, 3, 17, 8, 3},
+                      DepthCase{"rgbRowsPastTheWindow", 11000, 3, 300, 8, 2}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Noise compresses badly: the data runs over many IDAT chunks, which must
