@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "surfaces/raster.h"
@@ -64,19 +65,25 @@ class Palette {
   bool collect(const PixelImage& image) {
     const std::uint32_t* p = image.pixels.data();
     const std::size_t n = image.pixels.size();
-    std::uint32_t last = opaque(p[0]);
-    if (!add(last)) return false;
+    Recent seen(opaque(p[0]), 0);
+    if (!add(seen.colour[0])) return false;
+    // A plot's rows go from the background to a line and back: the colour
+    // before the last is asked for again far more often than any other.
+    const auto note = [&](std::uint32_t pixel) {
+      const std::uint32_t c = opaque(pixel);
+      return c == seen.colour[0] || seen.swapIf(c) || (add(c) && (seen.push(c, 0), true));
+    };
     std::size_t i = 0;
     // Runs of one colour are the rule: eight pixels at a time, looked at one
     // by one only where they differ.
     for (; i + kGroup <= n; i += kGroup) {
-      if (sameAs(p + i, last)) continue;
+      if (sameAs(p + i, seen.colour[0])) continue;
       for (std::size_t k = i; k < i + kGroup; ++k) {
-        if (opaque(p[k]) != last && !add(last = opaque(p[k]))) return false;
+        if (!note(p[k])) return false;
       }
     }
     for (; i < n; ++i) {
-      if (opaque(p[i]) != last && !add(last = opaque(p[i]))) return false;
+      if (!note(p[i])) return false;
     }
     return true;
   }
@@ -93,23 +100,27 @@ class Palette {
   // the last byte padded with zeros; into row, which holds (width * Bits + 7) / 8.
   template <std::size_t Bits>
   void pack(const std::uint32_t* pixels, std::size_t width, unsigned char* row) const {
-    std::uint32_t last = opaque(pixels[0]);
-    std::uint32_t lastIndex = indexOf(last);
+    Recent seen(opaque(pixels[0]), indexOf(opaque(pixels[0])));
+    const auto index = [&](std::uint32_t pixel) -> std::uint64_t {
+      const std::uint32_t c = opaque(pixel);
+      if (c != seen.colour[0] && !seen.swapIf(c)) seen.push(c, indexOf(c));
+      return seen.index[0];
+    };
     std::size_t x = 0;
     // Eight pixels fill exactly Bits bytes, so every group starts on a byte.
     for (; x + kGroup <= width; x += kGroup, row += Bits) {
-      if (sameAs(pixels + x, last)) {
-        std::memset(row, static_cast<int>(lastIndex * (0xffu / ((1u << Bits) - 1))), Bits);
+      if (sameAs(pixels + x, seen.colour[0])) {
+        std::memset(row, static_cast<int>(seen.index[0] * (0xffu / ((1u << Bits) - 1))), Bits);
         continue;
       }
       std::uint64_t group = 0;
-      for (std::size_t k = 0; k < kGroup; ++k) group = group << Bits | lookup(pixels[x + k], last, lastIndex);
+      for (std::size_t k = 0; k < kGroup; ++k) group = group << Bits | index(pixels[x + k]);
       for (std::size_t j = 0; j < Bits; ++j) row[j] = static_cast<unsigned char>(group >> (8 * (Bits - 1 - j)));
     }
     if (x == width) return;
     const std::size_t rest = width - x;
     std::uint64_t group = 0;
-    for (std::size_t k = 0; k < kGroup; ++k) group = group << Bits | (k < rest ? lookup(pixels[x + k], last, lastIndex) : 0);
+    for (std::size_t k = 0; k < kGroup; ++k) group = group << Bits | (k < rest ? index(pixels[x + k]) : 0);
     for (std::size_t j = 0; j < (rest * Bits + 7) / 8; ++j)
       row[j] = static_cast<unsigned char>(group >> (8 * (Bits - 1 - j)));
   }
@@ -156,14 +167,24 @@ class Palette {
     return values_[s];
   }
 
-  std::uint32_t lookup(std::uint32_t pixel, std::uint32_t& last, std::uint32_t& lastIndex) const {
-    const std::uint32_t c = opaque(pixel);
-    if (c != last) {
-      last = c;
-      lastIndex = indexOf(c);
+  // The last two colours met, the last first, with their indices.
+  struct Recent {
+    std::uint32_t colour[2];
+    std::uint32_t index[2];
+    Recent(std::uint32_t c, std::uint32_t i) : colour{c, c}, index{i, i} {}
+    bool swapIf(std::uint32_t c) {
+      if (c != colour[1]) return false;
+      std::swap(colour[0], colour[1]);
+      std::swap(index[0], index[1]);
+      return true;
     }
-    return lastIndex;
-  }
+    void push(std::uint32_t c, std::uint32_t i) {
+      colour[1] = colour[0];
+      index[1] = index[0];
+      colour[0] = c;
+      index[0] = i;
+    }
+  };
 
   std::vector<std::uint32_t> colours_;
   std::array<std::uint32_t, kSlots> keys_{};
