@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "surfaces/columnmerge.h"
 #include "surfaces/png.h"
@@ -71,6 +72,34 @@ void BM_WritePng(benchmark::State& state) {
   std::remove(path.c_str());
 }
 BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond);
+
+// The picture of a small file (1000 rows of three series, as bench/startup.sh
+// draws): a few colours in long runs, encoded in memory.
+void BM_EncodePngSmallPlot(benchmark::State& state) {
+  APlotRenderer r;
+  r.initialize();
+  r.newBuffer();
+  for (int i = 0; i < 1000; ++i) {
+    r.appendPoint(i, 0, i);
+    r.appendPoint(i, 1, std::sin(i / 50.0));
+    r.appendPoint(i, 2, std::cos(i / 70.0) * 2);
+    r.appendPoint(i, 3, (i % 100) / 25.0 - 2);
+  }
+  for (int c = 1; c <= 3; ++c) r.checkCol(static_cast<unsigned long>(c));
+  r.setRetracePauses(false);
+  r.setPlotSize(ISize{kW - 8, kH - 8});
+  RasterPresSpace ps(kW, kH);
+  {
+    ColumnMergePresSpace merge(ps);
+    r.drawPass(&merge);
+  }
+  std::vector<unsigned char> file;
+  ps.withImage([&](const PixelImage& image) {
+    for (auto _ : state) benchmark::DoNotOptimize(encodePng(image, file));
+  });
+  state.counters["bytes"] = static_cast<double>(file.size());
+}
+BENCHMARK(BM_EncodePngSmallPlot)->Unit(benchmark::kMicrosecond);
 
 void BM_SvgPassAndSave(benchmark::State& state) {
   APlotRenderer& r = dense();

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "surfaces/raster.h"
@@ -50,88 +53,301 @@ void chunk(Bytes& out, const char (&type)[5], const unsigned char* data, std::si
   put32(out, static_cast<std::uint32_t>(crc));
 }
 
-// The plot uses a handful of colours: as a palette image the file is a third
-// of the size and much quicker to encode. Pictures of more than 256 colours
-// are written as they are (false, with nothing in indices).
-bool paletted(const PixelImage& image, std::vector<std::uint32_t>& table, Bytes& indices) {
-  indices.resize(image.pixels.size());
-  std::uint32_t last = 0;
-  unsigned char lastIndex = 0;
-  bool haveLast = false;
-  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-    const std::uint32_t c = image.pixels[i] | 0xff000000u;
-    if (!haveLast || c != last) {
-      const auto found = std::find(table.cbegin(), table.cend(), c);
-      if (found == table.cend()) {
-        if (table.size() == 256) {
-          indices.clear();
-          return false;
-        }
-        table.push_back(c);
-        lastIndex = static_cast<unsigned char>(table.size() - 1);
-      } else {
-        lastIndex = static_cast<unsigned char>(found - table.cbegin());
-      }
-      last = c;
-      haveLast = true;
-    }
-    indices[i] = lastIndex;
-  }
-  return true;
-}
-
-// Deflates the rows the caller hands over into IDAT chunks of out.
-class ImageData {
+// The colours of a picture, numbered in the order first met. A plot has a
+// handful of them: as a palette image of 1, 2 or 4 bits a pixel the file is
+// much smaller and deflate has a fraction of the bytes to do. More than 256
+// colours give no palette (the picture is written as RGB).
+class Palette {
  public:
-  explicit ImageData(Bytes& out) : out_(out) {
-    z_.zalloc = Z_NULL;
-    z_.zfree = Z_NULL;
-    z_.opaque = Z_NULL;
-    // zlib's fastest level: a plot is mostly one colour and compresses well even so.
-    ok_ = deflateInit(&z_, Z_BEST_SPEED) == Z_OK;
-    started_ = ok_;
-    reset();
-  }
-  ~ImageData() {
-    if (started_) deflateEnd(&z_);
-  }
-  ImageData(const ImageData&) = delete;
-  ImageData& operator=(const ImageData&) = delete;
+  static constexpr int kMax = 256;
 
-  void add(const unsigned char* data, std::size_t size) {
-    z_.next_in = const_cast<Bytef*>(data);
-    z_.avail_in = static_cast<uInt>(size);
-    while (ok_ && z_.avail_in > 0) run(Z_NO_FLUSH);
-  }
-
-  bool finish() {
-    while (ok_ && run(Z_FINISH) != Z_STREAM_END) {
+  // The colours of the whole picture; false when there are too many.
+  bool collect(const PixelImage& image) {
+    const std::uint32_t* p = image.pixels.data();
+    const std::size_t n = image.pixels.size();
+    Recent seen(opaque(p[0]), 0);
+    if (!add(seen.colour[0])) return false;
+    // A plot's rows go from the background to a line and back: the colour
+    // before the last is asked for again far more often than any other.
+    const auto note = [&](std::uint32_t pixel) {
+      const std::uint32_t c = opaque(pixel);
+      return c == seen.colour[0] || seen.swapIf(c) || (add(c) && (seen.push(c, 0), true));
+    };
+    std::size_t i = 0;
+    // Runs of one colour are the rule: eight pixels at a time, looked at one
+    // by one only where they differ.
+    for (; i + kGroup <= n; i += kGroup) {
+      if (sameAs(p + i, seen.colour[0])) continue;
+      for (std::size_t k = i; k < i + kGroup; ++k) {
+        if (!note(p[k])) return false;
+      }
     }
-    if (ok_ && z_.avail_out < buffer_.size()) emit();
-    return ok_;
+    for (; i < n; ++i) {
+      if (!note(p[i])) return false;
+    }
+    return true;
+  }
+
+  const std::vector<std::uint32_t>& colours() const { return colours_; }
+
+  // The fewest bits a pixel PNG allows for this many colours.
+  int bitsPerPixel() const {
+    const std::size_t n = colours_.size();
+    return n <= 2 ? 1 : n <= 4 ? 2 : n <= 16 ? 4 : 8;
+  }
+
+  // One row as indices of Bits each, packed from the high bits of each byte,
+  // the last byte padded with zeros; into row, which holds (width * Bits + 7) / 8.
+  template <std::size_t Bits>
+  void pack(const std::uint32_t* pixels, std::size_t width, unsigned char* row) const {
+    Recent seen(opaque(pixels[0]), indexOf(opaque(pixels[0])));
+    const auto index = [&](std::uint32_t pixel) -> std::uint64_t {
+      const std::uint32_t c = opaque(pixel);
+      if (c != seen.colour[0] && !seen.swapIf(c)) seen.push(c, indexOf(c));
+      return seen.index[0];
+    };
+    std::size_t x = 0;
+    // Eight pixels fill exactly Bits bytes, so every group starts on a byte.
+    for (; x + kGroup <= width; x += kGroup, row += Bits) {
+      if (sameAs(pixels + x, seen.colour[0])) {
+        std::memset(row, static_cast<int>(seen.index[0] * (0xffu / ((1u << Bits) - 1))), Bits);
+        continue;
+      }
+      std::uint64_t group = 0;
+      for (std::size_t k = 0; k < kGroup; ++k) group = group << Bits | index(pixels[x + k]);
+      for (std::size_t j = 0; j < Bits; ++j) row[j] = static_cast<unsigned char>(group >> (8 * (Bits - 1 - j)));
+    }
+    if (x == width) return;
+    const std::size_t rest = width - x;
+    std::uint64_t group = 0;
+    for (std::size_t k = 0; k < kGroup; ++k) group = group << Bits | (k < rest ? index(pixels[x + k]) : 0);
+    for (std::size_t j = 0; j < (rest * Bits + 7) / 8; ++j)
+      row[j] = static_cast<unsigned char>(group >> (8 * (Bits - 1 - j)));
   }
 
  private:
-  int run(int flush) {
-    const int rc = deflate(&z_, flush);
-    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) ok_ = false;
-    if (z_.avail_out == 0) emit();
-    return rc;
-  }
-  void emit() {
-    chunk(out_, "IDAT", buffer_.data(), buffer_.size() - z_.avail_out);
-    reset();
-  }
-  void reset() {
-    z_.next_out = buffer_.data();
-    z_.avail_out = static_cast<uInt>(buffer_.size());
+  static constexpr std::size_t kGroup = 8;
+  static constexpr std::size_t kSlots = 2 * kMax;  // open addressing, never more than half full
+
+  static std::uint32_t opaque(std::uint32_t c) { return c | 0xff000000u; }
+
+  // Whether the kGroup pixels at p all have colour c: two pixels a word, and
+  // no early exit, so it costs a few instructions.
+  static bool sameAs(const std::uint32_t* p, std::uint32_t c) {
+    constexpr std::uint64_t kOpaque = 0xff000000ff000000u;
+    const std::uint64_t two = std::uint64_t{c} << 32 | c;
+    std::uint64_t differ = 0;
+    for (std::size_t k = 0; k < kGroup; k += 2) {
+      std::uint64_t word;
+      std::memcpy(&word, p + k, sizeof word);
+      differ |= (word | kOpaque) ^ two;
+    }
+    return differ == 0;
   }
 
-  Bytes& out_;
-  z_stream z_{};
-  std::array<unsigned char, 1 << 16> buffer_{};
-  bool ok_ = false;
-  bool started_ = false;
+  static std::size_t slotOf(std::uint32_t c) { return (c * 0x9e3779b1u) >> 23; }  // 9 bits: kSlots
+
+  bool add(std::uint32_t c) {
+    std::size_t s = slotOf(c);
+    for (; used_[s]; s = (s + 1) % kSlots) {
+      if (keys_[s] == c) return true;
+    }
+    if (colours_.size() == kMax) return false;
+    used_[s] = true;
+    keys_[s] = c;
+    values_[s] = static_cast<unsigned char>(colours_.size());
+    colours_.push_back(c);
+    return true;
+  }
+
+  // Only for colours collect() has seen.
+  std::uint32_t indexOf(std::uint32_t c) const {
+    std::size_t s = slotOf(c);
+    while (keys_[s] != c) s = (s + 1) % kSlots;
+    return values_[s];
+  }
+
+  // The last two colours met, the last first, with their indices.
+  struct Recent {
+    std::uint32_t colour[2];
+    std::uint32_t index[2];
+    Recent(std::uint32_t c, std::uint32_t i) : colour{c, c}, index{i, i} {}
+    bool swapIf(std::uint32_t c) {
+      if (c != colour[1]) return false;
+      std::swap(colour[0], colour[1]);
+      std::swap(index[0], index[1]);
+      return true;
+    }
+    void push(std::uint32_t c, std::uint32_t i) {
+      colour[1] = colour[0];
+      index[1] = index[0];
+      colour[0] = c;
+      index[0] = i;
+    }
+  };
+
+  std::vector<std::uint32_t> colours_;
+  std::array<std::uint32_t, kSlots> keys_{};
+  std::array<unsigned char, kSlots> values_{};
+  std::array<bool, kSlots> used_{};
+};
+
+// The zlib stream of a picture's rows, as one block of deflate's fixed codes.
+// Its only matches are what a plot is made of: a run of the pixel before, or
+// the bytes of the row above. Those are nearly all zlib's fastest level finds
+// in such rows too, and looking for just them is many times quicker.
+class RowStream {
+ public:
+  // Rows of rowBytes bytes (the filter byte first), pixels of step bytes.
+  RowStream(std::size_t rowBytes, std::size_t step)
+      : rowBytes_(rowBytes), step_(step), above_(rowBytes <= kWindow ? distanceCode(rowBytes) : Code{}) {
+    out_.reserve(rowBytes / 4 + 64);
+    out_.push_back(0x78);  // deflate, a 32 KB window
+    out_.push_back(0x01);  // no dictionary; the check bits for 0x78
+    put(0b011, 3);         // the last block, fixed codes
+  }
+
+  void add(const unsigned char* row) {
+    adler_ = adler32(adler_, row, static_cast<uInt>(rowBytes_));
+    const bool above = !previous_.empty() && above_.length > 0;
+    for (std::size_t i = 0; i < rowBytes_;) {
+      const std::size_t most = std::min(kLongest, rowBytes_ - i);
+      std::size_t best = 0;
+      const Code* distance = nullptr;
+      if (i >= step_) {
+        best = common(row + i, row + i - step_, most);
+        distance = &run_;
+      }
+      if (above && best < most) {
+        const std::size_t same = common(row + i, previous_.data() + i, most);
+        if (same > best) {
+          best = same;
+          distance = &above_;
+        }
+      }
+      if (best >= kShortest) {
+        const Code& length = lengthCodes()[best];
+        put(length.bits, length.length);
+        put(distance->bits, distance->length);
+        i += best;
+      } else {
+        const Code& literal = literalCodes()[row[i]];
+        put(literal.bits, literal.length);
+        ++i;
+      }
+    }
+    previous_.assign(row, row + rowBytes_);
+  }
+
+  Bytes finish() {
+    const Code& end = literalCodes()[256];
+    put(end.bits, end.length);
+    while (count_ > 0) {
+      out_.push_back(static_cast<unsigned char>(bits_));
+      bits_ >>= 8;
+      count_ = count_ > 8 ? count_ - 8 : 0;
+    }
+    put32(out_, static_cast<std::uint32_t>(adler_));
+    return std::move(out_);
+  }
+
+ private:
+  struct Code {
+    std::uint32_t bits = 0;  // in the order they are written, first bit lowest
+    int length = 0;
+  };
+
+  static constexpr std::size_t kWindow = 32768;
+  static constexpr std::size_t kShortest = 3;
+  static constexpr std::size_t kLongest = 258;
+
+  // Huffman codes go out from their first bit; extra bits as plain numbers.
+  static std::uint32_t reversed(std::uint32_t code, int length) {
+    std::uint32_t r = 0;
+    for (int i = 0; i < length; ++i) r = r << 1 | ((code >> i) & 1u);
+    return r;
+  }
+
+  // The fixed code of each literal and length symbol (0 to 287).
+  static const std::array<Code, 288>& literalCodes() {
+    static const std::array<Code, 288> codes = [] {
+      std::array<Code, 288> c{};
+      for (std::uint32_t s = 0; s < 288; ++s) {
+        if (s < 144) c[s] = {reversed(0x30 + s, 8), 8};
+        else if (s < 256) c[s] = {reversed(0x190 + s - 144, 9), 9};
+        else if (s < 280) c[s] = {reversed(s - 256, 7), 7};
+        else c[s] = {reversed(0xc0 + s - 280, 8), 8};
+      }
+      return c;
+    }();
+    return codes;
+  }
+
+  // Symbol and extra bits of every match length, 3 to 258.
+  static const std::array<Code, kLongest + 1>& lengthCodes() {
+    static const std::array<Code, kLongest + 1> codes = [] {
+      static constexpr std::uint32_t base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                                 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+      static constexpr int extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+      std::array<Code, kLongest + 1> c{};
+      for (std::uint32_t length = kShortest; length <= kLongest; ++length) {
+        int j = 28;
+        while (base[j] > length) --j;
+        const Code& symbol = literalCodes()[257 + static_cast<std::size_t>(j)];
+        c[length] = {symbol.bits | (length - base[j]) << symbol.length, symbol.length + extra[j]};
+      }
+      return c;
+    }();
+    return codes;
+  }
+
+  static Code distanceCode(std::size_t distance) {
+    static constexpr std::uint32_t base[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
+                                               33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+                                               1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    const auto d = static_cast<std::uint32_t>(distance);
+    std::uint32_t j = 29;
+    while (base[j] > d) --j;
+    const int extra = j < 4 ? 0 : static_cast<int>(j / 2 - 1);
+    return {reversed(j, 5) | (d - base[j]) << 5, 5 + extra};
+  }
+
+  // How many of the first n bytes of a and b are the same; b may lie just
+  // before a in the same row, as a run is read back.
+  static std::size_t common(const unsigned char* a, const unsigned char* b, std::size_t n) {
+    std::size_t k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; k + 8 <= n; k += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + k, 8);
+        std::memcpy(&y, b + k, 8);
+        if (x != y) return k + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+      }
+    }
+    while (k < n && a[k] == b[k]) ++k;
+    return k;
+  }
+
+  void put(std::uint32_t bits, int count) {
+    bits_ |= std::uint64_t{bits} << count_;
+    count_ += count;
+    if (count_ >= 32) {
+      for (int i = 0; i < 4; ++i) out_.push_back(static_cast<unsigned char>(bits_ >> (8 * i)));
+      bits_ >>= 32;
+      count_ -= 32;
+    }
+  }
+
+  std::size_t rowBytes_;
+  std::size_t step_;
+  Code run_ = distanceCode(step_);
+  Code above_;  // none (length 0) when rows are longer than the window
+  Bytes previous_;
+  Bytes out_;
+  std::uint64_t bits_ = 0;
+  int count_ = 0;
+  uLong adler_ = adler32(0L, Z_NULL, 0);
 };
 
 }  // namespace
@@ -142,58 +358,58 @@ bool encodePng(const PixelImage& image, Bytes& out) {
   static constexpr unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   out.assign(std::begin(signature), std::end(signature));
 
-  std::vector<std::uint32_t> table;
-  Bytes indices;
-  const bool palette = paletted(image, table, indices);
+  Palette colours;
+  const bool palette = colours.collect(image);
+  const int bits = palette ? colours.bitsPerPixel() : 8;
 
   Bytes header;
   put32(header, static_cast<std::uint32_t>(image.width));
   put32(header, static_cast<std::uint32_t>(image.height));
-  // 8 bits, palette or RGB, deflate, the standard row filters, not interlaced.
-  header.insert(header.end(), {8, static_cast<unsigned char>(palette ? 3 : 2), 0, 0, 0});
+  // Bits a sample, palette or RGB, deflate, the standard row filters, not interlaced.
+  header.insert(header.end(), {static_cast<unsigned char>(bits), static_cast<unsigned char>(palette ? 3 : 2), 0, 0, 0});
   chunk(out, "IHDR", header.data(), header.size());
 
   if (palette) {
     Bytes rgb;
-    for (const std::uint32_t c : table)
+    for (const std::uint32_t c : colours.colours())
       rgb.insert(rgb.end(), {static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 8),
                              static_cast<unsigned char>(c)});
     chunk(out, "PLTE", rgb.data(), rgb.size());
   }
 
-  ImageData data(out);
   const auto w = static_cast<std::size_t>(image.width);
-  Bytes row(1 + (palette ? w : 3 * w), 0);  // a leading 0: the row is not filtered
+  Bytes row(1 + (palette ? (w * static_cast<std::size_t>(bits) + 7) / 8 : 3 * w), 0);  // a leading 0: not filtered
+  RowStream data(row.size(), palette ? 1 : 3);
   for (int y = 0; y < image.height; ++y) {
+    const std::uint32_t* from = image.row(y);
     if (palette) {
-      const auto* from = indices.data() + static_cast<std::size_t>(y) * w;
-      std::copy(from, from + w, row.begin() + 1);
+      switch (bits) {
+        case 1: colours.pack<1>(from, w, row.data() + 1); break;
+        case 2: colours.pack<2>(from, w, row.data() + 1); break;
+        case 4: colours.pack<4>(from, w, row.data() + 1); break;
+        default: colours.pack<8>(from, w, row.data() + 1); break;
+      }
     } else {
-      const std::uint32_t* from = image.row(y);
       for (std::size_t x = 0; x < w; ++x) {
         row[1 + 3 * x] = static_cast<unsigned char>(from[x] >> 16);
         row[2 + 3 * x] = static_cast<unsigned char>(from[x] >> 8);
         row[3 + 3 * x] = static_cast<unsigned char>(from[x]);
       }
     }
-    data.add(row.data(), row.size());
+    data.add(row.data());
   }
-  if (!data.finish()) {
-    out.clear();
-    return false;
-  }
+  const Bytes stream = data.finish();
+  // In chunks of 64 KB, as libpng writes them.
+  constexpr std::size_t kChunk = std::size_t{1} << 16;
+  for (std::size_t at = 0; at < stream.size(); at += kChunk)
+    chunk(out, "IDAT", stream.data() + at, std::min(kChunk, stream.size() - at));
   chunk(out, "IEND", nullptr, 0);
   return true;
 }
 
 std::error_code writePng(const RasterPresSpace& ps, const std::string& path) {
   Bytes bytes;
-  bool empty = false;
-  bool encoded = false;
-  ps.withImage([&](const PixelImage& image) {
-    empty = image.isNull();
-    if (!empty) encoded = encodePng(image, bytes);
-  });
-  if (!encoded) return std::make_error_code(empty ? std::errc::invalid_argument : std::errc::not_enough_memory);
+  ps.withImage([&](const PixelImage& image) { encodePng(image, bytes); });
+  if (bytes.empty()) return std::make_error_code(std::errc::invalid_argument);
   return writeAll(path, bytes.data(), bytes.size());
 }

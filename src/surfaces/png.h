@@ -13,8 +13,8 @@
 class RasterPresSpace;
 
 // The whole PNG file of a picture, into out: a palette image when it has at
-// most 256 colours, else 8-bit RGB. False (out empty) for no picture or when
-// zlib runs out of memory.
+// most 256 colours (1, 2, 4 or 8 bits a pixel, the fewest that hold them),
+// else 8-bit RGB. False (out empty) for no picture.
 bool encodePng(const PixelImage& image, std::vector<unsigned char>& out);
 
 // Writes the picture into path (created or truncated). Returns why it could

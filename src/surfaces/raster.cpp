@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "surfaces/font.h"
 #include "surfaces/png.h"
@@ -122,6 +123,9 @@ struct RasterPresSpace::Impl {
   PixelImage image;
   POINTL current{};
   Rgb colour = rgbOf(CLR_NEUTRAL);
+  // The colour of every pixel while the picture is still all one colour: a
+  // pass starts by filling its box with the colour a new picture has.
+  std::optional<Rgb> plain;
   std::shared_ptr<const std::function<void()>> notify;
 
   // The notifier to call once the lock is released.
@@ -140,6 +144,7 @@ void call(const std::shared_ptr<const std::function<void()>>& notify) {
 
 RasterPresSpace::RasterPresSpace(int width, int height) : d_(std::make_unique<Impl>()) {
   d_->image = blankImage(width, height);
+  d_->plain = rgbOf(CLR_BLACK);
 }
 
 RasterPresSpace::~RasterPresSpace() = default;
@@ -155,6 +160,7 @@ void RasterPresSpace::line(POINTL pt) {
     std::lock_guard<std::mutex> g(d_->lock);
     Pixels px(d_->image);
     if (!px.empty()) px.line(d_->current.x, d_->current.y, pt.x, pt.y, d_->colour);
+    d_->plain.reset();
     d_->current = pt;
     notify = d_->notifier();
   }
@@ -166,7 +172,9 @@ void RasterPresSpace::box(long control, POINTL corner) {
   {
     std::lock_guard<std::mutex> g(d_->lock);
     Pixels px(d_->image);
-    if (!px.empty()) {
+    const bool unchanged = (control & DRO_FILL) && d_->plain == d_->colour;
+    if (!px.empty() && !unchanged) {
+      d_->plain.reset();
       const POINTL a = d_->current;
       if (control & DRO_FILL) {
         px.fill(a.x, a.y, corner.x, corner.y, d_->colour);
@@ -193,6 +201,7 @@ void RasterPresSpace::charString(long count, const char* text) {
   {
     std::lock_guard<std::mutex> g(d_->lock);
     Pixels px(d_->image);
+    d_->plain.reset();
     std::int64_t x = d_->current.x;
     const std::int64_t base = d_->current.y;
     for (long i = 0; i < count; x += kCharAdvance) {
@@ -228,6 +237,7 @@ void RasterPresSpace::resize(int width, int height) {
       std::copy(src, src + w, next.row(height - 1 - y));
     }
   }
+  if (d_->plain != rgbOf(CLR_BLACK)) d_->plain.reset();  // unless the kept part is black too
   d_->image = std::move(next);
 }
 

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -75,6 +76,58 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"onePixel", 1, 1, 1, 3}, Case{"oneColour", 7, 3, 1, 3},
                       Case{"fullPalette", 40, 30, 256, 3}, Case{"tooManyForAPalette", 40, 30, 257, 2},
                       Case{"wideAndShort", 3000, 2, 16, 3}, Case{"manyColoursLarge", 400, 300, 5000, 2}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// PNG's bits a sample, byte 24 of the file (inside IHDR).
+int bitDepth(const std::vector<unsigned char>& file) { return file.size() > 24 ? file[24] : -1; }
+
+struct DepthCase {
+  const char* name;
+  int width, height, colours;
+  int depth, type;  // what the file should say
+};
+
+class PngDepths : public ::testing::TestWithParam<DepthCase> {};
+
+// A plot's rows are runs of one colour broken by a few others: runs of random
+// length here, so rows have both long stretches and pixels that all differ,
+// at widths whose last byte of indices is partly padding. Some pixels lack
+// their alpha: the same colour still, as the file has none.
+TEST_P(PngDepths, FewestBitsAndTheSamePixels) {
+  const DepthCase& c = GetParam();
+  std::mt19937 random(static_cast<unsigned>(c.width * 1000 + c.colours));
+  std::vector<std::uint32_t> palette;
+  while (palette.size() < static_cast<std::size_t>(c.colours)) {
+    const std::uint32_t colour = 0xff000000u | (random() & 0xffffffu);
+    if (std::find(palette.begin(), palette.end(), colour) == palette.end()) palette.push_back(colour);
+  }
+  PixelImage picture(c.width, c.height, palette[0]);
+  std::size_t i = 0;
+  for (const std::uint32_t colour : palette) picture.pixels[i++] = colour;
+  while (i < picture.pixels.size()) {
+    const std::uint32_t colour = palette[random() % palette.size()];
+    for (std::size_t run = 1 + random() % 24; run > 0 && i < picture.pixels.size(); --run)
+      picture.pixels[i++] = random() % 5 == 0 ? colour & 0xffffffu : colour;
+  }
+  std::vector<unsigned char> file;
+  ASSERT_TRUE(encodePng(picture, file));
+  EXPECT_EQ(bitDepth(file), c.depth);
+  EXPECT_EQ(colourType(file), c.type);
+  EXPECT_TRUE(decodesTo(file, picture));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Png, PngDepths,
+    ::testing::Values(DepthCase{"twoColoursOnePixelWide", 1, 9, 2, 1, 3}, DepthCase{"twoColoursByteAndOne", 9, 20, 2, 1, 3},
+                      DepthCase{"twoColoursWide", 803, 40, 2, 1, 3}, DepthCase{"threeColours", 13, 20, 3, 2, 3},
+                      DepthCase{"fourColours", 803, 30, 4, 2, 3}, DepthCase{"fiveColours", 5, 30, 5, 4, 3},
+                      DepthCase{"sixteenColours", 801, 30, 16, 4, 3}, DepthCase{"seventeenColours", 7, 50, 17, 8, 3},
+                      DepthCase{"allTheColoursAPaletteHolds", 333, 30, 256, 8, 3},
+                      DepthCase{"oneMoreThanAPaletteHolds", 333, 30, 257, 8, 2},
+                      // Rows longer than deflate's window: no row can refer to the one above.
+                      DepthCase{"paletteRowsAsLongAsTheWindow", 32767, 3, 17, 8, 3},
+                      DepthCase{"paletteRowsPastTheWindow", 32768, 3, 17, 8, 3},
+                      DepthCase{"rgbRowsPastTheWindow", 11000, 3, 300, 8, 2}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Noise compresses badly: the data runs over many IDAT chunks, which must

@@ -284,6 +284,79 @@ TEST(Raster, ResizeKeepsTheLowerLeftAndBlackensTheRest) {
   EXPECT_EQ(at(snapshot(ps), 1, 1), rgb(CLR_RED));
 }
 
+// A fill in the colour a new picture has may be skipped only while nothing
+// else was drawn: after each of these, a black fill over everything must
+// leave no pixel lit.
+struct BeforeTheFill {
+  const char* name;
+  void (*draw)(RasterPresSpace&);
+};
+
+class BlackFill : public ::testing::TestWithParam<BeforeTheFill> {};
+
+TEST_P(BlackFill, ClearsWhatWasDrawnBefore) {
+  RasterPresSpace ps(12, 9);
+  GetParam().draw(ps);
+  ASSERT_FALSE(lit(snapshot(ps)).empty()) << "the step drew nothing";
+  ps.setColor(CLR_BLACK);
+  ps.move({-1, -1});
+  ps.box(DRO_FILL, {20, 20});
+  EXPECT_TRUE(lit(snapshot(ps)).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Raster, BlackFill,
+    ::testing::Values(
+        BeforeTheFill{"line", [](RasterPresSpace& ps) { drawLine(ps, {0, 0}, {11, 8}); }},
+        BeforeTheFill{"text", [](RasterPresSpace& ps) {
+                        ps.setColor(CLR_YELLOW);
+                        ps.move({1, 2});
+                        ps.charString(2, "Ab");
+                      }},
+        BeforeTheFill{"fill", [](RasterPresSpace& ps) {
+                        ps.setColor(CLR_BLUE);
+                        ps.move({2, 2});
+                        ps.box(DRO_FILL, {5, 5});
+                      }},
+        BeforeTheFill{"outline", [](RasterPresSpace& ps) {
+                        ps.setColor(CLR_GREEN);
+                        ps.move({2, 2});
+                        ps.box(DRO_OUTLINE, {5, 5});
+                      }},
+        BeforeTheFill{"blackFillThenLine", [](RasterPresSpace& ps) {
+                        ps.setColor(CLR_BLACK);
+                        ps.move({0, 0});
+                        ps.box(DRO_FILL, {11, 8});
+                        drawLine(ps, {3, 0}, {3, 8}, CLR_RED);
+                      }},
+        BeforeTheFill{"lineKeptThroughAResize", [](RasterPresSpace& ps) {
+                        drawLine(ps, {1, 1}, {1, 1}, CLR_RED);
+                        ps.resize(4, 4);
+                        ps.resize(12, 9);
+                      }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Pictures of a megabyte and more live in memory of their own: every pixel
+// up to the last is there, through a resize and a copy. At exactly 2 and
+// 4 MB, the bottom row's last pixel is the memory's last word.
+TEST(Raster, LargePicturesKeepEveryPixel) {
+  RasterPresSpace ps(1024, 512);
+  drawLine(ps, {0, 0}, {1023, 0}, CLR_RED);
+  drawLine(ps, {0, 511}, {0, 511}, CLR_GREEN);
+  EXPECT_EQ(lit(snapshot(ps)).size(), 1024u + 1u);
+  EXPECT_EQ(at(snapshot(ps), 1023, 0), rgb(CLR_RED));
+  ps.resize(1024, 1024);
+  drawLine(ps, {1023, 1023}, {1023, 1023}, CLR_BLUE);
+  PixelImage copy;
+  ps.withImage([&](const PixelImage& image) { copy = image; });
+  ASSERT_EQ(copy.pixels.size(), 1024u * 1024u);
+  const QImage view = layer::imageView(copy);
+  EXPECT_EQ(at(view, 1023, 0), rgb(CLR_RED));
+  EXPECT_EQ(at(view, 0, 511), rgb(CLR_GREEN));
+  EXPECT_EQ(at(view, 1023, 1023), rgb(CLR_BLUE));
+  EXPECT_EQ(lit(view).size(), 1024u + 2u);
+}
+
 TEST(Raster, EmptySurfaceDrawsNothingAndSavesNothing) {
   RasterPresSpace ps(0, 0);
   drawLine(ps, {0, 0}, {10, 10});
