@@ -13,7 +13,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/pmtypes.h"
-#include "plot/largebuffer.h"
+#include "platform/largebuffer.h"
 #include "plot/plotstore.h"
 
 class IWindow;

@@ -7,30 +7,14 @@
 #include <cstdint>
 #include <vector>
 
-// Memory for pictures. A large one gets whole 2 MB pages where the system
-// offers them: one page fault instead of hundreds when it is first filled,
-// and as few pages to give back, which is much of the cost of a short
-// export. Small ones come from the heap.
-namespace pixelmemory {
-void* allocate(std::size_t bytes);
-void release(void* memory, std::size_t bytes) noexcept;
-}  // namespace pixelmemory
+#include "platform/largebuffer.h"
 
-template <class T>
-struct PixelAllocator {
-  using value_type = T;
-  PixelAllocator() = default;
-  template <class U>
-  PixelAllocator(const PixelAllocator<U>&) noexcept {}
-  T* allocate(std::size_t n) { return static_cast<T*>(pixelmemory::allocate(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t n) noexcept { pixelmemory::release(p, n * sizeof(T)); }
-  friend bool operator==(const PixelAllocator&, const PixelAllocator&) { return true; }
-};
-
+// A large picture lives in huge pages of its own: one page fault instead of
+// hundreds when it is first filled, and as few to give back.
 struct PixelImage {
   int width = 0;
   int height = 0;
-  std::vector<std::uint32_t, PixelAllocator<std::uint32_t>> pixels;  // width * height, row 0 at the top
+  std::vector<std::uint32_t, LargeAllocator<std::uint32_t>> pixels;  // width * height, row 0 at the top
 
   PixelImage() = default;
   // A picture of one colour; none at all when a side is not positive.

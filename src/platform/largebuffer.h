@@ -1,13 +1,16 @@
-// Memory for the large buffers of a read, filled once and given back whole:
-// mapped in huge pages where the system has them, so that filling and
-// freeing them costs a page fault per 2 MiB rather than per 4 KiB.
+// Memory for large buffers filled once and given back whole (a read's
+// chunks and rows, a picture's pixels): mapped in huge pages where the
+// system has them, so that filling and freeing them costs a page fault per
+// 2 MiB rather than per 4 KiB, which is much of the cost of a short export.
 #pragma once
 
 #include <cstddef>
 #include <new>
 
-// Size from which a buffer is mapped on its own; smaller ones come from the heap.
-inline constexpr std::size_t kLargeBuffer = std::size_t{2} << 20;
+// Size from which a buffer is mapped on its own, in whole 2 MiB pages;
+// smaller ones come from the heap. Under AddressSanitizer all come from the
+// heap, where overruns are caught.
+inline constexpr std::size_t kLargeBuffer = std::size_t{1} << 20;
 
 // bytes of memory (null when there is none), aligned to 2 MiB when large;
 // to be given back with the same size.
