@@ -592,10 +592,11 @@ bool rowsOf(std::string_view block, Separator sep, std::size_t cap, std::vector<
 }
 
 // The rows of a stretch of whole lines: their values one after another, and
-// how many each row has.
+// how many each row has. On small pages: in huge ones the last, partly used
+// 2 MiB of every thread's lists would all be taken, on every core.
 struct RowList {
-  std::vector<double, LargeAllocator<double>> values;
-  std::vector<std::uint32_t, LargeAllocator<std::uint32_t>> counts;
+  std::vector<double> values;
+  std::vector<std::uint32_t> counts;
   bool uniform = true;  // every row as long as the first
   APlotStore::Span x, y;  // of the abscissae and of the ordinates, in file order
   std::string heading;    // the last text line before its first row
@@ -607,7 +608,7 @@ struct RowList {
 // they are used, and the lists are not moved while the pieces are read, so
 // that no thread waits for another's change to the memory map.
 void makeRoom(RowList& list, std::size_t bytes) {
-  // Whole huge pages: a little more room costs nothing until it is used.
+  // In steps of 2 MiB: a little more room costs nothing until it is used.
   const auto room = [](auto& v, std::size_t need) {
     constexpr std::size_t kStep = std::size_t{2} << 20;
     const std::size_t size = sizeof(v[0]);
