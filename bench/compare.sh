@@ -75,6 +75,8 @@ small_cases=(
   "gnuplot png|gnuplot gp-small-png.gp"
   "gnuplot pngcairo|gnuplot gp-small-cairo.gp"
   "kst2 --png|env QT_QPA_PLATFORM=offscreen kst2 small.dat -P p -x 1 -y 2 -y 3 -y 4 --png small-kst.png"
+  # Not a peer: the time a program that does nothing takes, measured the same way.
+  "/bin/true|/bin/true"
 )
 big_cases=(
   "corvala-plot|$ours -c 1 -s $size -o big-ours.png big.dat"
@@ -188,3 +190,5 @@ for row in "small 1 3 0.15" "big 1 3 0.15" "huge 1 2 0.08" "wide 1 2 0.15"; do
   ratio=$(awk -v a="${med_t[$label.0]}" -v b="$best" 'BEGIN { printf "%.3f", a / b }')
   verdict "$label: corvala-plot / fastest peer = $ratio <= $goal" "$ratio <= $goal"
 done
+floor=$(awk -v a="${med_t[small.4]}" -v b="$(fastest small 1 3)" 'BEGIN { printf "%.3f", a / b }')
+echo "   (the small file's floor: /bin/true / fastest peer = $floor)"
