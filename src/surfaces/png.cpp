@@ -4,6 +4,10 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -65,22 +69,26 @@ class Palette {
   bool collect(const PixelImage& image) {
     const std::uint32_t* p = image.pixels.data();
     const std::size_t n = image.pixels.size();
-    Recent seen(opaque(p[0]), 0);
-    if (!add(seen.colour[0])) return false;
-    // A plot's rows go from the background to a line and back: the colour
-    // before the last is asked for again far more often than any other.
+    std::uint32_t common = opaque(p[0]);
+    if (!add(common)) return false;
     const auto note = [&](std::uint32_t pixel) {
       const std::uint32_t c = opaque(pixel);
-      return c == seen.colour[0] || seen.swapIf(c) || (add(c) && (seen.push(c, 0), true));
+      return c == common || add(c);
     };
     std::size_t i = 0;
-    // Runs of one colour are the rule: eight pixels at a time, looked at one
-    // by one only where they differ.
+    // Runs of one colour are the rule, and where a line crosses a run it
+    // takes a pixel or two of a group: only those are looked up.
     for (; i + kGroup <= n; i += kGroup) {
-      if (sameAs(p + i, seen.colour[0])) continue;
-      for (std::size_t k = i; k < i + kGroup; ++k) {
-        if (!note(p[k])) return false;
-      }
+      unsigned others = differing(p + i, common);
+      if (others == 0) continue;
+      const bool allOthers = others == kAllOthers;
+      do {
+        const int k = std::countr_zero(others);
+        if (!note(p[i + static_cast<std::size_t>(k)])) return false;
+        others &= others - 1;
+      } while (others != 0);
+      // A group without the common colour: likely a run of the one it ends with.
+      if (allOthers) common = opaque(p[i + kGroup - 1]);
     }
     for (; i < n; ++i) {
       if (!note(p[i])) return false;
@@ -100,27 +108,41 @@ class Palette {
   // the last byte padded with zeros; into row, which holds (width * Bits + 7) / 8.
   template <std::size_t Bits>
   void pack(const std::uint32_t* pixels, std::size_t width, unsigned char* row) const {
-    Recent seen(opaque(pixels[0]), indexOf(opaque(pixels[0])));
-    const auto index = [&](std::uint32_t pixel) -> std::uint64_t {
-      const std::uint32_t c = opaque(pixel);
-      if (c != seen.colour[0] && !seen.swapIf(c)) seen.push(c, indexOf(c));
-      return seen.index[0];
+    std::uint32_t common = opaque(pixels[0]);
+    std::uint64_t commonIndex = indexOf(common);
+    constexpr std::uint64_t kSlot = (std::uint64_t{1} << Bits) - 1;
+    // The common colour's index in all eight places of a group.
+    const auto spread = [](std::uint64_t index) {
+      std::uint64_t group = 0;
+      for (std::size_t k = 0; k < kGroup; ++k) group = group << Bits | index;
+      return group;
     };
+    std::uint64_t all = spread(commonIndex);
     std::size_t x = 0;
     // Eight pixels fill exactly Bits bytes, so every group starts on a byte.
     for (; x + kGroup <= width; x += kGroup, row += Bits) {
-      if (sameAs(pixels + x, seen.colour[0])) {
-        std::memset(row, static_cast<int>(seen.index[0] * (0xffu / ((1u << Bits) - 1))), Bits);
-        continue;
+      unsigned others = differing(pixels + x, common);
+      std::uint64_t group = all;
+      if (others != 0) {
+        const bool allOthers = others == kAllOthers;
+        do {
+          const int k = std::countr_zero(others);
+          const std::size_t shift = Bits * (kGroup - 1 - static_cast<std::size_t>(k));
+          group = (group & ~(kSlot << shift)) | std::uint64_t{indexOf(opaque(pixels[x + static_cast<std::size_t>(k)]))} << shift;
+          others &= others - 1;
+        } while (others != 0);
+        if (allOthers) {
+          common = opaque(pixels[x + kGroup - 1]);
+          commonIndex = indexOf(common);
+          all = spread(commonIndex);
+        }
       }
-      std::uint64_t group = 0;
-      for (std::size_t k = 0; k < kGroup; ++k) group = group << Bits | index(pixels[x + k]);
       for (std::size_t j = 0; j < Bits; ++j) row[j] = static_cast<unsigned char>(group >> (8 * (Bits - 1 - j)));
     }
     if (x == width) return;
     const std::size_t rest = width - x;
     std::uint64_t group = 0;
-    for (std::size_t k = 0; k < kGroup; ++k) group = group << Bits | (k < rest ? index(pixels[x + k]) : 0);
+    for (std::size_t k = 0; k < kGroup; ++k) group = group << Bits | (k < rest ? indexOf(opaque(pixels[x + k])) : 0);
     for (std::size_t j = 0; j < (rest * Bits + 7) / 8; ++j)
       row[j] = static_cast<unsigned char>(group >> (8 * (Bits - 1 - j)));
   }
@@ -128,21 +150,26 @@ class Palette {
  private:
   static constexpr std::size_t kGroup = 8;
   static constexpr std::size_t kSlots = 2 * kMax;  // open addressing, never more than half full
+  static constexpr unsigned kAllOthers = (1u << kGroup) - 1;
 
   static std::uint32_t opaque(std::uint32_t c) { return c | 0xff000000u; }
 
-  // Whether the kGroup pixels at p all have colour c: two pixels a word, and
-  // no early exit, so it costs a few instructions.
-  static bool sameAs(const std::uint32_t* p, std::uint32_t c) {
-    constexpr std::uint64_t kOpaque = 0xff000000ff000000u;
-    const std::uint64_t two = std::uint64_t{c} << 32 | c;
-    std::uint64_t differ = 0;
-    for (std::size_t k = 0; k < kGroup; k += 2) {
-      std::uint64_t word;
-      std::memcpy(&word, p + k, sizeof word);
-      differ |= (word | kOpaque) ^ two;
-    }
-    return differ == 0;
+  // Which of the kGroup pixels at p are not colour c, a bit each, the first
+  // lowest; no branch, so it costs a few instructions.
+  static unsigned differing(const std::uint32_t* p, std::uint32_t c) {
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i colour = _mm_set1_epi32(static_cast<int>(c));
+    const auto same = [&](const std::uint32_t* four) {
+      const __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(four)), alpha);
+      return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, colour))));
+    };
+    return ~(same(p) | same(p + 4) << 4) & kAllOthers;
+#else
+    unsigned others = 0;
+    for (std::size_t k = 0; k < kGroup; ++k) others |= static_cast<unsigned>(opaque(p[k]) != c) << k;
+    return others;
+#endif
   }
 
   static std::size_t slotOf(std::uint32_t c) { return (c * 0x9e3779b1u) >> 23; }  // 9 bits: kSlots
@@ -166,25 +193,6 @@ class Palette {
     while (keys_[s] != c) s = (s + 1) % kSlots;
     return values_[s];
   }
-
-  // The last two colours met, the last first, with their indices.
-  struct Recent {
-    std::uint32_t colour[2];
-    std::uint32_t index[2];
-    Recent(std::uint32_t c, std::uint32_t i) : colour{c, c}, index{i, i} {}
-    bool swapIf(std::uint32_t c) {
-      if (c != colour[1]) return false;
-      std::swap(colour[0], colour[1]);
-      std::swap(index[0], index[1]);
-      return true;
-    }
-    void push(std::uint32_t c, std::uint32_t i) {
-      colour[1] = colour[0];
-      index[1] = index[0];
-      colour[0] = c;
-      index[0] = i;
-    }
-  };
 
   std::vector<std::uint32_t> colours_;
   std::array<std::uint32_t, kSlots> keys_{};
