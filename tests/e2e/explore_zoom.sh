@@ -27,10 +27,14 @@ half=$(((w - 1) / 2))
 point 0 0
 xdotool mousedown 1
 for x in 40 120 200 $half; do point "$x" $((h - 1)); done
-shot "$WIN" "$SHOT"
-# The rubber band is drawn over the picture while the button is held.
-band="$(PIXELS_TOP=$top pixels "$SHOT" count black "$((half / 2 - 20)),$((h / 2 - 20)),$((half / 2 + 20)),$((h / 2 + 20))")"
-[ "$band" -lt 1000 ] || fail "no rubber band inside the rectangle while dragging ($band of 1681 pixels black)"
+# The rubber band is drawn over the picture while the button is held (the
+# window may show it a little after the last move: waited for, not assumed).
+band_inside() {
+  local black
+  black="$(PIXELS_TOP=$top pixels "$SHOT" count black "$((half / 2 - 20)),$((h / 2 - 20)),$((half / 2 + 20)),$((h / 2 + 20))")"
+  [ "$black" -lt 1000 ]
+}
+wait_shot band_inside
 xdotool mouseup 1
 wait_shot '[ "$(crests)" -eq 5 ]'
 note "the rubber band zoomed to $(crests) crests"
