@@ -79,16 +79,13 @@ class Palette {
     // Runs of one colour are the rule, and where a line crosses a run it
     // takes a pixel or two of a group: only those are looked up.
     for (; i + kGroup <= n; i += kGroup) {
-      unsigned others = differing(p + i, common);
+      const unsigned others = differing(p + i, common);
       if (others == 0) continue;
-      const bool allOthers = others == kAllOthers;
-      do {
-        const int k = std::countr_zero(others);
-        if (!note(p[i + static_cast<std::size_t>(k)])) return false;
-        others &= others - 1;
-      } while (others != 0);
+      bool fits = true;
+      eachOf(others, [&](std::size_t k) { fits = fits && note(p[i + k]); });
+      if (!fits) return false;
       // A group without the common colour: likely a run of the one it ends with.
-      if (allOthers) common = opaque(p[i + kGroup - 1]);
+      if (others == kAllOthers) common = opaque(p[i + kGroup - 1]);
     }
     for (; i < n; ++i) {
       if (!note(p[i])) return false;
@@ -109,7 +106,6 @@ class Palette {
   template <std::size_t Bits>
   void pack(const std::uint32_t* pixels, std::size_t width, unsigned char* row) const {
     std::uint32_t common = opaque(pixels[0]);
-    std::uint64_t commonIndex = indexOf(common);
     constexpr std::uint64_t kSlot = (std::uint64_t{1} << Bits) - 1;
     // The common colour's index in all eight places of a group.
     const auto spread = [](std::uint64_t index) {
@@ -117,25 +113,19 @@ class Palette {
       for (std::size_t k = 0; k < kGroup; ++k) group = group << Bits | index;
       return group;
     };
-    std::uint64_t all = spread(commonIndex);
+    std::uint64_t all = spread(indexOf(common));
     std::size_t x = 0;
     // Eight pixels fill exactly Bits bytes, so every group starts on a byte.
     for (; x + kGroup <= width; x += kGroup, row += Bits) {
-      unsigned others = differing(pixels + x, common);
+      const unsigned others = differing(pixels + x, common);
       std::uint64_t group = all;
-      if (others != 0) {
-        const bool allOthers = others == kAllOthers;
-        do {
-          const int k = std::countr_zero(others);
-          const std::size_t shift = Bits * (kGroup - 1 - static_cast<std::size_t>(k));
-          group = (group & ~(kSlot << shift)) | std::uint64_t{indexOf(opaque(pixels[x + static_cast<std::size_t>(k)]))} << shift;
-          others &= others - 1;
-        } while (others != 0);
-        if (allOthers) {
-          common = opaque(pixels[x + kGroup - 1]);
-          commonIndex = indexOf(common);
-          all = spread(commonIndex);
-        }
+      eachOf(others, [&](std::size_t k) {
+        const std::size_t shift = Bits * (kGroup - 1 - k);
+        group = (group & ~(kSlot << shift)) | std::uint64_t{indexOf(opaque(pixels[x + k]))} << shift;
+      });
+      if (others == kAllOthers) {
+        common = opaque(pixels[x + kGroup - 1]);
+        all = spread(indexOf(common));
       }
       for (std::size_t j = 0; j < Bits; ++j) row[j] = static_cast<unsigned char>(group >> (8 * (Bits - 1 - j)));
     }
@@ -170,6 +160,12 @@ class Palette {
     for (std::size_t k = 0; k < kGroup; ++k) others |= static_cast<unsigned>(opaque(p[k]) != c) << k;
     return others;
 #endif
+  }
+
+  // Calls each(k) for every bit k set in bits, lowest first.
+  template <class Each>
+  static void eachOf(unsigned bits, Each&& each) {
+    for (; bits != 0; bits &= bits - 1) each(static_cast<std::size_t>(std::countr_zero(bits)));
   }
 
   static std::size_t slotOf(std::uint32_t c) { return (c * 0x9e3779b1u) >> 23; }  // 9 bits: kSlots
