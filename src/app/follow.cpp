@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+
 #include <string>
 #include <utility>
 
@@ -46,6 +49,7 @@ ReadOutcome AFollower::begin(InputFile file, const IString& name, bool newSet) {
   offset_ = at.offset;
   heading_ = at.heading;
   limit_ = at.more && offset_ == 0 ? UINT64_MAX : kStep;
+  keepEnds(file.fd());
   if (outcome != ReadOutcome::done && outcome != ReadOutcome::noRows) return outcome;
   on_ = watch_.watch(name_);
   // The rest of a large file, and lines added before the watch began.
@@ -83,8 +87,9 @@ void AFollower::again() {
   struct stat st {};
   if (::fstat(file.fd(), &st) != 0) return;
   const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
-  // Another file under the name, or this one made shorter: read it again.
-  const bool fromStart = st.st_dev != dev_ || st.st_ino != ino_ || size < offset_;
+  // Another file under the name, this one made shorter, or written over
+  // in place (cp onto it): read it again.
+  const bool fromStart = st.st_dev != dev_ || st.st_ino != ino_ || size < offset_ || !endsKept(file.fd());
   if (!fromStart && size == offset_) return;
   if (fromStart) {
     if (!canFollow(name_, file)) {
@@ -97,6 +102,8 @@ void AFollower::again() {
     dev_ = st.st_dev;
     ino_ = st.st_ino;
     offset_ = 0;
+    head_.clear();
+    tail_.clear();
   }
   const int rows = readOn(file.fd());
   if (rows < 0) return;
@@ -116,6 +123,7 @@ int AFollower::readOn(int fd) {
   ++reads_;
   const bool moved = at.offset > offset_;
   offset_ = at.offset;
+  if (moved) keepEnds(fd);
   if (outcome != ReadOutcome::done && outcome != ReadOutcome::noRows) {
     stopWith(outcome);
     return -1;
@@ -124,4 +132,35 @@ int AFollower::readOn(int fd) {
   limit_ = at.more && !moved ? UINT64_MAX : kStep;
   if (at.more) watch_.remind();
   return at.rowsAdded;
+}
+
+namespace {
+
+// The bytes of fd from offset on, up to size of them (fewer at its end).
+std::string bytesAt(int fd, std::uint64_t offset, std::size_t size) {
+  std::string bytes(size, '\0');
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fd, bytes.data() + got, size - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+}  // namespace
+
+void AFollower::keepEnds(int fd) {
+  const std::size_t head = static_cast<std::size_t>(std::min<std::uint64_t>(offset_, kKept));
+  if (head_.size() < head) head_ = bytesAt(fd, 0, head);
+  const std::size_t tail = static_cast<std::size_t>(std::min<std::uint64_t>(offset_, kKept));
+  tail_ = bytesAt(fd, offset_ - tail, tail);
+}
+
+bool AFollower::endsKept(int fd) const {
+  // A writer that put other bytes before the offset has rewritten the file:
+  // what is read on from there would join two files' rows.
+  return bytesAt(fd, 0, head_.size()) == head_ && bytesAt(fd, offset_ - tail_.size(), tail_.size()) == tail_;
 }

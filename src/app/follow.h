@@ -1,8 +1,9 @@
 // Following the current file while a writer adds to it: each change notice
 // reads the whole lines added since the last read into the file's data set,
-// which must be the last one, and asks for a redraw. A file replaced or
-// made shorter is read again from its start into that set; one deleted is
-// waited for until it comes back.
+// which must be the last one, and asks for a redraw. A file replaced, made
+// shorter or rewritten in place (its bytes before the offset changed) is
+// read again from its start into that set; one deleted is waited for until
+// it comes back.
 #pragma once
 
 #include <sys/types.h>
@@ -59,6 +60,10 @@ class AFollower {
   // Reads on from offset_: the rows added, or -1 when following had to stop.
   int readOn(int fd);
   void stopWith(datafile::ReadOutcome outcome);
+  // The bytes at the start of the file and before offset_, kept to tell
+  // whether what was read is still there.
+  void keepEnds(int fd);
+  bool endsKept(int fd) const;
 
   APlotStore& store_;
   Redraw redraw_;
@@ -72,6 +77,9 @@ class AFollower {
   ino_t ino_ = 0;
   std::uint64_t offset_ = 0;  // where the last whole line read ended
   std::uint64_t limit_ = kStep;
+  std::string head_;  // the file's first bytes, up to kKept
+  std::string tail_;  // the bytes just before offset_, up to kKept
+  static constexpr std::size_t kKept = 4096;
   std::string heading_;  // the heading line, found before the first row
   datafile::Separator separator_ = datafile::Separator::tab;
   unsigned long reads_ = 0;

@@ -145,9 +145,12 @@ TEST_F(FollowTest, APartialLastLineWaitsForItsLineEnd) {
   EXPECT_EQ(plot().valueAt(0, 1, 1), 3.25);
 }
 
-// A file made shorter, or another file put in its place, is read again
-// from its start into the same set; the sets before it stay.
-class Reread : public FollowTest, public ::testing::WithParamInterface<bool> {};
+// A file made shorter, another file put in its place, or one written over
+// in place to at least its old length is read again from its start into
+// the same set; the sets before it stay.
+enum class Change { truncated, replaced, rewritten, copiedOver };
+
+class Reread : public FollowTest, public ::testing::WithParamInterface<Change> {};
 
 TEST_P(Reread, TheFileIsReadAgainIntoItsSet) {
   apptest::writeFile("first.dat", "0\t-50\n1\t50\n");
@@ -159,26 +162,54 @@ TEST_P(Reread, TheFileIsReadAgainIntoItsSet) {
   follow();
   ASSERT_EQ(plot().NumBuf, 2);
   ASSERT_EQ(rowsOf(1), 5);
-  if (GetParam()) {
-    apptest::writeFile("grow.dat", "100\t1\n");  // truncated in place
-  } else {
-    apptest::writeFile("next.tmp", "100\t1\n101\t2\n");
-    ASSERT_EQ(std::rename("next.tmp", "grow.dat"), 0);
+  // Read on from the old offset, the longer file would give rows that never
+  // were, the first of them a number cut ("3\t5" out of "103\t5").
+  const std::string longer = rows(100, 105);
+  ASSERT_GT(longer.size(), rows(0, 5).size());
+  int wanted = 5;
+  switch (GetParam()) {
+    case Change::truncated:
+      apptest::writeFile("grow.dat", "100\t1\n");
+      wanted = 1;
+      break;
+    case Change::replaced:
+      apptest::writeFile("next.tmp", "100\t1\n101\t2\n");
+      ASSERT_EQ(std::rename("next.tmp", "grow.dat"), 0);
+      wanted = 2;
+      break;
+    case Change::rewritten: {  // never shorter, not even for a moment
+      std::fstream out("grow.dat", std::ios::binary | std::ios::in | std::ios::out);
+      out << longer;
+      break;
+    }
+    case Change::copiedOver:
+      apptest::writeFile("new.dat", longer);
+      fs::copy_file("new.dat", "grow.dat", fs::copy_options::overwrite_existing);
+      break;
   }
-  const int wanted = GetParam() ? 1 : 2;
-  ASSERT_TRUE(rowsBecome(1, wanted));
-  EXPECT_EQ(plot().valueAt(1, 0, 0), 100.0);
+  ASSERT_TRUE(rowsBecome(1, wanted)) << rowsOf(1) << " rows";
+  pumpFor(100ms);
+  ASSERT_EQ(rowsOf(1), wanted);
+  for (int r = 0; r < wanted; ++r) EXPECT_EQ(plot().valueAt(1, r, 0), 100.0 + r) << "row " << r;
   EXPECT_EQ(rowsOf(0), 2);
   EXPECT_EQ(plot().MinY, -50.0);
   EXPECT_EQ(plot().MaxX, 100.0 + wanted - 1);
   EXPECT_TRUE(win->follower().isOn());
   append("grow.dat", "200\t3\n");
   EXPECT_TRUE(rowsBecome(1, wanted + 1)) << "the new file is not followed";
+  EXPECT_EQ(plot().valueAt(1, wanted, 0), 200.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Follow, Reread, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& p) {
-                           return p.param ? std::string("Truncated") : std::string("Replaced");
+INSTANTIATE_TEST_SUITE_P(Follow, Reread,
+                         ::testing::Values(Change::truncated, Change::replaced, Change::rewritten, Change::copiedOver),
+                         [](const ::testing::TestParamInfo<Change>& p) {
+                           switch (p.param) {
+                             case Change::truncated: return std::string("Truncated");
+                             case Change::replaced: return std::string("Replaced");
+                             case Change::rewritten: return std::string("RewrittenInPlace");
+                             case Change::copiedOver: return std::string("CopiedOver");
+                           }
+                           return std::string();
                          });
 
 TEST_F(FollowTest, ADeletedFileIsWaitedForUntilItComesBack) {
