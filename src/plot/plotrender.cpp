@@ -298,17 +298,12 @@ TickRun ticksFor(const Axis& axis, bool across) {
   return run;
 }
 
-// A heading number as printf's "%9.2f" writes it, without the C library's
-// locale (always a decimal point). Numbers too wide for that (from 1e15 on)
-// take the exponent form of "%9.2e", so every range fits the heading.
-char* putNumber(char* out, double v) {
-  constexpr double kFixedBelow = 1e15;
-  char digits[kNumber];
-  const auto format = std::fabs(v) < kFixedBelow ? std::chars_format::fixed : std::chars_format::scientific;
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v, format, 2);
-  const std::size_t n = ec == std::errc{} ? static_cast<std::size_t>(end - digits) : 0;
+// A heading number as printf's "%9s" writes it; headingNumbers gives its
+// digits, without the C library's locale (always a decimal point).
+char* putNumber(char* out, const std::string& digits) {
+  const std::size_t n = std::min(digits.size(), kNumber);
   for (std::size_t pad = n; pad < 9; ++pad) *out++ = ' ';
-  std::memcpy(out, digits, n);
+  std::memcpy(out, digits.data(), n);
   return out + n;
 }
 
@@ -534,12 +529,12 @@ struct APlotRenderer::Layout {
 
 void APlotRenderer::layout(const View& v, Layout& out) const {
   // "%9.2f %9.2f  ", shown whole however wide the numbers are: the vertical
-  // range on show, the data's unless a fixed one was chosen.
-  const double lo = v.shownY.lo;
-  const double hi = v.shownY.hi;
-  char* end = putNumber(out.heading, lo);
+  // range on show, the data's unless a fixed one was chosen. A range too
+  // narrow for two decimals gets the decimals that tell its ends apart.
+  const AHeadingNumbers numbers = headingNumbers(v.shownY.lo, v.shownY.hi);
+  char* end = putNumber(out.heading, numbers.lo);
   *end++ = ' ';
-  end = putNumber(end, hi);
+  end = putNumber(end, numbers.hi);
   *end++ = ' ';
   *end++ = ' ';
   out.headingLength = static_cast<std::int32_t>(end - out.heading);

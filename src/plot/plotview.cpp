@@ -127,9 +127,13 @@ std::string readoutNumber(const AAxisView& v, double pixel) {
   // What one pixel further changes, in data units.
   const double step = v.logarithmic ? value * (std::pow(10.0, perPixel) - 1.0) : perPixel;
   if (!std::isfinite(value) || !(step > 0.0) || !std::isfinite(step)) return {};
-  const int e = static_cast<int>(std::floor(std::log10(step)));
+  int e = static_cast<int>(std::floor(std::log10(step)));
+  // A pixel of a logarithmic axis may span decades: the value still keeps
+  // its first digit, never rounded to 0.
+  if (v.logarithmic && value > 0.0) e = std::min(e, static_cast<int>(std::floor(std::log10(value))));
   const double unit = std::pow(10.0, e);
-  const double rounded = std::round(value / unit) * unit + 0.0;  // no "-0"
+  double rounded = std::round(value / unit) * unit + 0.0;  // no "-0"
+  if (!std::isfinite(rounded)) rounded = value;
   if (std::fabs(rounded) < 1e7 && e >= -6) return fixedText(rounded, std::max(0, -e));
   if (rounded == 0.0) return "0";
   const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(rounded))));
@@ -137,6 +141,37 @@ std::string readoutNumber(const AAxisView& v, double pixel) {
   const auto r = std::to_chars(digits, digits + sizeof digits, rounded, std::chars_format::scientific,
                                std::clamp(magnitude - e, 0, 16));
   return r.ec == std::errc{} ? std::string(digits, r.ptr) : std::string();
+}
+
+namespace {
+
+std::string numberText(double v, std::chars_format format, int precision) {
+  char digits[64];
+  const auto r = std::to_chars(digits, digits + sizeof digits, v, format, precision);
+  return r.ec == std::errc{} ? std::string(digits, r.ptr) : std::string();
+}
+
+}  // namespace
+
+AHeadingNumbers headingNumbers(double lo, double hi) {
+  constexpr double kFixedBelow = 1e15;
+  // Past this many decimals fixed notation grows too long for a heading.
+  constexpr int kMostDecimals = 17;
+  const auto formatOf = [&](double v) {
+    return std::fabs(v) < kFixedBelow ? std::chars_format::fixed : std::chars_format::scientific;
+  };
+  AHeadingNumbers out{numberText(lo, formatOf(lo), 2), numberText(hi, formatOf(hi), 2)};
+  if (out.lo != out.hi || lo == hi || !std::isfinite(lo) || !std::isfinite(hi)) return out;
+  for (int p = 3; p <= kMostDecimals; ++p) {
+    out = {numberText(lo, formatOf(lo), p), numberText(hi, formatOf(hi), p)};
+    if (out.lo != out.hi) return out;
+  }
+  // Both far below 1: the exponent form tells them apart (17 digits always do).
+  for (int p = 2; p <= kMostDecimals; ++p) {
+    out = {numberText(lo, std::chars_format::scientific, p), numberText(hi, std::chars_format::scientific, p)};
+    if (out.lo != out.hi) return out;
+  }
+  return out;
 }
 
 void APlotHistory::push(const APlotView& view) {

@@ -67,6 +67,16 @@ double wheelFactor(int delta);
 // apart; never a decimal comma.
 std::string readoutNumber(const AAxisView& v, double pixel);
 
+// The two ends of a range as the heading writes them: "%.2f" (or "%.2e"
+// from 1e15 on), with as many more decimals as it takes for the two to
+// read differently; ends that fixed notation cannot tell apart in a few
+// digits take the exponent form.
+struct AHeadingNumbers {
+  std::string lo;
+  std::string hi;
+};
+AHeadingNumbers headingNumbers(double lo, double hi);
+
 // Both axes as the settings hold them.
 struct APlotView {
   AAxisRange x;

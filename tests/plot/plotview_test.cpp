@@ -149,8 +149,46 @@ INSTANTIATE_TEST_SUITE_P(
         ReadoutCase{"TinyStepInScientific", axis(1, 1 + 1e-7, false, 101), 50, "1.000000050e+00"},
         ReadoutCase{"LogSmallValues", axis(1e-3, 1e-1, true, 201), 0, "0.00100"},
         ReadoutCase{"LogLargeValues", axis(1, 1e4, true, 401), 400, "10000"},
+        // 600 decades over 401 pixels: one and a half a pixel, the first digit kept.
+        ReadoutCase{"LogDecadesAQuarterUp", axis(1e-300, 1e300, true, 401), 100, "1e-150"},
+        ReadoutCase{"LogDecadesHalfWay", axis(1e-300, 1e300, true, 401), 200, "1"},
+        ReadoutCase{"LogDecadesThreeQuarters", axis(1e-300, 1e300, true, 401), 300, "1e+150"},
+        ReadoutCase{"LogDecadesBetween", axis(1e-300, 1e300, true, 401), 101, "3e-149"},
+        ReadoutCase{"LogDecadesTop", axis(1e-300, 1e300, true, 401), 400, "1e+300"},
         ReadoutCase{"NothingOnShow", axis(2, 2), 0, ""}),
     [](const ::testing::TestParamInfo<ReadoutCase>& row) { return std::string(row.param.name); });
+
+struct HeadingCase {
+  const char* name;
+  double lo, hi;
+  const char* lowText;
+  const char* highText;
+};
+
+void PrintTo(const HeadingCase& c, std::ostream* os) { *os << c.name; }
+
+class HeadingDigits : public ::testing::TestWithParam<HeadingCase> {};
+
+// Two decimals where they tell the ends apart; as many more as it takes where not.
+TEST_P(HeadingDigits, TellTheEndsApart) {
+  const HeadingCase& c = GetParam();
+  const AHeadingNumbers n = headingNumbers(c.lo, c.hi);
+  EXPECT_EQ(n.lo, c.lowText);
+  EXPECT_EQ(n.hi, c.highText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlotView, HeadingDigits,
+    ::testing::Values(HeadingCase{"Ordinary", -1.5, 1234.25, "-1.50", "1234.25"},
+                      HeadingCase{"OneValue", 0.13, 0.13, "0.13", "0.13"},
+                      HeadingCase{"RoundedToTheSame", 0.1251, 0.1254, "0.1251", "0.1254"},
+                      HeadingCase{"DeepestZoom", 0.13, 0.13 + 1e-12, "0.130000000000", "0.130000000001"},
+                      HeadingCase{"SmallNumbers", 1e-5, 2e-5, "0.00001", "0.00002"},
+                      HeadingCase{"FarBelowOne", 1e-300, 2e-300, "1.00e-300", "2.00e-300"},
+                      HeadingCase{"LargeAndNarrow", 1e20, 1e20 + 1e5, "1.000000000000000e+20",
+                                  "1.000000000000001e+20"},
+                      HeadingCase{"Wide", -1e300, 1e300, "-1.00e+300", "1.00e+300"}),
+    [](const ::testing::TestParamInfo<HeadingCase>& row) { return std::string(row.param.name); });
 
 TEST(PlotView, ReadoutHasAPointWhateverTheLocale) {
   const char* old = std::setlocale(LC_ALL, nullptr);

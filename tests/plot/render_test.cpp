@@ -276,6 +276,18 @@ INSTANTIATE_TEST_SUITE_P(Pass, HeadingTest,
                                            std::pair{999999999999999.9, 1e15}, std::pair{-1e61, 1e61},
                                            std::pair{-1e300, 1e300}, std::pair{-DBL_MAX, DBL_MAX}));
 
+// A range too narrow for two decimals is drawn with the digits that tell
+// its ends apart, each still at least nine wide.
+TEST(HeadingNarrow, DrawsTheDigitsThatTellTheEndsApart) {
+  RecordingPresSpace record;
+  NotingRenderer store(&record);
+  store.MinY = 1e-5;
+  store.MaxY = 2e-5;
+  store.drawHeadings(&record);
+  ASSERT_EQ(record.size(), 3u);
+  EXPECT_EQ(record.calls()[2].text, "  0.00001   0.00002  ");
+}
+
 TEST(HeadingLocale, DecimalPointWhateverTheLocale) {
   const std::string before = std::setlocale(LC_ALL, nullptr);
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
