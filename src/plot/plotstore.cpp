@@ -405,16 +405,54 @@ void APlotStore::uncheckCol(unsigned long idCol) {
 }
 
 void APlotStore::setColumnNames(int set, std::vector<std::string> names) {
-  if (set < 0 || set >= kMaxSets) return;
-  std::lock_guard<std::mutex> g(namesLock_);
-  names_[set].columns = std::move(names);
+  std::vector<ColumnInfo> columns(names.size());
+  for (std::size_t c = 0; c < names.size(); ++c) columns[c].name = std::move(names[c]);
+  setColumnInfo(set, std::move(columns));
 }
 
-std::string APlotStore::columnName(int set, int col) const {
+std::string APlotStore::columnName(int set, int col) const { return columnInfo(set, col).name; }
+
+void APlotStore::setColumnInfo(int set, std::vector<ColumnInfo> columns) {
+  if (set < 0 || set >= kMaxSets) return;
+  std::lock_guard<std::mutex> g(namesLock_);
+  names_[set].columns = std::move(columns);
+}
+
+APlotStore::ColumnInfo APlotStore::columnInfo(int set, int col) const {
   if (set < 0 || set >= kMaxSets || col < 0) return {};
   std::lock_guard<std::mutex> g(namesLock_);
-  const std::vector<std::string>& names = names_[set].columns;
-  return static_cast<std::size_t>(col) < names.size() ? names[static_cast<std::size_t>(col)] : std::string();
+  const std::vector<ColumnInfo>& columns = names_[set].columns;
+  return static_cast<std::size_t>(col) < columns.size() ? columns[static_cast<std::size_t>(col)] : ColumnInfo{};
+}
+
+std::string APlotStore::columnLabel(int set, int col) const {
+  const ColumnInfo c = columnInfo(set, col);
+  if (c.units.empty()) return c.name;
+  return c.name.empty() ? "[" + c.units + "]" : c.name + " [" + c.units + "]";
+}
+
+void APlotStore::setTextColumns(int set, std::vector<std::string> names) {
+  if (set < 0 || set >= kMaxSets) return;
+  std::lock_guard<std::mutex> g(namesLock_);
+  names_[set].text = std::move(names);
+}
+
+std::vector<std::string> APlotStore::textColumns(int set) const {
+  if (set < 0 || set >= kMaxSets) return {};
+  std::lock_guard<std::mutex> g(namesLock_);
+  return names_[set].text;
+}
+
+void APlotStore::setReadNote(int set, std::string note) {
+  if (set < 0 || set >= kMaxSets) return;
+  std::lock_guard<std::mutex> g(namesLock_);
+  names_[set].note = std::move(note);
+}
+
+std::string APlotStore::readNote(int set) const {
+  if (set < 0 || set >= kMaxSets) return {};
+  std::lock_guard<std::mutex> g(namesLock_);
+  return names_[set].note;
 }
 
 void APlotStore::setSetFile(int set, std::string name) {

@@ -128,6 +128,27 @@ class APlotStore {
   // it was read from (without its folder). Safe from any thread; newBuffer and initialize forget them.
   void setColumnNames(int set, std::vector<std::string> names);
   std::string columnName(int set, int col) const;
+  // What a stored column holds, beside its name: its units (from a units row
+  // under the names) and its kind, which axes, readout and Save ask rather
+  // than guess from the values. Columns of words are never stored: a set
+  // keeps only their names (textColumns). setColumnNames forgets units and kinds.
+  enum class ColumnKind { number, time };
+  struct ColumnInfo {
+    std::string name;
+    std::string units;
+    ColumnKind kind = ColumnKind::number;
+    bool operator==(const ColumnInfo&) const = default;
+  };
+  void setColumnInfo(int set, std::vector<ColumnInfo> columns);
+  ColumnInfo columnInfo(int set, int col) const;  // an empty number column outside the set
+  // The name with its units, as the legend and the column dialog show it: "flow [l/min]".
+  std::string columnLabel(int set, int col) const;
+  // Names of the set's file's columns of words, skipped when it was read.
+  void setTextColumns(int set, std::vector<std::string> names);
+  std::vector<std::string> textColumns(int set) const;
+  // How the set's file was read, in one line for the user.
+  void setReadNote(int set, std::string note);
+  std::string readNote(int set) const;
   void setSetFile(int set, std::string name);
   std::string setFile(int set) const;
   // The set and the column within it of a global column; false when no set has it.
@@ -174,8 +195,10 @@ class APlotStore {
   LastRow lastRow_[kMaxSets];
 
   struct SetNames {
-    std::vector<std::string> columns;
+    std::vector<ColumnInfo> columns;
+    std::vector<std::string> text;
     std::string file;
+    std::string note;
   };
   mutable std::mutex namesLock_;
   SetNames names_[kMaxSets];  // guarded by namesLock_

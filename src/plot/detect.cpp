@@ -1,0 +1,271 @@
+#include "plot/detect.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+namespace datafile {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A whole field that scans as one number.
+bool wholeNumber(std::string_view text) {
+  std::size_t at = 0;
+  double v = 0.0;
+  return scanNumber(text, at, v) && at == text.size();
+}
+
+struct Line {
+  std::string_view text;
+  std::size_t end;  // offset just past its line end
+};
+
+// The whole lines of the sample; one cut off by the sample's end is left out.
+std::vector<Line> linesOf(std::string_view head, bool whole) {
+  std::vector<Line> lines;
+  std::size_t at = head.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  while (at < head.size() && lines.size() < kDetectLines) {
+    const std::size_t stop = std::min(head.find_first_of("\r\n", at), head.size());
+    if (stop == head.size() && !whole) break;
+    std::size_t next = stop + 1;
+    if (stop < head.size() && head[stop] == '\r' && next < head.size() && head[next] == '\n') ++next;
+    lines.push_back({head.substr(at, stop - at), std::min(next, head.size())});
+    at = next;
+  }
+  return lines;
+}
+
+bool blankLine(std::string_view s) { return trim(s).empty(); }
+bool commentLine(std::string_view s) { return trim(s).starts_with('#'); }
+
+std::vector<CellKind> kindsOf(std::string_view line, Separator sep) {
+  std::vector<CellKind> kinds;
+  for (const Field& f : fieldsForDetection(line, sep)) kinds.push_back(cellKind(f.text, sep, f.quoted));
+  return kinds;
+}
+
+}  // namespace
+
+bool isMissingWord(std::string_view field) {
+  static constexpr std::array<std::string_view, 9> kWords = {"NA", "NaN", "nan", "null", "N/A", "#N/A", "-", "?", "NAN"};
+  field = trim(field);
+  return std::find(kWords.begin(), kWords.end(), field) != kWords.end();
+}
+
+bool thousandsNumber(std::string_view field, double& value) {
+  field = trim(field);
+  std::size_t i = 0;
+  std::string plain;
+  if (i < field.size() && (field[i] == '-' || field[i] == '+')) plain += field[i++];
+  // One to three digits, then groups of a comma and three digits.
+  std::size_t lead = 0;
+  while (i < field.size() && isDigit(field[i]) && lead < 4) plain += field[i++], ++lead;
+  if (lead == 0 || lead > 3) return false;
+  int groups = 0;
+  while (i + 3 < field.size() + 0 && field[i] == ',' && isDigit(field[i + 1]) && isDigit(field[i + 2]) &&
+         isDigit(field[i + 3]) && (i + 4 == field.size() || !isDigit(field[i + 4]))) {
+    plain.append(field.substr(i + 1, 3));
+    i += 4;
+    ++groups;
+  }
+  if (groups == 0) return false;
+  plain.append(field.substr(i));
+  std::size_t at = 0;
+  double v = 0.0;
+  if (!scanNumber(plain, at, v) || at != plain.size()) return false;
+  value = v;
+  return true;
+}
+
+CellKind cellKind(std::string_view field, Separator sep, bool quoted) {
+  field = trim(field);
+  if (field.empty()) return CellKind::empty;
+  if (wholeNumber(field)) return CellKind::number;
+  if (isMissingWord(field)) return CellKind::missing;
+  if (sep == Separator::semicolon && field.find(',') != std::string_view::npos) {
+    std::string point(field);
+    std::replace(point.begin(), point.end(), ',', '.');
+    if (wholeNumber(point)) return CellKind::number;
+  }
+  double v = 0.0;
+  if (quoted && thousandsNumber(field, v)) return CellKind::number;
+  return CellKind::word;
+}
+
+std::vector<Field> fieldsForDetection(std::string_view line, Separator sep) {
+  std::vector<Field> fields;
+  if (sep == Separator::tab || sep == Separator::automatic) {
+    for (std::size_t at = 0; at <= line.size();) {
+      const std::size_t tab = std::min(line.find('\t', at), line.size());
+      fields.push_back({std::string(line.substr(at, tab - at)), false});
+      at = tab + 1;
+    }
+    return fields;
+  }
+  FieldSplit split(line, sep);
+  std::string buf;
+  std::string_view text;
+  while (split.next(text, buf)) fields.push_back({std::string(text), text.data() == buf.data()});
+  return fields;
+}
+
+double consistency(std::string_view head, bool whole, Separator sep) {
+  std::map<std::size_t, std::size_t> patterns;  // row length: how many rows
+  std::size_t cells = 0, known = 0;
+  for (const Line& l : linesOf(head, whole)) {
+    if (blankLine(l.text) || commentLine(l.text)) continue;
+    const std::vector<CellKind> kinds = kindsOf(l.text, sep);
+    ++patterns[kinds.size()];
+    cells += kinds.size();
+    known += static_cast<std::size_t>(std::count_if(kinds.begin(), kinds.end(), [](CellKind k) { return k != CellKind::word; }));
+  }
+  if (patterns.empty() || cells == 0) return 0.0;
+  // Rows of one field say little about the separator.
+  constexpr double kOneField = 0.001;
+  double p = 0.0;
+  for (const auto& [length, rows] : patterns)
+    p += static_cast<double>(rows) * std::max(kOneField, (static_cast<double>(length) - 1.0) / static_cast<double>(length));
+  p /= static_cast<double>(patterns.size());
+  return p * static_cast<double>(known) / static_cast<double>(cells);
+}
+
+namespace {
+
+Separator chooseSeparator(std::string_view head, bool whole, Separator byName) {
+  // A file with tabs is read as ever.
+  for (const Line& l : linesOf(head, whole))
+    if (l.text.find('\t') != std::string_view::npos) return byName;
+  Separator best = byName;
+  double bestScore = consistency(head, whole, byName);
+  for (const Separator s : {Separator::comma, Separator::semicolon, Separator::space}) {
+    const double q = consistency(head, whole, s);
+    if (q > bestScore * (1.0 + 1e-9)) {
+      best = s;
+      bestScore = q;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+Detection detect(std::string_view head, bool whole, std::string_view name, Separator choice) {
+  Detection d;
+  d.separatorChosen = choice != Separator::automatic;
+  d.separator = d.separatorChosen ? formatFor(name, choice).separator
+                                  : chooseSeparator(head, whole, formatFor(name, Separator::automatic).separator);
+  const std::vector<Line> lines = linesOf(head, whole);
+
+  // A column of words in (nearly) every line that has a number is text.
+  std::vector<std::vector<CellKind>> kinds(lines.size());
+  std::vector<std::size_t> words, numbers;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (blankLine(lines[i].text) || commentLine(lines[i].text)) continue;
+    kinds[i] = kindsOf(lines[i].text, d.separator);
+    if (std::find(kinds[i].begin(), kinds[i].end(), CellKind::number) == kinds[i].end()) continue;
+    if (kinds[i].size() > words.size()) {
+      words.resize(kinds[i].size(), 0);
+      numbers.resize(kinds[i].size(), 0);
+    }
+    for (std::size_t f = 0; f < kinds[i].size(); ++f) {
+      if (kinds[i][f] == CellKind::word) ++words[f];
+      if (kinds[i][f] == CellKind::number) ++numbers[f];
+    }
+  }
+  d.text.assign(words.size(), false);
+  bool anyText = false, anyNumber = false;
+  for (std::size_t f = 0; f < words.size(); ++f) {
+    // Nine in ten: a stray word in a column of numbers ends its row as ever.
+    d.text[f] = words[f] > 0 && words[f] * 10 >= (words[f] + numbers[f]) * 9;
+    anyText = anyText || d.text[f];
+    anyNumber = anyNumber || !d.text[f];
+  }
+  if (!anyText || !anyNumber) d.text.clear();
+
+  // A row: the first field that is not text is a number.
+  const auto isRow = [&](std::size_t i) {
+    for (std::size_t f = 0; f < kinds[i].size(); ++f) {
+      if (f < d.text.size() && d.text[f]) continue;
+      return kinds[i][f] == CellKind::number;
+    }
+    return false;
+  };
+  std::vector<std::size_t> rows;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!kinds[i].empty() && isRow(i)) {
+      rows.push_back(i);
+      d.fields = std::max(d.fields, static_cast<int>(kinds[i].size()));
+    }
+  }
+  d.rows = static_cast<int>(rows.size());
+  if (rows.empty()) return d;
+
+  const auto textBefore = [&](std::size_t from) {  // the text line before line from, blanks aside
+    for (std::size_t i = from; i-- > 0;) {
+      if (blankLine(lines[i].text)) continue;
+      return isRow(i) ? SIZE_MAX : i;
+    }
+    return SIZE_MAX;
+  };
+  const auto names = [&](std::size_t i, int width) { return headingNames(lines[i].text, width, d.separator); };
+
+  std::size_t first = rows.front();
+  // One or two short lines of numbers above a line that names the rows
+  // below are not data (a count, a date): the rows start under the names.
+  std::size_t k = 0;
+  while (k < rows.size() && k < 3 && rows[k] == rows.front() + k) ++k;
+  const std::size_t namesLine = rows.front() + k;
+  if (k <= 2 && rows.size() >= k + 2 && namesLine < lines.size() && !blankLine(lines[namesLine].text)) {
+    int below = 0;
+    for (std::size_t r = k; r < rows.size(); ++r) below = std::max(below, static_cast<int>(kinds[rows[r]].size()));
+    bool shorter = true;
+    for (std::size_t r = 0; r < k; ++r) shorter = shorter && static_cast<int>(kinds[rows[r]].size()) < below;
+    if (shorter && !names(namesLine, below).empty()) {
+      first = rows[k];
+      d.rows -= static_cast<int>(k);
+      d.fields = below;
+      d.dataFrom = lines[namesLine].end;
+    }
+  }
+
+  const std::size_t last = textBefore(first);
+  if (last == SIZE_MAX) return d;
+  d.names = names(last, d.fields);
+  // A line of units right under the names: the names stay names.
+  const std::size_t above = last > 0 ? last - 1 : SIZE_MAX;
+  if (!d.names.empty() && above != SIZE_MAX && !blankLine(lines[above].text) && !isRow(above)) {
+    std::vector<std::string> upper = names(above, d.fields);
+    const bool shortUnits = std::all_of(d.names.begin(), d.names.end(), [](const std::string& u) { return u.size() <= 16; });
+    if (upper.size() == d.names.size() && shortUnits) {
+      d.units = std::move(d.names);
+      d.names = std::move(upper);
+    }
+  }
+  return d;
+}
+
+std::string describe(const Detection& d) {
+  std::string s = std::string("separator ") + separatorWord(d.separator) + (d.separatorChosen ? " (chosen)" : "");
+  std::string text;
+  for (std::size_t f = 0; f < d.text.size(); ++f) {
+    if (!d.text[f]) continue;
+    text += text.empty() ? "" : " ";
+    text += std::to_string(f + 1);
+  }
+  if (!text.empty()) s += ", text columns " + text + " skipped";
+  if (!d.names.empty()) s += ", names row";
+  if (!d.units.empty()) s += ", units row";
+  if (d.dataFrom > 0) s += ", lines above the names skipped";
+  return s;
+}
+
+}  // namespace datafile

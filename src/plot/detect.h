@@ -1,0 +1,72 @@
+// How a data file is to be read, as its first lines show it: the separator
+// that gives the most consistent rows, the columns that hold words, and the
+// heading and units lines above the rows. Pure functions of the text: the
+// same first lines always give the same reading, whatever reads them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plot/datafiles.h"
+
+namespace datafile {
+
+// What one field holds, blanks around it aside.
+enum class CellKind { empty, number, missing, word };
+
+// Whether a whole field names a value that is not there: NA, NaN, nan,
+// null, N/A, #N/A, - or ? (blanks around it aside).
+bool isMissingWord(std::string_view field);
+
+// A quoted number with thousands separators, "1,234.5": its value without
+// them. False for anything else (a plain number included).
+bool thousandsNumber(std::string_view field, double& value);
+
+// The kind of a field's text under sep (with semicolons a decimal comma
+// makes a number; a field that was quoted may carry thousands separators).
+CellKind cellKind(std::string_view field, Separator sep, bool quoted = false);
+
+// The fields of a line as the reader numbers them: under tab the text after
+// each tab is one (the first from the line's start); under the others as
+// FieldSplit gives them, quotes taken off.
+struct Field {
+  std::string text;
+  bool quoted = false;
+};
+std::vector<Field> fieldsForDetection(std::string_view line, Separator sep);
+
+// How many bytes and lines from the start of a file detection looks at.
+inline constexpr std::size_t kDetectBytes = 64 * 1024;
+inline constexpr std::size_t kDetectLines = 200;
+
+// What the first lines of a file say about reading it.
+struct Detection {
+  Separator separator = Separator::tab;  // never automatic
+  bool separatorChosen = false;          // the user's, not detected
+  std::vector<bool> text;                // by field: a column of words, skipped
+  std::vector<std::string> names;        // by field, from the heading line; empty: none
+  std::vector<std::string> units;        // by field, from a units line right under the names
+  std::size_t dataFrom = 0;              // bytes before the rows: leading numbers above the names
+  int fields = 0;                        // fields of the widest row looked at
+  int rows = 0;                          // rows among the lines looked at
+  bool operator==(const Detection&) const = default;
+};
+
+// Looks at head, the first bytes of a file named name (whole: all of it).
+// A separator chosen (not automatic) is taken as it is; otherwise a file
+// whose lines hold tabs is read as its name says, as ever, and any other is
+// read with the separator (tab, comma, semicolon, white space) that makes
+// its rows most alike in length and its cells most often numbers.
+Detection detect(std::string_view head, bool whole, std::string_view name, Separator choice);
+
+// How consistent the lines are as rows under sep: the pattern score of
+// their lengths times the share of cells that are numbers, missing or empty.
+double consistency(std::string_view head, bool whole, Separator sep);
+
+// One line of what detection understood, for the user: "separator comma,
+// text columns 1, units row".
+std::string describe(const Detection& d);
+
+}  // namespace datafile
