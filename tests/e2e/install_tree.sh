@@ -9,8 +9,8 @@ prefix="$E2E_TMP/prefix"
 cmake --install "$CORVALA_BINARY_DIR" --prefix "$prefix" >"$E2E_TMP/install.log" 2>&1 ||
   fail "cmake --install failed: $(tail -n 5 "$E2E_TMP/install.log")"
 
-desktop="$prefix/share/applications/corvala.desktop"
-[ -f "$desktop" ] || fail "no launcher at share/applications/corvala.desktop"
+desktop="$prefix/share/applications/org.corvala.Corvala.desktop"
+[ -f "$desktop" ] || fail "no launcher at share/applications/org.corvala.Corvala.desktop"
 field() { sed -n "s/^$1=//p" "$desktop" | head -n1; }
 [ "$(field Type)" = "Application" ] || fail "the launcher's Type is '$(field Type)'"
 exec_line="$(field Exec)"
@@ -28,7 +28,7 @@ done
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop" || fail "the launcher does not validate"
 fi
-note "installed: bin/$program, ${found#"$prefix/"}, share/applications/corvala.desktop, the examples"
+note "installed: bin/$program, ${found#"$prefix/"}, share/applications/org.corvala.Corvala.desktop, the examples"
 
 # Started in an empty folder, as from the desktop: F1 shows the installed
 # help, which has far more to show than the sentence about a missing library.

@@ -28,7 +28,8 @@ diff -u "$tmp/install.list" "$tmp/deb.list" >"$tmp/lists.diff" ||
   fail "the package and cmake --install differ (- install, + package):
 $(cat "$tmp/lists.diff")"
 for f in bin/corvala bin/corvala-plot share/man/man1/corvala.1.gz share/man/man1/corvala-plot.1.gz \
-         share/applications/corvala.desktop share/icons/hicolor/scalable/apps/corvala.svg \
+         share/applications/org.corvala.Corvala.desktop share/metainfo/org.corvala.Corvala.metainfo.xml \
+         share/icons/hicolor/scalable/apps/corvala.svg \
          share/icons/hicolor/48x48/apps/corvala.png share/corvala/examples/DORERE.HLP \
          share/corvala/examples/DORERE.DAT share/doc/corvala/copyright; do
   grep -qx "./$f" "$tmp/deb.list" || fail "the package lacks /usr/$f"
@@ -40,6 +41,11 @@ done
 depends="$(dpkg-deb -f "$deb" Depends)"
 for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libc6 libstdc++6; do
   [[ ", $depends," == *", $lib ("* ]] || fail "Depends lacks $lib: $depends"
+done
+# It recommends what runs it under Wayland and translates Qt's own dialogs.
+recommends="$(dpkg-deb -f "$deb" Recommends)"
+for pkg in qt6-wayland qt6-translations-l10n; do
+  [[ ", $recommends," == *", $pkg,"* ]] || fail "Recommends lacks $pkg: $recommends"
 done
 echo "-- $(basename "$deb"): $(wc -l <"$tmp/deb.list") files, Depends: $depends"
 

@@ -130,6 +130,9 @@ void ensureApplication() {
     else
       new QApplication(argc, argv);
   }
+  // The launcher's name: the desktop finds the launcher and its icon by it
+  // (under Wayland it is the window's app id).
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.corvala.Corvala"));
   // The message loop ends with the main frame, not with the last window
   // (the help window may still be open).
   QApplication::setQuitOnLastWindowClosed(false);
