@@ -13,10 +13,13 @@ void appendColour(std::string& out, std::uint32_t rgb) {
 
 // Text as XML character data: markup characters escaped, UTF-8 characters
 // (and any other byte above 127, taken as Latin-1) as character references,
-// control characters (not allowed in XML) dropped.
+// control characters (not allowed in XML) dropped, and the two
+// noncharacters XML refuses (U+FFFE, U+FFFF) shown as the replacement
+// character, so the text keeps its width.
 void appendText(std::string& out, const char* text, long count) {
   for (long i = 0; i < count;) {
-    const std::uint32_t c = nextCharacter(text, count, i);
+    std::uint32_t c = nextCharacter(text, count, i);
+    if (c == 0xFFFE || c == 0xFFFF) c = 0xFFFD;
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;

@@ -1,6 +1,8 @@
 // The SVG and PDF surfaces: what lands in the file for each drawing call.
 #include <gtest/gtest.h>
 
+#include <QXmlStreamReader>
+
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -210,8 +212,28 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"lone_latin1_byte", "caf\xe9", "caf&#233;", "(caf\\351)"},
                       TextCase{"cut_sequence", "a\xe2\x82", "a&#226;&#130;", "(a\\342\\202)"},
                       TextCase{"overlong_slash", "\xc0\xaf", "&#192;&#175;", "(\\300\\257)"},
-                      TextCase{"four_bytes", "\xf0\x9f\x93\x88", "&#128200;", "(?)"}),
+                      TextCase{"four_bytes", "\xf0\x9f\x93\x88", "&#128200;", "(?)"},
+                      TextCase{"nonchar_fffe", "a\xef\xbf\xbe" "b", "a&#65533;b", "(a?b)"},
+                      TextCase{"nonchar_ffff", "\xef\xbf\xbf", "&#65533;", "(?)"}),
     [](const ::testing::TestParamInfo<TextCase>& p) { return std::string(p.param.name); });
+
+// Whatever bytes a heading holds, the picture stays an XML document.
+TEST(SvgSurface, AnyTextKeepsTheDocumentXml) {
+  std::string everyByte;
+  for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
+  const std::vector<std::string> texts = {
+      everyByte, "\xef\xbf\xbe\xef\xbf\xbf", "\xed\xa0\x80\xed\xbf\xbf",  // noncharacters, surrogates
+      "\xef\xb7\x90\xf4\x8f\xbf\xbf", "]]>&amp;\"'", "\xc2\x85\xc2\x9f\x7f"};
+  for (const std::string& text : texts) {
+    SvgPresSpace ps(100, 50);
+    ps.charString(static_cast<long>(text.size()), text.data());
+    const std::string doc = ps.document();
+    QXmlStreamReader xml(QByteArray(doc.data(), static_cast<qsizetype>(doc.size())));
+    while (!xml.atEnd()) xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at " << xml.characterOffset() << "\n"
+                                 << doc;
+  }
+}
 
 TEST(SvgSurface, APenAfterUtf8TextHasMovedOneAdvancePerCharacter) {
   SvgPresSpace ps(100, 50);
