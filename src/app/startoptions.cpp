@@ -97,6 +97,8 @@ const char* startUsageText() {
          "  -h, --help          show this text and exit\n"
          "  -V, --version       show the version and exit\n"
          "\n"
-         "Qt's own options (-platform, -display, -style, ...) are taken as well.\n"
-         "Exit status: 0 once the window has been closed, 2 for a wrong command line.\n";
+         "Qt's own options (-platform, -display, -style, ...) are taken as well;\n"
+         "after -- every argument is a FILE.\n"
+         "Exit status: 0 once the window has been closed, 1 when no display could be\n"
+         "opened, 2 for a wrong command line.\n";
 }

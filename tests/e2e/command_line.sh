@@ -2,9 +2,9 @@
 # Started from the shell: files named on the command line are plotted at
 # once (the first opened, the rest imported), --columns picks the series,
 # --pool-size holds more than the build's pool, --no-settings leaves nothing
-# behind, Qt's own options still work; a wrong command line exits 2 with one
-# line on standard error and no window; a file that cannot be read gives
-# Open's message.
+# behind, Qt's own options still work, but not after "--"; a wrong command
+# line exits 2 with one line on standard error and no window, no display
+# exits 1 with one line; a file that cannot be read gives Open's message.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 start_display
 
@@ -76,6 +76,39 @@ quit
 start_corvala -style fusion -platform xcb up.dat
 wait_shot '[ "$(pixels "$SHOT" count blue all)" -ge 100 ]'
 quit
+
+# --- After "--" every argument is a file, even one that looks like Qt's
+# option: "-display" and "x" are read as data, no display "x" is sought.
+printf '0\t0\n1\t1\n' >./-display
+printf '0\t1\n1\t0\n' >x
+start_corvala -c 1,3 -- -display x
+wait_shot '[ "$(pixels "$SHOT" count blue all)" -ge 100 ] && [ "$(pixels "$SHOT" count red all)" -ge 100 ]'
+[ "$(xdotool getwindowname "$WIN")" = "Corvala - x" ] || fail "title is '$(xdotool getwindowname "$WIN")'"
+quit
+note "after -- the arguments are files"
+
+# --- No display to be had: one line and status 1, whether none is named
+# or the one named cannot be opened. Each case is "arguments|pattern".
+display_cases=(
+  "unset||no display to open (DISPLAY is not set)"
+  "$DISPLAY|-display :4711 up.dat|cannot open the display :4711"
+  ":4712|up.dat|cannot open the display :4712"
+)
+for c in "${display_cases[@]}"; do
+  IFS='|' read -r shown args pattern <<<"$c"
+  status=0
+  if [ "$shown" = unset ]; then
+    # shellcheck disable=SC2086
+    env -u DISPLAY -u WAYLAND_DISPLAY timeout -k 2 20 "$CORVALA" $args >out.txt 2>err.txt || status=$?
+  else
+    # shellcheck disable=SC2086
+    DISPLAY="$shown" timeout -k 2 20 "$CORVALA" $args >out.txt 2>err.txt || status=$?
+  fi
+  [ "$status" -eq 1 ] || fail "no display ($c): status $status, expected 1: $(cat err.txt)"
+  [ "$(wc -l <err.txt)" -eq 1 ] || fail "no display ($c): expected one line on standard error: $(cat err.txt)"
+  grep -qF "corvala: $pattern" err.txt || fail "no display ($c): message '$(cat err.txt)' lacks '$pattern'"
+done
+note "no display: one line, status 1"
 
 # --- A file that cannot be read: Open's message, then the window as at start.
 start_corvala missing.dat

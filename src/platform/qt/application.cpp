@@ -11,8 +11,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/msgbox.h"
 #include "platform/qt/layer.h"
@@ -113,6 +118,76 @@ int* programArgc = nullptr;
 char** programArgv = nullptr;
 layer::FrameImpl* theMainFrame = nullptr;
 
+// While the application object is made, Qt's words about the window system
+// wait here: when no display can be had, Qt gives up in several lines and
+// aborts; the program says so in one line and ends with status 1 instead.
+std::vector<std::pair<QtMsgType, std::string>>* startWords = nullptr;
+const std::string* startDisplay = nullptr;  // taken before Qt takes its options out
+QtMessageHandler outerHandler = nullptr;
+
+int windowArgc = 0;  // the arguments before "--"
+
+// The display asked for: -display NAME (or --display, =NAME), else the environment's.
+std::string displayName() {
+  for (int i = 1; programArgv && i < windowArgc; ++i) {
+    std::string a = programArgv[i];
+    if (a.starts_with("--")) a.erase(0, 1);
+    if (a == "-display" && i + 1 < windowArgc) return programArgv[i + 1];
+    if (a.starts_with("-display=")) return a.substr(9);
+  }
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(name); v && *v) return v;
+  return "";
+}
+
+void startHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtFatalMsg) {
+    if (startWords) startWords->emplace_back(type, text.toStdString());
+    return;
+  }
+  (void)context;
+  const std::string& display = *startDisplay;
+  if (!display.empty()) {
+    std::fprintf(stderr, "corvala: cannot open the display %s\n", display.c_str());
+  } else {
+    std::fputs("corvala: no display to open (DISPLAY is not set)\n", stderr);
+  }
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+void makeApplication() {
+  static int argc = 1;
+  static char name[] = "corvala";
+  static char* argv[] = {name, nullptr};
+  // After "--" every argument is a file, never one of Qt's options.
+  if (programArgc && programArgv) {
+    while (windowArgc < *programArgc && !(windowArgc > 0 && std::strcmp(programArgv[windowArgc], "--") == 0))
+      ++windowArgc;
+  }
+  std::vector<std::pair<QtMsgType, std::string>> words;
+  const std::string display = displayName();
+  startWords = &words;
+  startDisplay = &display;
+  outerHandler = qInstallMessageHandler(startHandler);
+  if (programArgc && programArgv)
+    new QApplication(windowArgc, programArgv);  // lives until the process ends
+  else
+    new QApplication(argc, argv);
+  qInstallMessageHandler(outerHandler);
+  startWords = nullptr;
+  startDisplay = nullptr;
+  // A display was found: whatever Qt said on the way is said as ever.
+  const QMessageLogContext context;
+  for (const auto& [type, text] : words) {
+    if (outerHandler) {
+      outerHandler(type, context, QString::fromStdString(text));
+    } else {
+      std::fprintf(stderr, "%s\n", text.c_str());
+    }
+  }
+}
+
 }  // namespace
 
 namespace layer {
@@ -121,15 +196,7 @@ void ensureApplication() {
   static bool done = false;
   if (done) return;
   done = true;
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "corvala";
-    static char* argv[] = {name, nullptr};
-    if (programArgc && programArgv)
-      new QApplication(*programArgc, programArgv);  // lives until the process ends
-    else
-      new QApplication(argc, argv);
-  }
+  if (!QCoreApplication::instance()) makeApplication();
   // The launcher's name: the desktop finds the launcher and its icon by it
   // (under Wayland it is the window's app id).
   QGuiApplication::setDesktopFileName(QStringLiteral("org.corvala.Corvala"));
