@@ -11,8 +11,8 @@ class IClipboard {
   explicit IClipboard(IWindow* owner = nullptr);
 
   // Replaces what the clipboard holds by a picture: the image of a PNG file
-  // (offered in every image type the desktop asks for, PNG among them) and,
-  // unless svg is empty, the same picture as an SVG document (image/svg+xml).
+  // (offered as image/png and image/bmp) and, unless svg is empty, the same
+  // picture as an SVG document (image/svg+xml). Nothing else is offered.
   // False when png holds no picture.
   bool setPicture(const std::string& png, const std::string& svg);
   // The bytes the clipboard holds under a MIME type ("image/png" is the

@@ -91,7 +91,13 @@ timeout 5 xclip -selection clipboard -t image/png -o >clip.png || fail "xclip co
 cmp -s clip.ppm out.ppm || fail "the clipboard's image is not the exported picture"
 timeout 5 xclip -selection clipboard -t image/svg+xml -o >clip.svg || fail "xclip could not read the SVG"
 cmp -s clip.svg out.svg || fail "the clipboard's SVG is not the exported one"
-note "Ctrl+C put the picture on the clipboard as PNG and SVG"
+# Every type offered can be had: none served empty.
+for t in $targets; do
+  case "$t" in TARGETS | MULTIPLE | TIMESTAMP | SAVE_TARGETS) continue ;; esac
+  bytes="$(timeout 5 xclip -selection clipboard -t "$t" -o 2>/dev/null | wc -c || true)"
+  [ "$bytes" -gt 0 ] || fail "the clipboard offers $t but serves $bytes bytes (offered: $(echo $targets))"
+done
+note "Ctrl+C put the picture on the clipboard as PNG and SVG, and every type it offers is served: $(echo $targets)"
 
 focus "$WIN"
 keys F3
