@@ -1,0 +1,994 @@
+#include "plot/timefield.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+
+#include <fast_float/fast_float.h>
+
+namespace timefield {
+namespace {
+
+constexpr std::size_t kLongest = 400;  // a longer field is no time
+constexpr std::int64_t kDay = 86400;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n'; }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// 1 + the index of the name w is the first three letters or more of; 0 for none.
+template <std::size_t N>
+int nameIn(std::string_view w, const std::string_view (&names)[N]) {
+  if (w.size() < 3) return 0;
+  for (std::size_t k = 0; k < N; ++k) {
+    const std::string_view n = names[k];
+    if (w.size() > n.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < w.size() && same; ++i) same = lower(w[i]) == n[i];
+    if (same) return static_cast<int>(k) + 1;
+  }
+  return 0;
+}
+
+// 1..12 for an English month's name ("Sept" too).
+int monthOf(std::string_view w) {
+  static constexpr std::string_view kNames[] = {"january", "february", "march",     "april",   "may",      "june",
+                                                "july",    "august",   "september", "october", "november", "december"};
+  return nameIn(w, kNames);
+}
+
+bool isWeekday(std::string_view w) {
+  static constexpr std::string_view kNames[] = {"monday", "tuesday",  "wednesday", "thursday",
+                                                "friday", "saturday", "sunday"};
+  return nameIn(w, kNames) != 0;
+}
+
+int fullYear(std::int64_t y, std::size_t digits) {
+  if (digits == 2) return static_cast<int>(y < 69 ? 2000 + y : 1900 + y);
+  return static_cast<int>(y);
+}
+
+// The pieces of a time once read: a date (days from 1970), seconds of the
+// day, the digits of a fraction and an offset to take away.
+struct Parts {
+  std::int64_t days = 0;
+  std::int64_t seconds = 0;
+  const char* fraction = nullptr;
+  std::size_t fractionDigits = 0;
+  std::int64_t offset = 0;
+};
+
+bool validDate(int y, int m, int d, std::int64_t& days) {
+  if (y < -32767 || y > 32767 || m < 1 || m > 12 || d < 1 || d > 31) return false;
+  const std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
+                                        std::chrono::day{static_cast<unsigned>(d)}};
+  if (!ymd.ok()) return false;
+  days = std::chrono::sys_days{ymd}.time_since_epoch().count();
+  return true;
+}
+
+// The seconds of a time of day; a leap second and 24:00:00 run on into
+// the next minute and day.
+bool validTime(std::int64_t h, std::int64_t m, std::int64_t s, std::int64_t& out) {
+  if (h > 24 || m > 59 || s > 60) return false;
+  if (h == 24 && (m != 0 || s != 0)) return false;
+  out = h * 3600 + m * 60 + s;
+  return true;
+}
+
+// The time of the parts, rounded once from the exact decimal they write.
+bool compose(const Parts& p, double& out) {
+  const std::int64_t whole = p.days * kDay + p.seconds - p.offset;
+  const char* f = p.fraction;
+  std::size_t n = p.fractionDigits;
+  while (n > 0 && f[n - 1] == '0') --n;
+  if (n == 0) {
+    out = static_cast<double>(whole);
+    return true;
+  }
+  // whole + 0.f as one decimal: below zero, -(|whole| - 1).(10^n - f).
+  char text[kLongest + 32];
+  char* w = text;
+  std::int64_t integer = whole;
+  if (whole < 0) {
+    *w++ = '-';
+    integer = -(whole + 1);
+  }
+  w = std::to_chars(w, text + 24, integer).ptr;
+  *w++ = '.';
+  if (whole < 0) {
+    // Ten's complement of the digits: the last non-zero one from ten, the ones before it from nine.
+    for (std::size_t i = 0; i < n; ++i) w[i] = static_cast<char>('9' - (f[i] - '0'));
+    w[n - 1] = static_cast<char>(w[n - 1] + 1);
+  } else {
+    std::memcpy(w, f, n);
+  }
+  w += n;
+  double v = 0.0;
+  const auto r = fast_float::from_chars(text, w, v);
+  if (r.ec != std::errc()) return false;
+  out = v;
+  return true;
+}
+
+// ---------------------------------------------------------------- the usual forms
+
+struct Token {
+  enum Kind : std::uint8_t { number, word, mark, blank } kind;
+  std::uint16_t at, size;
+  std::int64_t value;  // of a number of at most 18 digits
+};
+
+constexpr std::size_t kMostTokens = 32;
+
+// Splits a trimmed field into numbers, words, single marks and runs of
+// blanks; false when it has more tokens than any time has.
+bool tokenize(std::string_view s, Token* tokens, std::size_t& count) {
+  count = 0;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (count == kMostTokens) return false;
+    Token t{Token::mark, static_cast<std::uint16_t>(i), 1, 0};
+    const char c = s[i];
+    if (isDigit(c)) {
+      t.kind = Token::number;
+      std::size_t j = i;
+      for (; j < s.size() && isDigit(s[j]); ++j) {
+        if (j - i < 18) t.value = t.value * 10 + (s[j] - '0');
+      }
+      t.size = static_cast<std::uint16_t>(j - i);
+      i = j;
+    } else if (isAlpha(c)) {
+      t.kind = Token::word;
+      std::size_t j = i;
+      while (j < s.size() && isAlpha(s[j])) ++j;
+      t.size = static_cast<std::uint16_t>(j - i);
+      i = j;
+    } else if (isBlank(c)) {
+      t.kind = Token::blank;
+      std::size_t j = i;
+      while (j < s.size() && isBlank(s[j])) ++j;
+      t.size = static_cast<std::uint16_t>(j - i);
+      i = j;
+    } else {
+      ++i;
+    }
+    tokens[count++] = t;
+  }
+  return true;
+}
+
+// What a field of the usual forms turned out to be.
+enum class Shape : std::uint8_t { none, date, clock, numericDate };
+
+struct Reading {
+  std::string_view s;
+  const Token* t;
+  std::size_t n;
+  std::size_t i = 0;
+
+  const Token* at(std::size_t k) const { return i + k < n ? &t[i + k] : nullptr; }
+  bool isNumber(std::size_t k, std::size_t lo, std::size_t hi) const {
+    const Token* x = at(k);
+    return x && x->kind == Token::number && x->size >= lo && x->size <= hi;
+  }
+  bool isMark(std::size_t k, char c) const {
+    const Token* x = at(k);
+    return x && x->kind == Token::mark && s[x->at] == c;
+  }
+  bool isBlank(std::size_t k) const {
+    const Token* x = at(k);
+    return x && x->kind == Token::blank;
+  }
+  std::string_view word(std::size_t k) const {
+    const Token* x = at(k);
+    return x && x->kind == Token::word ? s.substr(x->at, x->size) : std::string_view();
+  }
+  std::int64_t value(std::size_t k) const { return t[i + k].value; }
+  char markAt(std::size_t k) const {
+    const Token* x = at(k);
+    return x && x->kind == Token::mark ? s[x->at] : '\0';
+  }
+  // A separator between the parts of a date: one mark of these, or blanks.
+  bool dateSeparator(std::size_t k, char& sep) const {
+    const Token* x = at(k);
+    if (!x) return false;
+    if (x->kind == Token::blank) {
+      sep = ' ';
+      return true;
+    }
+    if (x->kind != Token::mark) return false;
+    const char c = s[x->at];
+    if (c != '-' && c != '/' && c != '.') return false;
+    sep = c;
+    return true;
+  }
+  bool end() const { return i >= n; }
+};
+
+// hh:mm[:ss[.fff]] [AM|PM] at the reading's place.
+bool readClock(Reading& r, Parts& p) {
+  if (!r.isNumber(0, 1, 2) || !r.isMark(1, ':') || !r.isNumber(2, 2, 2)) return false;
+  std::int64_t h = r.value(0), m = r.value(2), s = 0;
+  r.i += 3;
+  if (r.isMark(0, ':') && r.isNumber(1, 2, 2)) {
+    s = r.value(1);
+    r.i += 2;
+    if ((r.isMark(0, '.') || r.isMark(0, ',')) && r.isNumber(1, 1, kLongest)) {
+      p.fraction = r.s.data() + r.at(1)->at;
+      p.fractionDigits = r.at(1)->size;
+      r.i += 2;
+    }
+  }
+  // AM and PM, with or without a blank before.
+  std::size_t k = r.isBlank(0) ? 1 : 0;
+  const std::string_view half = r.word(k);
+  if (equalNoCase(half, "am") || equalNoCase(half, "pm")) {
+    if (h < 1 || h > 12) return false;
+    h = h % 12 + (equalNoCase(half, "pm") ? 12 : 0);
+    r.i += k + 1;
+  }
+  return validTime(h, m, s, p.seconds);
+}
+
+// Z, UTC, GMT, +hh:mm, -hhmm or +hh, with or without a blank before.
+bool readZone(Reading& r, Parts& p) {
+  if (r.end()) return true;
+  const std::size_t k = r.isBlank(0) ? 1 : 0;
+  const std::string_view w = r.word(k);
+  if (equalNoCase(w, "z") || equalNoCase(w, "utc") || equalNoCase(w, "gmt")) {
+    r.i += k + 1;
+    // UTC+01:00 and GMT-5 are offsets too.
+    if (w.size() == 1 || !(r.isMark(0, '+') || r.isMark(0, '-'))) return true;
+  } else if (!(r.isMark(k, '+') || r.isMark(k, '-'))) {
+    return true;  // not a zone: the caller finds what follows
+  } else {
+    r.i += k;
+  }
+  const bool west = r.isMark(0, '-');
+  std::int64_t h = 0, m = 0;
+  if (r.isNumber(1, 4, 4)) {
+    h = r.value(1) / 100;
+    m = r.value(1) % 100;
+    r.i += 2;
+  } else if (r.isNumber(1, 1, 2)) {
+    h = r.value(1);
+    r.i += 2;
+    if (r.isMark(0, ':') && r.isNumber(1, 2, 2)) {
+      m = r.value(1);
+      r.i += 2;
+    }
+  } else {
+    return false;
+  }
+  if (h > 23 || m > 59) return false;
+  p.offset = (west ? -1 : 1) * (h * 3600 + m * 60);
+  return true;
+}
+
+// A time of day after a date: after T, blanks or a colon (05/Jan/2024:13:00:00).
+bool readTimeAfterDate(Reading& r, Parts& p, bool& had) {
+  had = false;
+  if (r.end()) return true;
+  const std::string_view w = r.word(0);
+  std::size_t k = 0;
+  if (w == "T" || w == "t" || r.isBlank(0) || r.isMark(0, ':')) k = 1;
+  else return true;
+  Reading probe = r;
+  probe.i += k;
+  if (!readClock(probe, p)) return w.empty() ? true : false;
+  r = probe;
+  had = true;
+  return true;
+}
+
+// Reads the usual forms; order says which comes first in a numeric date
+// (unknown: take either that is a date, the day first where both are).
+Shape readUsual(std::string_view s, Order order, Parts& p, double* value, std::int64_t* first = nullptr,
+                std::int64_t* second = nullptr, char* sepOut = nullptr) {
+  Token tokens[kMostTokens];
+  std::size_t count = 0;
+  if (s.empty() || s.size() > kLongest || !tokenize(s, tokens, count)) return Shape::none;
+  Reading r{s, tokens, count};
+  Shape shape = Shape::date;
+  // A weekday in front (Thu, 05 Jan 2024 or Mon Dec 26 12:43:20 2026) says nothing more.
+  if (isWeekday(r.word(0))) {
+    r.i += 1;
+    if (r.isMark(0, ',')) r.i += 1;
+    if (!r.isBlank(0)) return Shape::none;
+    r.i += 1;
+  }
+  int y = 1970, m = 1, d = 1;
+  bool yearless = false;
+  char sep = 0, sep2 = 0;
+  if (r.isNumber(0, 4, 4)) {
+    const std::int64_t year = r.value(0);
+    const std::string_view q = r.word(1).empty() ? r.word(2) : r.word(1);
+    if ((q == "Q" || q == "q") && (r.word(1) == q || r.isMark(1, '-'))) {
+      // 1974Q1, 1974-Q1: the first day of the quarter.
+      const std::size_t k = r.word(1) == q ? 2 : 3;
+      if (!r.isNumber(k, 1, 1) || r.value(k) < 1 || r.value(k) > 4 || k + 1 != r.n - r.i) return Shape::none;
+      y = static_cast<int>(year);
+      m = static_cast<int>(3 * r.value(k) - 2);
+      r.i = r.n;
+    } else if (r.dateSeparator(1, sep) && sep != ' ' && r.isNumber(2, 1, 2)) {
+      y = static_cast<int>(year);
+      m = static_cast<int>(r.value(2));
+      if (r.n - r.i == 3 && sep == '-' && r.at(2)->size == 2) {
+        r.i = r.n;  // 2024-01: the month
+      } else {
+        if (!r.dateSeparator(3, sep2) || sep2 != sep || !r.isNumber(4, 1, 2)) return Shape::none;
+        d = static_cast<int>(r.value(4));
+        r.i += 5;
+      }
+    } else if (r.dateSeparator(1, sep) && (m = monthOf(r.word(2))) != 0 && r.dateSeparator(3, sep2) &&
+               r.isNumber(4, 1, 2)) {
+      y = static_cast<int>(year);  // 2024-Jan-05
+      d = static_cast<int>(r.value(4));
+      r.i += 5;
+    } else {
+      return Shape::none;
+    }
+  } else if (r.isNumber(0, 1, 2) && r.dateSeparator(1, sep) && sep != ' ' && r.isNumber(2, 1, 2) &&
+             r.dateSeparator(3, sep2) && sep2 == sep && (r.isNumber(4, 2, 2) || r.isNumber(4, 4, 4))) {
+    // 05.01.2024, 01/05/2024, 05-01-24.
+    shape = Shape::numericDate;
+    const std::int64_t a = r.value(0), b = r.value(2);
+    if (first) *first = a;
+    if (second) *second = b;
+    if (sepOut) *sepOut = sep;
+    y = fullYear(r.value(4), r.at(4)->size);
+    Order o = order;
+    if (o == Order::unknown) o = a > 12 ? Order::dayFirst : b > 12 ? Order::monthFirst : sep == '/' ? Order::monthFirst : Order::dayFirst;
+    d = static_cast<int>(o == Order::dayFirst ? a : b);
+    m = static_cast<int>(o == Order::dayFirst ? b : a);
+    r.i += 5;
+  } else if (r.isNumber(0, 1, 2) && r.dateSeparator(1, sep) && (m = monthOf(r.word(2))) != 0 &&
+             r.dateSeparator(3, sep2) && (r.isNumber(4, 2, 2) || r.isNumber(4, 4, 4))) {
+    // 19-Sep-03, 5 Jan 2024, 05/Jan/2024.
+    d = static_cast<int>(r.value(0));
+    y = fullYear(r.value(4), r.at(4)->size);
+    r.i += 5;
+  } else if ((m = monthOf(r.word(0))) != 0 && r.dateSeparator(1, sep) && r.isNumber(2, 1, 2)) {
+    d = static_cast<int>(r.value(2));
+    r.i += 3;
+    // Jan-1-1995, Jan 5 2024, Jan 5, 2024; without a year (syslog's Dec 26 12:43:20) 1970.
+    std::size_t k = 0;
+    if (r.isMark(0, ',')) k = 1;
+    if (r.dateSeparator(k, sep2) && (r.isNumber(k + 1, 4, 4) || (r.isNumber(k + 1, 2, 2) && !r.isMark(k + 2, ':')))) {
+      y = fullYear(r.value(k + 1), r.at(k + 1)->size);
+      r.i += k + 2;
+    } else if (k == 1) {
+      return Shape::none;
+    } else {
+      yearless = true;
+    }
+  } else if (r.isNumber(0, 1, 2) && r.isMark(1, ':')) {
+    shape = Shape::clock;
+    if (!readClock(r, p) || !readZone(r, p) || !r.end()) return Shape::none;
+    if (value && !compose(p, *value)) return Shape::none;
+    return shape;
+  } else {
+    return Shape::none;
+  }
+  bool hadTime = false;
+  if (!readTimeAfterDate(r, p, hadTime)) return Shape::none;
+  if (yearless && !hadTime) return Shape::none;  // "Dec 26" alone is too little
+  if (hadTime && !readZone(r, p)) return Shape::none;
+  // ctime's year at the end: Mon Dec 26 12:43:20 UTC 2026.
+  if (yearless && r.isBlank(0) && r.isNumber(1, 4, 4) && r.i + 2 == r.n) {
+    y = static_cast<int>(r.value(1));
+    r.i += 2;
+  }
+  if (!r.end()) return Shape::none;
+  if (!validDate(y, m, d, p.days)) return Shape::none;
+  if (value && !compose(p, *value)) return Shape::none;
+  return shape;
+}
+
+// The fixed ISO forms, read by hand: 2024-01-05, then T or a blank and
+// hh:mm[:ss[.fff]], then Z or an offset. False for anything else (the
+// general reading may still take it).
+bool readIso(std::string_view s, double& value) {
+  const char* c = s.data();
+  const std::size_t n = s.size();
+  const auto two = [&](std::size_t i) { return (c[i] - '0') * 10 + (c[i + 1] - '0'); };
+  const auto digits = [&](std::size_t from, std::size_t count) {
+    for (std::size_t i = from; i < from + count; ++i) {
+      if (!isDigit(c[i])) return false;
+    }
+    return true;
+  };
+  if (n < 10 || !digits(0, 4) || c[4] != '-' || !digits(5, 2) || c[7] != '-' || !digits(8, 2)) return false;
+  Parts p;
+  if (!validDate(two(0) * 100 + two(2), two(5), two(8), p.days)) return false;
+  std::size_t i = 10;
+  if (i < n) {
+    if ((c[i] != 'T' && c[i] != ' ') || n < i + 6 || !digits(i + 1, 2) || c[i + 3] != ':' || !digits(i + 4, 2))
+      return false;
+    const int h = two(i + 1), m = two(i + 4);
+    int sec = 0;
+    i += 6;
+    if (i < n && c[i] == ':') {
+      if (n < i + 3 || !digits(i + 1, 2)) return false;
+      sec = two(i + 1);
+      i += 3;
+      if (i < n && c[i] == '.') {
+        const std::size_t from = ++i;
+        while (i < n && isDigit(c[i])) ++i;
+        if (i == from) return false;
+        p.fraction = c + from;
+        p.fractionDigits = i - from;
+      }
+    }
+    if (!validTime(h, m, sec, p.seconds)) return false;
+    if (i < n && c[i] == 'Z') {
+      ++i;
+    } else if (i < n && (c[i] == '+' || c[i] == '-')) {
+      const int sign = c[i] == '-' ? -1 : 1;
+      if (n < i + 3 || !digits(i + 1, 2)) return false;
+      int oh = two(i + 1), om = 0;
+      i += 3;
+      if (i < n && c[i] == ':') {
+        if (n < i + 3 || !digits(i + 1, 2)) return false;
+        om = two(i + 1);
+        i += 3;
+      } else if (n >= i + 2 && digits(i, 2)) {
+        om = two(i);
+        i += 2;
+      }
+      if (oh > 23 || om > 59) return false;
+      p.offset = sign * (oh * 3600 + om * 60);
+    }
+    if (i != n) return false;
+  }
+  return compose(p, value);
+}
+
+// ---------------------------------------------------------------- other layouts
+
+// A number of seconds, milliseconds ... since 1970, rounded once.
+bool readUnix(std::string_view s, int exponent, double& value) {
+  if (s.empty() || s.size() > 64) return false;
+  char text[80];
+  std::size_t n = 0;
+  std::size_t i = 0;
+  if (s[0] == '+') ++i;
+  bool point = false, digit = false, scaled = false;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (isDigit(c)) digit = true;
+    else if (c == '.' && !point) point = true;
+    else if (c == '-' && n == 0) {}
+    else if ((c == 'e' || c == 'E') && digit) scaled = true;
+    else if ((c == '-' || c == '+') && scaled && (s[i - 1] == 'e' || s[i - 1] == 'E')) {}
+    else return false;
+    text[n++] = c;
+  }
+  if (!digit) return false;
+  double v = 0.0;
+  if (scaled || exponent == 0) {
+    const auto r = fast_float::from_chars(text, text + n, v);
+    if (r.ec != std::errc() || r.ptr != text + n || !std::isfinite(v)) return false;
+    for (int k = 0; k < exponent; k += 3) v /= 1000.0;
+  } else {
+    text[n++] = 'e';
+    text[n++] = '-';
+    text[n++] = static_cast<char>('0' + exponent);
+    const auto r = fast_float::from_chars(text, text + n, v);
+    if (r.ec != std::errc() || r.ptr != text + n || !std::isfinite(v)) return false;
+  }
+  value = v;
+  return true;
+}
+
+bool readCompact(std::string_view s, double& value) {
+  if (s.size() != 8 || !std::all_of(s.begin(), s.end(), isDigit)) return false;
+  const auto num = [&](std::size_t at, std::size_t count) {
+    int v = 0;
+    for (std::size_t i = at; i < at + count; ++i) v = v * 10 + (s[i] - '0');
+    return v;
+  };
+  Parts p;
+  if (!validDate(num(0, 4), num(4, 2), num(6, 2), p.days)) return false;
+  return compose(p, value);
+}
+
+// Up to most digits at s[i]; at least one.
+bool takeNumber(std::string_view s, std::size_t& i, std::size_t most, std::int64_t& v) {
+  const std::size_t from = i;
+  v = 0;
+  while (i < s.size() && i - from < most && isDigit(s[i])) v = v * 10 + (s[i++] - '0');
+  return i > from;
+}
+
+bool takeWord(std::string_view s, std::size_t& i, std::string_view& w) {
+  const std::size_t from = i;
+  while (i < s.size() && isAlpha(s[i])) ++i;
+  w = s.substr(from, i - from);
+  return i > from;
+}
+
+// A layout in strftime's notation, walked beside the field.
+bool readPattern(std::string_view s, std::string_view f, double& value) {
+  std::int64_t y = 1970, mo = 1, d = 1, h = 0, mi = 0, sec = 0, yday = 0;
+  int half = 0;  // 1 am, 2 pm
+  bool unixSeconds = false;
+  double unixValue = 0.0;
+  Parts p;
+  std::size_t i = 0;
+  const auto blanks = [&] {
+    while (i < s.size() && isBlank(s[i])) ++i;
+  };
+  // Composite directives, spelt out.
+  const auto expand = [](char c) -> std::string_view {
+    switch (c) {
+      case 'T': return "%H:%M:%S";
+      case 'D': return "%m/%d/%y";
+      case 'F': return "%Y-%m-%d";
+      case 'R': return "%H:%M";
+      default: return {};
+    }
+  };
+  // One level of composites is all strftime has.
+  const auto walk = [&](std::string_view fmt, auto& self) -> bool {
+    for (std::size_t k = 0; k < fmt.size(); ++k) {
+      const char c = fmt[k];
+      if (isBlank(c)) {
+        blanks();
+        continue;
+      }
+      if (c != '%' || k + 1 == fmt.size()) {
+        if (i >= s.size() || s[i] != c) return false;
+        ++i;
+        continue;
+      }
+      const char dir = fmt[++k];
+      std::int64_t v = 0;
+      std::string_view w;
+      switch (dir) {
+        case 'Y': {
+          bool negative = i < s.size() && s[i] == '-';
+          if (negative) ++i;
+          if (!takeNumber(s, i, 4, v)) return false;
+          y = negative ? -v : v;
+          break;
+        }
+        case 'y':
+          if (!takeNumber(s, i, 2, v)) return false;
+          y = fullYear(v, 2);
+          break;
+        case 'm':
+          if (!takeNumber(s, i, 2, mo)) return false;
+          break;
+        case 'e':
+          blanks();
+          [[fallthrough]];
+        case 'd':
+          if (!takeNumber(s, i, 2, d)) return false;
+          break;
+        case 'j':
+          if (!takeNumber(s, i, 3, yday) || yday < 1 || yday > 366) return false;
+          break;
+        case 'H':
+        case 'I':
+          if (!takeNumber(s, i, 2, h)) return false;
+          break;
+        case 'M':
+          if (!takeNumber(s, i, 2, mi)) return false;
+          break;
+        case 'S':
+          if (!takeNumber(s, i, 2, sec)) return false;
+          if (i + 1 < s.size() && (s[i] == '.' || s[i] == ',') && isDigit(s[i + 1])) {
+            const std::size_t from = ++i;
+            while (i < s.size() && isDigit(s[i])) ++i;
+            p.fraction = s.data() + from;
+            p.fractionDigits = i - from;
+          }
+          break;
+        case 'f': {
+          const std::size_t from = i;
+          while (i < s.size() && isDigit(s[i])) ++i;
+          if (i == from) return false;
+          p.fraction = s.data() + from;
+          p.fractionDigits = i - from;
+          break;
+        }
+        case 'p':
+          if (!takeWord(s, i, w)) return false;
+          if (equalNoCase(w, "am")) half = 1;
+          else if (equalNoCase(w, "pm")) half = 2;
+          else return false;
+          break;
+        case 'b':
+        case 'B':
+        case 'h':
+          if (!takeWord(s, i, w) || (mo = monthOf(w)) == 0) return false;
+          break;
+        case 'a':
+        case 'A':
+          if (!takeWord(s, i, w) || !isWeekday(w)) return false;
+          break;
+        case 'Z':
+          if (!takeWord(s, i, w) || !(equalNoCase(w, "utc") || equalNoCase(w, "gmt") || equalNoCase(w, "z")))
+            return false;
+          break;
+        case 'z': {
+          if (i < s.size() && (s[i] == 'Z' || s[i] == 'z')) {
+            ++i;
+            break;
+          }
+          if (i >= s.size() || (s[i] != '+' && s[i] != '-')) return false;
+          const int sign = s[i++] == '-' ? -1 : 1;
+          std::int64_t oh = 0, om = 0;
+          if (!takeNumber(s, i, 2, oh)) return false;
+          if (i < s.size() && s[i] == ':') ++i;
+          takeNumber(s, i, 2, om);
+          if (oh > 23 || om > 59) return false;
+          p.offset = sign * (oh * 3600 + om * 60);
+          break;
+        }
+        case 's': {
+          std::size_t from = i;
+          if (i < s.size() && s[i] == '-') ++i;
+          while (i < s.size() && (isDigit(s[i]) || s[i] == '.')) ++i;
+          if (!readUnix(s.substr(from, i - from), 0, unixValue)) return false;
+          unixSeconds = true;
+          break;
+        }
+        case 'n':
+        case 't':
+          blanks();
+          break;
+        case '%':
+          if (i >= s.size() || s[i] != '%') return false;
+          ++i;
+          break;
+        default: {
+          const std::string_view inner = expand(dir);
+          if (inner.empty() || !self(inner, self)) return false;
+        }
+      }
+    }
+    return true;
+  };
+  if (!walk(f, walk) || i != s.size()) return false;
+  if (unixSeconds) {
+    value = unixValue;
+    return true;
+  }
+  if (half != 0) {
+    if (h < 1 || h > 12) return false;
+    h = h % 12 + (half == 2 ? 12 : 0);
+  }
+  if (!validTime(h, mi, sec, p.seconds)) return false;
+  if (yday != 0) {
+    if (!validDate(static_cast<int>(y), 1, 1, p.days)) return false;
+    std::int64_t end = 0;
+    validDate(static_cast<int>(y) + 1, 1, 1, end);
+    if (p.days + yday - 1 >= end) return false;
+    p.days += yday - 1;
+  } else if (!validDate(static_cast<int>(y), static_cast<int>(mo), static_cast<int>(d), p.days)) {
+    return false;
+  }
+  return compose(p, value);
+}
+
+// Whether a strftime layout writes a date (else it is a time of day alone).
+bool patternHasDate(std::string_view f) {
+  for (std::size_t k = 0; k + 1 < f.size(); ++k) {
+    if (f[k] != '%') continue;
+    const char d = f[++k];
+    if (std::strchr("YymdebBhjsDF", d)) return true;
+  }
+  return false;
+}
+
+bool namesADate(std::string_view name) {
+  name = trim(name);
+  while (!name.empty() && name.front() == '#') name.remove_prefix(1);
+  name = trim(name);
+  for (const std::string_view w : {"date", "day", "time", "timestamp"}) {
+    if (equalNoCase(name, w)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ColumnKind kindOf(const Layout& layout) {
+  switch (layout.form) {
+    case Form::none: return ColumnKind::number;
+    case Form::clock: return ColumnKind::clock;
+    case Form::pattern: return patternHasDate(layout.pattern) ? ColumnKind::time : ColumnKind::clock;
+    default: return ColumnKind::time;
+  }
+}
+
+bool choiceFromWord(std::string_view word, Choice& choice) {
+  static constexpr std::pair<std::string_view, Choice::Mode> kWords[] = {
+      {"auto", Choice::automatic}, {"none", Choice::off},      {"day-first", Choice::dayFirst},
+      {"month-first", Choice::monthFirst}, {"unix", Choice::unixSeconds}, {"unix-ms", Choice::unixMs},
+      {"unix-us", Choice::unixUs}, {"unix-ns", Choice::unixNs}};
+  for (const auto& [w, mode] : kWords) {
+    if (word == w) {
+      choice = {mode, {}};
+      return true;
+    }
+  }
+  if (word.find('%') == std::string_view::npos) return false;
+  choice = {Choice::layout, std::string(word)};
+  return true;
+}
+
+std::string choiceWord(const Choice& choice) {
+  switch (choice.mode) {
+    case Choice::automatic: return "auto";
+    case Choice::off: return "none";
+    case Choice::dayFirst: return "day-first";
+    case Choice::monthFirst: return "month-first";
+    case Choice::unixSeconds: return "unix";
+    case Choice::unixMs: return "unix-ms";
+    case Choice::unixUs: return "unix-us";
+    case Choice::unixNs: return "unix-ns";
+    case Choice::layout: return choice.pattern;
+  }
+  return "auto";
+}
+
+bool parse(std::string_view field, const Layout& layout, double& seconds) {
+  const std::string_view s = trim(field);
+  if (s.size() > kLongest) return false;
+  switch (layout.form) {
+    case Form::none: return false;
+    case Form::calendar:
+    case Form::clock: {
+      if (layout.form == Form::calendar && readIso(s, seconds)) return true;
+      Parts p;
+      const Shape shape = readUsual(s, layout.order, p, &seconds);
+      return layout.form == Form::clock ? shape == Shape::clock : shape != Shape::none && shape != Shape::clock;
+    }
+    case Form::compact: return readCompact(s, seconds);
+    case Form::unixSeconds: return readUnix(s, 0, seconds);
+    case Form::unixMs: return readUnix(s, 3, seconds);
+    case Form::unixUs: return readUnix(s, 6, seconds);
+    case Form::unixNs: return readUnix(s, 9, seconds);
+    case Form::pattern: return readPattern(s, layout.pattern, seconds);
+  }
+  return false;
+}
+
+Layout detect(std::string_view field, std::string_view name) {
+  const std::string_view s = trim(field);
+  Layout layout;
+  double v = 0.0;
+  if (namesADate(name) && readCompact(s, v)) {
+    layout.form = Form::compact;
+    return layout;
+  }
+  Parts p;
+  const Shape shape = readUsual(s, Order::unknown, p, nullptr);
+  if (shape == Shape::clock) layout.form = Form::clock;
+  else if (shape != Shape::none) layout.form = Form::calendar;
+  return layout;
+}
+
+void refineOrder(Layout& layout, std::string_view field) {
+  if (layout.form != Form::calendar || layout.order != Order::unknown) return;
+  Parts p;
+  std::int64_t a = 0, b = 0;
+  if (readUsual(trim(field), Order::unknown, p, nullptr, &a, &b) != Shape::numericDate) return;
+  if (a > 12 && b <= 12) layout.order = Order::dayFirst;
+  else if (b > 12 && a <= 12) layout.order = Order::monthFirst;
+}
+
+void settleOrder(Layout& layout, std::string_view firstField) {
+  if (layout.form != Form::calendar || layout.order != Order::unknown) return;
+  Parts p;
+  std::int64_t a = 0, b = 0;
+  char sep = 0;
+  if (readUsual(trim(firstField), Order::unknown, p, nullptr, &a, &b, &sep) != Shape::numericDate) return;
+  layout.order = sep == '/' ? Order::monthFirst : Order::dayFirst;
+}
+
+Layout detectJoined(std::string_view line, const std::string_view* fields, std::size_t count, std::size_t at,
+                    std::string_view name) {
+  for (std::size_t k = std::min<std::size_t>(4, count - at); k > 1; --k) {
+    const char* from = fields[at].data();
+    const char* to = fields[at + k - 1].data() + fields[at + k - 1].size();
+    if (from < line.data() || to > line.data() + line.size()) continue;
+    Layout l = detect(std::string_view(from, static_cast<std::size_t>(to - from)), name);
+    if (l.form != Form::none) {
+      l.fields = static_cast<std::uint8_t>(k);
+      return l;
+    }
+  }
+  return at < count ? detect(fields[at], name) : Layout{};
+}
+
+std::int64_t daysFromCivil(int year, unsigned month, unsigned day) {
+  return std::chrono::sys_days{std::chrono::year_month_day{std::chrono::year{year}, std::chrono::month{month},
+                                                           std::chrono::day{day}}}
+      .time_since_epoch()
+      .count();
+}
+
+bool civilOf(double seconds, Civil& out) {
+  // Years -32767..32767: about 1.1e12 seconds either way.
+  if (!std::isfinite(seconds) || std::fabs(seconds) > 1.0e12) return false;
+  const double whole = std::floor(seconds);
+  const auto isec = static_cast<std::int64_t>(whole);
+  std::int64_t days = isec / kDay, sod = isec % kDay;
+  if (sod < 0) {
+    sod += kDay;
+    --days;
+  }
+  const std::chrono::year_month_day ymd{std::chrono::sys_days{std::chrono::days{days}}};
+  out.year = static_cast<int>(ymd.year());
+  if (out.year < -32767 || out.year > 32767) return false;
+  out.month = static_cast<unsigned>(ymd.month());
+  out.day = static_cast<unsigned>(ymd.day());
+  out.hour = static_cast<int>(sod / 3600);
+  out.minute = static_cast<int>(sod / 60 % 60);
+  out.second = static_cast<int>(sod % 60);
+  out.fraction = seconds - whole;
+  return true;
+}
+
+namespace {
+
+char* put2(char* w, int v) {
+  *w++ = static_cast<char>('0' + v / 10 % 10);
+  *w++ = static_cast<char>('0' + v % 10);
+  return w;
+}
+
+char* putDate(char* w, const Civil& c) {
+  const int y = c.year;
+  *w++ = static_cast<char>('0' + y / 1000 % 10);
+  *w++ = static_cast<char>('0' + y / 100 % 10);
+  w = put2(w, y % 100);
+  *w++ = '-';
+  w = put2(w, static_cast<int>(c.month));
+  *w++ = '-';
+  return put2(w, static_cast<int>(c.day));
+}
+
+char* putClock(char* w, std::int64_t sod, bool seconds) {
+  const std::int64_t h = sod / 3600;
+  if (h >= 100) w = std::to_chars(w, w + 20, h).ptr;
+  else w = put2(w, static_cast<int>(h));
+  *w++ = ':';
+  w = put2(w, static_cast<int>(sod / 60 % 60));
+  if (seconds) {
+    *w++ = ':';
+    w = put2(w, static_cast<int>(sod % 60));
+  }
+  return w;
+}
+
+}  // namespace
+
+std::string formatIso(double seconds, ColumnKind kind) {
+  if (!std::isfinite(seconds)) return {};
+  // The shortest decimal that reads back as this double, split into its
+  // whole seconds (rounded down) and the digits of what is left.
+  char text[kLongest];
+  const auto r = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed);
+  if (r.ec != std::errc()) return {};
+  std::string_view all(text, static_cast<std::size_t>(r.ptr - text));
+  const bool negative = all.front() == '-';
+  if (negative) all.remove_prefix(1);
+  const std::size_t dot = std::min(all.find('.'), all.size());
+  std::string_view intDigits = all.substr(0, dot);
+  char fraction[kLongest];
+  std::size_t digits = dot < all.size() ? all.size() - dot - 1 : 0;
+  std::memcpy(fraction, all.data() + std::min(dot + 1, all.size()), digits);
+  while (digits > 0 && fraction[digits - 1] == '0') --digits;
+  if (intDigits.size() > 15) return {};
+  std::int64_t whole = 0;
+  std::from_chars(intDigits.data(), intDigits.data() + intDigits.size(), whole);
+  if (negative) {
+    whole = -whole;
+    if (digits > 0) {
+      --whole;
+      for (std::size_t i = 0; i < digits; ++i) fraction[i] = static_cast<char>('9' - (fraction[i] - '0'));
+      fraction[digits - 1] = static_cast<char>(fraction[digits - 1] + 1);
+    }
+  }
+  char out[kLongest + 40];
+  char* w = out;
+  if (kind == ColumnKind::clock) {
+    if (whole < 0 || whole > kDay) return {};
+    w = putClock(w, whole, true);
+  } else {
+    Civil c{};
+    if (!civilOf(static_cast<double>(whole), c) || c.year < 0 || c.year > 9999) return {};
+    w = putDate(w, c);
+    *w++ = 'T';
+    w = putClock(w, static_cast<std::int64_t>(c.hour) * 3600 + c.minute * 60 + c.second, true);
+  }
+  if (digits > 0) {
+    *w++ = '.';
+    std::memcpy(w, fraction, digits);
+    w += digits;
+  }
+  if (kind != ColumnKind::clock) *w++ = 'Z';
+  return std::string(out, w);
+}
+
+std::string formatReadable(double seconds, ColumnKind kind, double resolution) {
+  if (!std::isfinite(seconds)) return {};
+  int decimals = 0;
+  if (resolution > 0 && resolution < 1) decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(resolution) - 1e-9)), 1, 9);
+  // Decimals are rounded (0.1 is held as 0.0999999 this far from 1970);
+  // whole seconds and minutes are those the time is in, as a clock shows
+  // them, once rounded to the microsecond.
+  std::int64_t unit = 1;
+  for (int k = decimals > 0 ? decimals : 6; k < 9; ++k) unit *= 10;
+  double whole = std::floor(seconds);
+  auto nanos = static_cast<std::int64_t>(std::llround((seconds - whole) * 1e9 / static_cast<double>(unit))) * unit;
+  if (nanos >= 1000000000) {
+    whole += 1;
+    nanos -= 1000000000;
+  }
+  char out[96];
+  char* w = out;
+  const bool showSeconds = !(resolution >= 60);
+  if (kind == ColumnKind::clock) {
+    if (std::fabs(whole) > 1e12) return {};
+    auto sod = static_cast<std::int64_t>(whole);
+    if (sod < 0) {
+      *w++ = '-';
+      sod = -sod;
+    }
+    w = putClock(w, sod, showSeconds);
+  } else {
+    Civil c{};
+    if (!civilOf(whole, c)) return {};
+    if (c.year < 0 || c.year > 9999) {
+      w = std::to_chars(w, w + 8, c.year).ptr;
+      *w++ = '-';
+      w = put2(w, static_cast<int>(c.month));
+      *w++ = '-';
+      w = put2(w, static_cast<int>(c.day));
+    } else {
+      w = putDate(w, c);
+    }
+    if (resolution >= kDay) return std::string(out, w);
+    *w++ = ' ';
+    w = putClock(w, static_cast<std::int64_t>(c.hour) * 3600 + c.minute * 60 + c.second, showSeconds);
+  }
+  if (showSeconds && decimals > 0) {
+    *w++ = '.';
+    std::int64_t d = nanos;
+    char digits[9];
+    for (int k = 8; k >= 0; --k) {
+      digits[k] = static_cast<char>('0' + d % 10);
+      d /= 10;
+    }
+    std::memcpy(w, digits, static_cast<std::size_t>(decimals));
+    w += decimals;
+  }
+  return std::string(out, w);
+}
+
+}  // namespace timefield
