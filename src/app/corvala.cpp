@@ -9,6 +9,7 @@
 
 #include "app/dialog.h"
 #include "app/follow.h"
+#include "plot/axiskind.h"
 #include "plot/backgroundread.h"
 #include "platform/progress.h"
 #include "platform/filedlg.h"
@@ -173,7 +174,7 @@ void MyWindow::axis() {
   if (pPlotWindow->hasAbscissa()) dataX = AAxisRange{false, pPlotWindow->MinX, pPlotWindow->MaxX};
   if (pPlotWindow->hasOrdinate()) dataY = AAxisRange{false, pPlotWindow->MinY, pPlotWindow->MaxY};
   APlotSettings s = pPlotWindow->plotSettings();
-  if (!axisDialog(this, s, dataX, dataY)) return;
+  if (!axisDialog(this, s, dataX, dataY, abscissaKind(*pPlotWindow), ordinateKind(*pPlotWindow))) return;
   pPlotWindow->setPlotSettings(s);
   redraw();
 }

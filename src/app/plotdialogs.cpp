@@ -22,6 +22,7 @@ namespace {
 // linear or logarithmic scale.
 struct AxisFields {
   const char* name;  // as the sentences say it
+  timefield::ColumnKind kind = timefield::ColumnKind::number;
   int mode = 0;
   int lo = 0;
   int hi = 0;
@@ -34,8 +35,8 @@ struct AxisFields {
     mode = form.addChoice("", {autoText, fixedText}, now.fixed ? 1 : 0);
     // An automatic axis offers the data's range to start from.
     const AAxisRange& shown = !now.fixed && data ? *data : now;
-    lo = form.addText(loText, formatNumber(shown.lo));
-    hi = form.addText(hiText, formatNumber(shown.hi));
+    lo = form.addText(loText, formatAxisEnd(shown.lo, kind));
+    hi = form.addText(hiText, formatAxisEnd(shown.hi, kind));
     form.enableWhen(lo, mode, 1);
     form.enableWhen(hi, mode, 1);
     scale = form.addChoice("", {linearText, logText}, now.logarithmic ? 1 : 0);
@@ -46,11 +47,14 @@ struct AxisFields {
 
   std::string problem(const IFormDialog& form, AAxisRange& range) const {
     if (!fixed(form)) return {};
-    return fixedRangeProblem(name, form.text(lo).str(), form.text(hi).str(), range);
+    return fixedRangeProblem(name, form.text(lo).str(), form.text(hi).str(), range, kind);
   }
 
   // Asked once both ranges are numbers.
   std::string scaleProblem(const IFormDialog& form) const {
+    if (logarithmic(form)) {
+      if (std::string why = logarithmicProblem(name, kind); !why.empty()) return why;
+    }
     AAxisRange range;
     if (!fixed(form) || !logarithmic(form) || !problem(form, range).empty() || range.lo > 0.0) return {};
     return "The lower end of the " + std::string(name) + " axis must be above 0 on a logarithmic scale.";
@@ -60,9 +64,9 @@ struct AxisFields {
 }  // namespace
 
 bool axisDialog(IWindow* owner, APlotSettings& settings, std::optional<AAxisRange> dataX,
-                std::optional<AAxisRange> dataY) {
+                std::optional<AAxisRange> dataY, timefield::ColumnKind kindX, timefield::ColumnKind kindY) {
   IFormDialog form(owner, kAxisTitle);
-  AxisFields x{"horizontal"}, y{"vertical"};
+  AxisFields x{"horizontal", kindX}, y{"vertical", kindY};
   x.add(form, "Horizontal axis", "~Automatic, from the data", "~Fixed range", "Fro~m", "~To", "~Linear scale",
         "Lo~garithmic scale", settings.x, dataX);
   y.add(form, "Vertical axis", "A~utomatic, from the data", "F~ixed range", "F~rom", "T~o", "Lin~ear scale",

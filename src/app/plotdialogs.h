@@ -16,10 +16,12 @@ bool headingsDialog(IWindow* owner, APlotSettings& settings);
 // dataX and dataY are the data's extents, shown as a starting point for an
 // axis that is still automatic (nullopt: no data yet). A fixed range is
 // checked before OK is taken: not a number, not finite, or the lower end not
-// below the upper one is refused with a sentence in the dialog. True on OK,
-// false on Cancel (settings unchanged).
+// below the upper one is refused with a sentence in the dialog. An axis of
+// times (kindX, kindY) shows and takes its ends as times, and refuses a
+// logarithmic scale. True on OK, false on Cancel (settings unchanged).
 bool axisDialog(IWindow* owner, APlotSettings& settings, std::optional<AAxisRange> dataX,
-                std::optional<AAxisRange> dataY);
+                std::optional<AAxisRange> dataY, timefield::ColumnKind kindX = timefield::ColumnKind::number,
+                timefield::ColumnKind kindY = timefield::ColumnKind::number);
 
 // Dialog titles and field labels, for tests that stand in for the user.
 inline constexpr const char* kHeadingsTitle = "Corvala Headings";

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include "plot/axiskind.h"
+
 namespace {
 
 // Arrow keys move the view by a tenth of the box.
@@ -101,8 +103,8 @@ bool APlotExplorer::onPlot(POINTL at) const {
 
 void APlotExplorer::readout(POINTL at) {
   const APlotView now = current();
-  const std::string x = readoutNumber(axisView(now.x, true), at.x);
-  const std::string y = readoutNumber(axisView(now.y, false), at.y);
+  const std::string x = readoutText(axisView(now.x, true), at.x, abscissaKind(plot_));
+  const std::string y = readoutText(axisView(now.y, false), at.y, ordinateKind(plot_));
   if (!onPlot(at) || x.empty() || y.empty()) {
     clearReadout();
     return;

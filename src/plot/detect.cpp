@@ -91,6 +91,7 @@ CellKind cellKind(std::string_view field, Separator sep, bool quoted) {
   if (field.empty()) return CellKind::empty;
   if (wholeNumber(field)) return CellKind::number;
   if (isMissingWord(field)) return CellKind::missing;
+  if (timefield::detect(field).form != timefield::Form::none) return CellKind::time;
   if (sep == Separator::semicolon && field.find(',') != std::string_view::npos) {
     std::string point(field);
     std::replace(point.begin(), point.end(), ',', '.');
@@ -158,7 +159,148 @@ Separator chooseSeparator(std::string_view head, bool whole, Separator byName) {
 
 }  // namespace
 
-Detection detect(std::string_view head, bool whole, std::string_view name, Separator choice) {
+namespace {
+
+Detection detectRows(std::string_view head, bool whole, std::string_view name, Separator choice);
+
+// The fields of a line under white space as views into it, for times that
+// take several of them.
+std::vector<std::string_view> blankFields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t from = line.find_first_not_of(" \t\r\v\f", at);
+    if (from == std::string_view::npos) break;
+    const std::size_t to = std::min(line.find_first_of(" \t\r\v\f", from), line.size());
+    fields.push_back(line.substr(from, to - from));
+    at = to;
+  }
+  return fields;
+}
+
+// The text of a time that starts at field f and takes span fields.
+std::string_view spanText(const std::vector<std::string_view>& fields, std::size_t f,
+                          std::size_t span) {
+  if (f + span > fields.size() || span == 0) return {};
+  const char* from = fields[f].data();
+  const char* to = fields[f + span - 1].data() + fields[f + span - 1].size();
+  return {from, static_cast<std::size_t>(to - from)};
+}
+
+// The layout of a first row's field under the user's choice of time form.
+timefield::Layout layoutFor(std::string_view line, const std::vector<std::string_view>& fields, std::size_t f,
+                            bool blanks, std::string_view name, const timefield::Choice& choice, bool firstColumn) {
+  using timefield::Choice;
+  using timefield::Form;
+  timefield::Layout l;
+  switch (choice.mode) {
+    case Choice::off: return l;
+    case Choice::unixSeconds:
+    case Choice::unixMs:
+    case Choice::unixUs:
+    case Choice::unixNs: {
+      // The first column is the time; the others are read as ever.
+      if (!firstColumn) break;
+      static constexpr Form kForms[] = {Form::unixSeconds, Form::unixMs, Form::unixUs, Form::unixNs};
+      l.form = kForms[choice.mode - Choice::unixSeconds];
+      double v = 0.0;
+      if (!timefield::parse(fields[f], l, v)) l.form = Form::none;
+      return l;
+    }
+    case Choice::layout: {
+      l.form = Form::pattern;
+      l.pattern = choice.pattern;
+      for (std::size_t span = blanks ? std::min<std::size_t>(4, fields.size() - f) : 1; span >= 1; --span) {
+        double v = 0.0;
+        if (timefield::parse(spanText(fields, f, span), l, v)) {
+          l.fields = static_cast<std::uint8_t>(span);
+          return l;
+        }
+      }
+      return {};
+    }
+    default: break;
+  }
+  return blanks ? timefield::detectJoined(line, fields.data(), fields.size(), f, name) : timefield::detect(fields[f], name);
+}
+
+// The columns of times, from the first row on (rows further down decide
+// whether a numeric date is day-first or month-first).
+void addTimes(Detection& d, const std::vector<Line>& lines, const timefield::Choice& choice) {
+  const bool blanks = d.separator == Separator::space;
+  const auto fieldsOf = [&](std::string_view line, std::vector<std::string>& keep) {
+    if (blanks) return blankFields(line);
+    keep.clear();
+    for (Field& f : fieldsForDetection(line, d.separator)) keep.push_back(std::move(f.text));
+    std::vector<std::string_view> views(keep.begin(), keep.end());
+    return views;
+  };
+  const auto isText = [&](std::size_t f) { return f < d.text.size() && d.text[f]; };
+  std::vector<std::string> keep;
+  std::size_t firstRow = SIZE_MAX;
+  std::string firstValues;  // of the first row's time columns, by field, for settleOrder
+  std::vector<std::string> firsts;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].end <= d.dataFrom || blankLine(lines[i].text) || commentLine(lines[i].text)) continue;
+    const std::string_view line = lines[i].text;
+    const std::vector<std::string_view> fields = fieldsOf(line, keep);
+    if (firstRow == SIZE_MAX) {
+      // The first row: its first field that is not text is a number or a time.
+      std::size_t f = 0;
+      while (f < fields.size() && isText(f)) ++f;
+      if (f == fields.size()) continue;
+      const CellKind k = cellKind(fields[f], d.separator);
+      if (k != CellKind::number && k != CellKind::time && !(blanks && choice.mode == timefield::Choice::layout)) continue;
+      firstRow = i;
+      d.times.assign(fields.size(), {});
+      firsts.assign(fields.size(), {});
+      bool first = true;
+      const bool ownLayout = choice.mode == timefield::Choice::layout;
+      for (f = 0; f < fields.size(); ++f) {
+        // A layout of the user's may make a column of words one of times.
+        if (isText(f) && !ownLayout) continue;
+        const std::string name = f < d.names.size() ? d.names[f] : std::string();
+        timefield::Layout l = layoutFor(line, fields, f, blanks, name, choice, first);
+        first = false;
+        if (l.form == timefield::Form::none) continue;
+        const std::size_t span = std::max<std::size_t>(1, l.fields);
+        firsts[f] = std::string(spanText(fields, f, span));
+        for (std::size_t j = f; j < f + span && j < d.text.size(); ++j) d.text[j] = false;
+        d.times[f] = std::move(l);
+        f += span - 1;
+      }
+      continue;
+    }
+    for (std::size_t f = 0; f < d.times.size() && f < fields.size(); ++f) {
+      if (d.times[f].form == timefield::Form::calendar)
+        timefield::refineOrder(d.times[f], spanText(fields, f, std::max<std::size_t>(1, d.times[f].fields)));
+    }
+  }
+  bool any = false;
+  for (std::size_t f = 0; f < d.times.size(); ++f) {
+    timefield::Layout& l = d.times[f];
+    if (l.form == timefield::Form::calendar) {
+      if (choice.mode == timefield::Choice::dayFirst) l.order = timefield::Order::dayFirst;
+      if (choice.mode == timefield::Choice::monthFirst) l.order = timefield::Order::monthFirst;
+      timefield::settleOrder(l, firsts[f]);
+    }
+    any = any || l.form != timefield::Form::none;
+  }
+  if (!any) d.times.clear();
+  if (std::none_of(d.text.begin(), d.text.end(), [](bool t) { return t; })) d.text.clear();
+}
+
+}  // namespace
+
+Detection detect(std::string_view head, bool whole, std::string_view name, Separator choice,
+                 const timefield::Choice& timeChoice) {
+  Detection d = detectRows(head, whole, name, choice);
+  addTimes(d, linesOf(head, whole), timeChoice);
+  return d;
+}
+
+namespace {
+
+Detection detectRows(std::string_view head, bool whole, std::string_view name, Separator choice) {
   Detection d;
   d.separatorChosen = choice != Separator::automatic;
   d.separator = d.separatorChosen ? formatFor(name, choice).separator
@@ -195,7 +337,7 @@ Detection detect(std::string_view head, bool whole, std::string_view name, Separ
   const auto isRow = [&](std::size_t i) {
     for (std::size_t f = 0; f < kinds[i].size(); ++f) {
       if (f < d.text.size() && d.text[f]) continue;
-      return kinds[i][f] == CellKind::number;
+      return kinds[i][f] == CellKind::number || kinds[i][f] == CellKind::time;
     }
     return false;
   };
@@ -253,6 +395,8 @@ Detection detect(std::string_view head, bool whole, std::string_view name, Separ
   return d;
 }
 
+}  // namespace
+
 std::string describe(const Detection& d) {
   std::string s = std::string("separator ") + separatorWord(d.separator) + (d.separatorChosen ? " (chosen)" : "");
   std::string text;
@@ -265,6 +409,18 @@ std::string describe(const Detection& d) {
   if (!d.names.empty()) s += ", names row";
   if (!d.units.empty()) s += ", units row";
   if (d.dataFrom > 0) s += ", lines above the names skipped";
+  std::string times;
+  for (std::size_t f = 0; f < d.times.size(); ++f) {
+    const timefield::Layout& l = d.times[f];
+    if (l.form == timefield::Form::none) continue;
+    times += times.empty() ? "" : " ";
+    times += std::to_string(f + 1);
+    if (l.fields > 1) times += "-" + std::to_string(f + l.fields);
+    if (l.order == timefield::Order::dayFirst) times += " (day first)";
+    if (l.order == timefield::Order::monthFirst) times += " (month first)";
+    if (timefield::kindOf(l) == timefield::ColumnKind::clock) times += " (time of day)";
+  }
+  if (!times.empty()) s += ", times in columns " + times;
   return s;
 }
 

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "plot/datafiles.h"
+#include "plot/timefield.h"
 
 namespace datafile {
 
 // What one field holds, blanks around it aside.
-enum class CellKind { empty, number, missing, word };
+enum class CellKind { empty, number, missing, word, time };
 
 // Whether a whole field names a value that is not there: NA, NaN, nan,
 // null, N/A, #N/A, - or ? (blanks around it aside).
@@ -51,6 +52,10 @@ struct Detection {
   std::size_t dataFrom = 0;              // bytes before the rows: leading numbers above the names
   int fields = 0;                        // fields of the widest row looked at
   int rows = 0;                          // rows among the lines looked at
+  // By field: how a column of times is read (Form::none for the others).
+  // Under white space a time may take several fields (a date and its time):
+  // the first holds the layout with their count, the others none.
+  std::vector<timefield::Layout> times;
   bool operator==(const Detection&) const = default;
 };
 
@@ -59,7 +64,10 @@ struct Detection {
 // whose lines hold tabs is read as its name says, as ever, and any other is
 // read with the separator (tab, comma, semicolon, white space) that makes
 // its rows most alike in length and its cells most often numbers.
-Detection detect(std::string_view head, bool whole, std::string_view name, Separator choice);
+// A column is one of times when its value in the first row is a time;
+// timeChoice may turn that off or say how times are written.
+Detection detect(std::string_view head, bool whole, std::string_view name, Separator choice,
+                 const timefield::Choice& timeChoice = {});
 
 // How consistent the lines are as rows under sep: the pattern score of
 // their lengths times the share of cells that are numbers, missing or empty.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <system_error>
+#include <tuple>
 
 namespace {
 
@@ -77,4 +78,52 @@ std::string fixedRangeProblem(std::string_view axis, std::string_view loText, st
   range.lo = lo;
   range.hi = hi;
   return {};
+}
+
+std::optional<double> parseTimeText(std::string_view text, timefield::ColumnKind kind) {
+  if (kind == timefield::ColumnKind::number) return parseNumber(text);
+  const timefield::Layout layout{kind == timefield::ColumnKind::clock ? timefield::Form::clock
+                                                                     : timefield::Form::calendar,
+                                 timefield::Order::unknown, 1, {}};
+  double v = 0.0;
+  if (timefield::parse(text, layout, v)) return v;
+  return parseNumber(text);
+}
+
+std::string fixedRangeProblem(std::string_view axis, std::string_view loText, std::string_view hiText,
+                              AAxisRange& range, timefield::ColumnKind kind) {
+  if (kind == timefield::ColumnKind::number) return fixedRangeProblem(axis, loText, hiText, range);
+  const std::optional<double> lo = parseTimeText(loText, kind);
+  const std::optional<double> hi = parseTimeText(hiText, kind);
+  const char* example = kind == timefield::ColumnKind::clock ? "13:45" : "2024-01-05 13:00";
+  for (const auto& [value, text, which] : {std::tuple{lo, loText, "lower"}, std::tuple{hi, hiText, "upper"}}) {
+    const std::string end = std::string(which) + " end of the " + std::string(axis) + " axis";
+    if (trimmed(text).empty()) return "Type a time for the " + end + ", such as " + example + ".";
+    if (!value || !std::isfinite(*value)) return "The " + end + " is not a time (such as " + example + ").";
+  }
+  if (!(*lo < *hi)) return "The lower end of the " + std::string(axis) + " axis must be before its upper end.";
+  range.fixed = true;
+  range.lo = *lo;
+  range.hi = *hi;
+  return {};
+}
+
+std::string formatAxisEnd(double v, timefield::ColumnKind kind) {
+  if (kind == timefield::ColumnKind::number) return formatNumber(v);
+  // As precise as the value is round: days, minutes, seconds, their parts.
+  double resolution = 1e-9;
+  for (const double r : {86400.0, 60.0, 1.0, 0.1, 0.01, 0.001, 1e-6}) {
+    if (std::fabs(v / r - std::round(v / r)) < 1e-6) {
+      resolution = r;
+      break;
+    }
+  }
+  if (kind == timefield::ColumnKind::clock) resolution = std::min(resolution, 60.0);
+  const std::string text = timefield::formatReadable(v, kind, resolution);
+  return text.empty() ? formatNumber(v) : text;
+}
+
+std::string logarithmicProblem(std::string_view axis, timefield::ColumnKind kind) {
+  if (kind == timefield::ColumnKind::number) return {};
+  return "The " + std::string(axis) + " axis shows times: it cannot have a logarithmic scale.";
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "plot/timefield.h"
+
 // One axis: its range from the data, or a fixed one from lo to hi (lo < hi,
 // both finite; on a logarithmic axis both above 0). A logarithmic axis
 // spaces powers of ten evenly and leaves out values at or below 0.
@@ -43,3 +45,18 @@ std::string formatNumber(double v);
 // can, and then range holds them.
 std::string fixedRangeProblem(std::string_view axis, std::string_view loText, std::string_view hiText,
                               AAxisRange& range);
+
+// The same for an axis of times (kind time or clock): each end a time as the
+// readout writes it (2024-01-05 13:00, 13:45:02) or a number of seconds
+// since 1970. A logarithmic scale is refused for it.
+std::string fixedRangeProblem(std::string_view axis, std::string_view loText, std::string_view hiText,
+                              AAxisRange& range, timefield::ColumnKind kind);
+// A time as a person types it: any of the usual forms of a data file (a
+// date alone, a date and a time, a time of day on an axis of times of day)
+// or a plain number of seconds.
+std::optional<double> parseTimeText(std::string_view text, timefield::ColumnKind kind);
+// An end of an axis as a dialog shows it: formatNumber, or for an axis of
+// times the time to the second (to the minute, the day when it is whole).
+std::string formatAxisEnd(double v, timefield::ColumnKind kind);
+// Why an axis of that kind cannot have a logarithmic scale (empty when it can).
+std::string logarithmicProblem(std::string_view axis, timefield::ColumnKind kind);

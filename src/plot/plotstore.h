@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "plot/relaxed.h"
+#include "plot/timefield.h"
 
 #ifndef CORVALA_POOL_SIZE
 #define CORVALA_POOL_SIZE 4000
@@ -132,7 +133,7 @@ class APlotStore {
   // under the names) and its kind, which axes, readout and Save ask rather
   // than guess from the values. Columns of words are never stored: a set
   // keeps only their names (textColumns). setColumnNames forgets units and kinds.
-  enum class ColumnKind { number, time };
+  using ColumnKind = timefield::ColumnKind;  // number, time or time of day
   struct ColumnInfo {
     std::string name;
     std::string units;

@@ -174,6 +174,27 @@ AHeadingNumbers headingNumbers(double lo, double hi) {
   return out;
 }
 
+std::string readoutText(const AAxisView& v, double pixel, timefield::ColumnKind kind) {
+  if (kind == timefield::ColumnKind::number || v.logarithmic) return readoutNumber(v, pixel);
+  if (!v.usable()) return {};
+  const double perPixel = (v.hi - v.lo) / static_cast<double>(v.pixels - 1);
+  return timefield::formatReadable(v.at(pixel), kind, perPixel);
+}
+
+AHeadingNumbers headingTexts(double lo, double hi, timefield::ColumnKind kind) {
+  if (kind == timefield::ColumnKind::number) return headingNumbers(lo, hi);
+  // A thousandth of the range, never finer than needed for the ends to differ.
+  double resolution = std::fabs(hi - lo) / 1000;
+  AHeadingNumbers out;
+  for (int k = 0; k < 12; ++k) {
+    out = {timefield::formatReadable(lo, kind, resolution), timefield::formatReadable(hi, kind, resolution)};
+    if (out.lo != out.hi || !(resolution > 1e-9)) break;
+    resolution /= 10;
+  }
+  if (out.lo.empty() || out.hi.empty()) return headingNumbers(lo, hi);
+  return out;
+}
+
 void APlotHistory::push(const APlotView& view) {
   if (views_.size() >= kDepth) views_.erase(views_.begin());
   views_.push_back(view);

@@ -66,6 +66,9 @@ double wheelFactor(int delta);
 // The value at a pixel as text, with as many digits as one pixel tells
 // apart; never a decimal comma.
 std::string readoutNumber(const AAxisView& v, double pixel);
+// The same on an axis of times (kind time or clock): the date and time to
+// the precision one pixel tells apart.
+std::string readoutText(const AAxisView& v, double pixel, timefield::ColumnKind kind);
 
 // The two ends of a range as the heading writes them: "%.2f" (or "%.2e"
 // from 1e15 on), with as many more decimals as it takes for the two to
@@ -76,6 +79,9 @@ struct AHeadingNumbers {
   std::string hi;
 };
 AHeadingNumbers headingNumbers(double lo, double hi);
+// For a range of times: both ends as times, as precise as tells them apart
+// (2024-01-05 13:00 2024-01-06 13:00); numbers for kind number.
+AHeadingNumbers headingTexts(double lo, double hi, timefield::ColumnKind kind);
 
 // Both axes as the settings hold them.
 struct APlotView {

@@ -155,3 +155,66 @@ TEST(TimeTicks, NothingToMarkOnAnEmptyOrUnreadableRange) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- ends typed and shown
+
+#include "plot/plotview.h"
+
+namespace {
+
+TEST(TimeAxisText, FixedRangeTypedAsTimes) {
+  struct Case {
+    const char* lo;
+    const char* hi;
+    ColumnKind kind;
+    const char* problem;  // the start of it; "" for none
+    double wantLo, wantHi;
+  };
+  const Case cases[] = {
+      {"2024-01-05 13:00", "2024-01-06", ColumnKind::time, "", kStart, 1704499200},
+      {"2024-01-05T13:00:00Z", "1704499200", ColumnKind::time, "", kStart, 1704499200},  // seconds still do
+      {"05.01.2024 13:00", "2024-01-06", ColumnKind::time, "", kStart, 1704499200},
+      {"13:45", "14:00:30.5", ColumnKind::clock, "", 49500, 50430.5},
+      {"", "2024-01-06", ColumnKind::time, "Type a time for the lower end of the horizontal axis", 0, 0},
+      {"2024-01-05", "tomorrow", ColumnKind::time, "The upper end of the horizontal axis is not a time", 0, 0},
+      {"2024-01-06", "2024-01-05", ColumnKind::time, "The lower end of the horizontal axis must be before", 0, 0},
+  };
+  for (const Case& c : cases) {
+    AAxisRange r;
+    const std::string why = fixedRangeProblem("horizontal", c.lo, c.hi, r, c.kind);
+    EXPECT_TRUE(why.starts_with(c.problem)) << why;
+    if (*c.problem == '\0') {
+      EXPECT_TRUE(r.fixed);
+      EXPECT_EQ(r.lo, c.wantLo);
+      EXPECT_EQ(r.hi, c.wantHi);
+    }
+  }
+  EXPECT_EQ(logarithmicProblem("vertical", ColumnKind::time),
+            "The vertical axis shows times: it cannot have a logarithmic scale.");
+  EXPECT_EQ(logarithmicProblem("vertical", ColumnKind::number), "");
+  // What the dialog shows reads back as the same time.
+  for (const double v : {kStart, kStart + 30.0, kStart + 0.25, 1704412800.0}) {
+    const std::string text = formatAxisEnd(v, ColumnKind::time);
+    EXPECT_EQ(parseTimeText(text, ColumnKind::time), v) << text;
+  }
+  EXPECT_EQ(formatAxisEnd(kStart, ColumnKind::time), "2024-01-05 13:00");
+  EXPECT_EQ(formatAxisEnd(1704412800, ColumnKind::time), "2024-01-05");
+}
+
+TEST(TimeAxisText, ReadoutAndHeadingAsTimes) {
+  // A day over 1001 pixels: a pixel is about a minute and a half.
+  const AAxisView day{kStart, kStart + 86400, false, 1001};
+  EXPECT_EQ(readoutText(day, 0, ColumnKind::time), "2024-01-05 13:00");
+  EXPECT_EQ(readoutText(day, 500, ColumnKind::time), "2024-01-06 01:00");
+  // A second over 1001 pixels: milliseconds.
+  const AAxisView second{kStart, kStart + 1, false, 1001};
+  EXPECT_EQ(readoutText(second, 250, ColumnKind::time), "2024-01-05 13:00:00.250");
+  EXPECT_EQ(readoutText(second, 250, ColumnKind::number), readoutNumber(second, 250));
+  const AHeadingNumbers h = headingTexts(kStart, kStart + 86400, ColumnKind::time);
+  EXPECT_EQ(h.lo, "2024-01-05 13:00");
+  EXPECT_EQ(h.hi, "2024-01-06 13:00");
+  const AHeadingNumbers close = headingTexts(kStart, kStart + 0.5, ColumnKind::time);
+  EXPECT_NE(close.lo, close.hi);
+}
+
+}  // namespace
