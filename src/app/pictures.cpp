@@ -9,7 +9,7 @@
 #include "platform/clipboard.h"
 #include "platform/filedlg.h"
 #include "plot/picture.h"
-#include "plot/replacefile.h"
+#include "platform/replacefile.h"
 
 namespace {
 

@@ -8,9 +8,16 @@
 #include <QTextBrowser>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <thread>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "layer_fixture.h"
@@ -94,6 +101,151 @@ TEST_F(RememberedTest, TextsAndListsReadBackAsWritten) {
   }
   EXPECT_EQ(IProfile::text("group/name"), "/data/Messung, März/a b.dat");
   EXPECT_TRUE(fs::exists(file)) << "settings are not in " << file;
+}
+
+// Texts are bytes: file names need not be UTF-8, and markup of the file's
+// form (quotes, commas, escapes, a leading "@") comes back as it went in.
+TEST_F(RememberedTest, TextsComeBackByteForByte) {
+  std::string everyByte;
+  for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
+  const std::vector<std::string> texts = {
+      "/data/latin\xe9.dat", everyByte, "\x01" "2", " lead", "trail ", "@at", "@@two", "end\\", "q\"uote",
+      "semi;colon", "a=b", "", "\xef\xbf\xbe\xc3", "#hash", "[group]"};
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(::testing::PrintToString(t));
+    IProfile::setText("group/name", t);
+    EXPECT_EQ(IProfile::text("group/name"), t);
+    const std::vector<std::string> l = {t, "/b.dat", t + "x"};
+    IProfile::setList("recent/files", l);
+    EXPECT_EQ(IProfile::list("recent/files"), l);
+    IProfile::setList("recent/files", {t});
+    EXPECT_EQ(IProfile::list("recent/files"), std::vector<std::string>{t});
+  }
+  // Everything else in the file stays as it was.
+  EXPECT_EQ(IProfile::text("group/name"), texts.back());
+}
+
+// A file as Qt's settings wrote it in earlier runs reads as it did then.
+TEST_F(RememberedTest, FileOfEarlierRunsReadsAsBefore) {
+  writeSettings(
+      "[General]\ntop=x\n\n"
+      "[group]\nempty=@Invalid()\n"
+      "files=/a.dat, \"/b, c.dat\", /d\\\\e.dat, @@f.dat, \" sp \", q\\\"uote, tab\\there, latin\xef\xbf\xbd.dat, "
+      "\"semi;colon\", a1\\x1\\x32\n"
+      "name=\"/data/Messung, M\xc3\xa4rz/a b.dat\"\none=/only/one.dat\n"
+      "esc=\\x41\\101\\t\\\"x\\\\ ; a comment\n"
+      "long=first \\\n second\n\n"
+      "[odd%20key]\nwith%20space=v\n\n"
+      "[window300]\nmaximized=false\nposition=@Point(12 14)\nsize=@Size(500 400)\n");
+  EXPECT_EQ(IProfile::text("top"), "x");
+  EXPECT_EQ(IProfile::text("group/name"), "/data/Messung, M\xc3\xa4rz/a b.dat");
+  EXPECT_EQ(IProfile::list("group/files"),
+            (std::vector<std::string>{"/a.dat", "/b, c.dat", "/d\\e.dat", "@f.dat", " sp ", "q\"uote", "tab\there",
+                                      "latin\xef\xbf\xbd.dat", "semi;colon", "a1\x01" "2"}));
+  EXPECT_EQ(IProfile::text("group/files"), std::nullopt) << "a list is no text";
+  EXPECT_EQ(IProfile::list("group/one"), std::vector<std::string>{"/only/one.dat"});
+  EXPECT_TRUE(IProfile::list("group/empty").empty());
+  EXPECT_EQ(IProfile::text("group/esc"), "AA\t\"x\\");
+  EXPECT_EQ(IProfile::text("group/long"), "first  second");
+  EXPECT_EQ(IProfile::text("odd key/with space"), "v");
+  EXPECT_EQ(IProfile::raw("window300/size"), "@Size(500 400)");
+  EXPECT_EQ(shownFrame().size, QSize(500, 400));
+  // Written again, every value reads the same.
+  IProfile::setText("group/added", "new");
+  EXPECT_EQ(IProfile::list("group/files").size(), 10u);
+  EXPECT_EQ(IProfile::text("group/name"), "/data/Messung, M\xc3\xa4rz/a b.dat");
+  EXPECT_EQ(IProfile::text("odd key/with space"), "v");
+  EXPECT_EQ(IProfile::text("top"), "x");
+  EXPECT_EQ(shownFrame().size, QSize(500, 400));
+}
+
+// Runs what may block on a thread of its own: false when it has not ended
+// within the hang guard (the thread is left to the end of the program).
+bool endsInTime(std::function<void()> work) {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> ended = done->get_future();
+  std::thread([work = std::move(work), done] {
+    work();
+    done->set_value();
+  }).detach();
+  return ended.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+}
+
+// In the settings file's place, what is not a regular file is neither read
+// (nor waited on) nor replaced; a link to a regular file is written through
+// and stays a link.
+TEST_F(RememberedTest, WhatIsNoRegularFileIsLeftAlone) {
+  fs::create_directories(file.parent_path());
+  const fs::path elsewhere = file.parent_path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  struct Case {
+    const char* name;
+    std::function<bool()> make;  // false: cannot be made here
+  };
+  const fs::path node = elsewhere / "node";
+  const Case cases[] = {
+      {"fifo", [&] { return ::mkfifo(file.c_str(), 0600) == 0; }},
+      // A device number no driver has: nothing could be written through it.
+      {"link to a device node",
+       [&] { return ::mknod(node.c_str(), S_IFCHR | 0600, makedev(240, 0)) == 0 && ::symlink(node.c_str(), file.c_str()) == 0; }},
+      {"link to a fifo",
+       [&] { return ::mkfifo(node.c_str(), 0600) == 0 && ::symlink(node.c_str(), file.c_str()) == 0; }},
+      {"folder", [&] { return ::mkdir(file.c_str(), 0700) == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove_all(file, ec);
+    fs::remove_all(node, ec);
+    if (!c.make()) {
+      ADD_FAILURE() << "could not be made: " << std::strerror(errno);
+      continue;
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const std::size_t entries = std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator());
+    std::optional<std::string> read = "not read";
+    ASSERT_TRUE(endsInTime([&] {
+      IProfile::setText("group/name", "x");
+      IProfile::setList("recent/files", {"/a.dat"});
+      read = IProfile::text("group/name");
+    })) << "blocked";
+    EXPECT_EQ(read, std::nullopt);
+    EXPECT_TRUE(IProfile::list("recent/files").empty());
+    leaveFrameAt({31, 41}, {500, 400});
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), entries)
+        << "something was left beside it";
+  }
+  std::error_code ec;
+  fs::remove_all(file, ec);
+  fs::remove_all(node, ec);
+
+  // A link to a regular file: written through, the link stays.
+  const fs::path real = elsewhere / "real.conf";
+  { std::ofstream(real) << "[group]\nname=old\n"; }
+  fs::create_symlink(real, file);
+  EXPECT_EQ(IProfile::text("group/name"), "old");
+  IProfile::setText("group/name", "new");
+  EXPECT_TRUE(fs::is_symlink(file));
+  EXPECT_EQ(IProfile::text("group/name"), "new");
+  std::ifstream in(real);
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}).find("name=new"), std::string::npos);
+  fs::remove(file);
+  fs::remove_all(elsewhere);
+}
+
+TEST_F(RememberedTest, FileTooLargeForSettingsIsNotRead) {
+  writeSettings("[group]\nname=x\n;" + std::string(std::size_t{2} << 20, 'c') + "\n");
+  EXPECT_EQ(IProfile::text("group/name"), std::nullopt);
+  // It is no settings file of ours: the next one takes its place.
+  IProfile::setText("group/name", "y");
+  EXPECT_EQ(IProfile::text("group/name"), "y");
+  EXPECT_LT(fs::file_size(file), 100u);
 }
 
 TEST_F(RememberedTest, TurnedOffNothingIsReadOrWritten) {

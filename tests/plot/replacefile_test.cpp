@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "datafiles_support.h"
-#include "plot/replacefile.h"
+#include "platform/replacefile.h"
 
 namespace {
 

@@ -23,7 +23,6 @@ class QAction;
 class QKeySequence;
 class QMenu;
 class QMenuBar;
-class QSettings;
 struct MenuItemRes;
 struct AccelRes;
 class QDialog;
@@ -75,10 +74,6 @@ void watchInput(IWindow::Impl* impl);
 // Help windows of a frame: hidden when the frame closes.
 void hideHelpWindowsOf(HWND frame);
 
-// The remembered settings (profile.cpp); null while they are turned off or
-// when the file cannot be read whole (for writing, a damaged file is
-// replaced by a new one).
-std::unique_ptr<QSettings> settings(bool forWriting = false);
 // A window's remembered size and place under group: put back on the widget
 // before it is first shown (false when nothing usable is remembered), and
 // kept when it goes away.

@@ -1,4 +1,6 @@
-// The remembered settings on QSettings: an INI file named after the program.
+// What the window layer remembers through IProfile: window sizes and places
+// (in the file as Qt's settings spell them, "@Size(w h)" and "@Point(x y)")
+// and the file dialogs' folder.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -6,40 +8,40 @@
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
-#include <QSettings>
 #include <QSize>
-#include <QStringList>
 #include <QWidget>
 
-#include <memory>
+#include <charconv>
+#include <optional>
+#include <string>
 
 #include "platform/profile.h"
 #include "platform/qt/layer.h"
 
 namespace layer {
 
-std::unique_ptr<QSettings> settings(bool forWriting) {
-  if (!IProfile::settingsEnabled()) return nullptr;
-  const auto open = [] {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("corvala"),
-                                       QStringLiteral("corvala"));
-  };
-  auto s = open();
-  // Half a file is no better than none: what cannot be read whole is not
-  // read, and the next setting written starts a new file in its place.
-  if (s->status() == QSettings::FormatError && forWriting) {
-    const QString damaged = s->fileName();
-    s.reset();
-    QFile::remove(damaged);
-    s = open();
-  }
-  if (s->status() != QSettings::NoError) return nullptr;
-  return s;
-}
-
 namespace {
 
 constexpr int kSmallestSide = 100;
+
+// "@Kind(a b)": the two whole numbers.
+std::optional<QPoint> pairOf(const std::optional<std::string>& raw, std::string_view kind) {
+  if (!raw) return std::nullopt;
+  std::string_view s = *raw;
+  const std::string head = "@" + std::string(kind) + "(";
+  if (!s.starts_with(head) || !s.ends_with(")")) return std::nullopt;
+  s = s.substr(head.size(), s.size() - head.size() - 1);
+  int a = 0, b = 0;
+  const auto r1 = std::from_chars(s.data(), s.data() + s.size(), a);
+  if (r1.ec != std::errc() || r1.ptr == s.data() + s.size() || *r1.ptr != ' ') return std::nullopt;
+  const auto r2 = std::from_chars(r1.ptr + 1, s.data() + s.size(), b);
+  if (r2.ec != std::errc() || r2.ptr != s.data() + s.size()) return std::nullopt;
+  return QPoint(a, b);
+}
+
+std::string spellPair(std::string_view kind, int a, int b) {
+  return "@" + std::string(kind) + "(" + std::to_string(a) + " " + std::to_string(b) + ")";
+}
 
 // A size that fits on some screen of the desktop, as the person left it.
 bool usableSize(const QSize& size) {
@@ -57,81 +59,46 @@ bool usablePlace(const QPoint& place) {
 }  // namespace
 
 bool restoreWindowPlace(QWidget* w, const QString& group, bool withPosition) {
-  const auto s = settings();
-  if (!s) return false;
-  s->beginGroup(group);
-  const QVariant size = s->value(QStringLiteral("size"));
-  const QVariant place = s->value(QStringLiteral("position"));
-  const bool maximized = s->value(QStringLiteral("maximized")).toString() == QStringLiteral("true");
-  if (size.typeId() != QMetaType::QSize || !usableSize(size.toSize())) return false;
-  w->resize(size.toSize());
-  if (withPosition && place.typeId() == QMetaType::QPoint && usablePlace(place.toPoint())) w->move(place.toPoint());
-  if (maximized) w->setWindowState(w->windowState() | Qt::WindowMaximized);
+  if (!IProfile::settingsEnabled()) return false;
+  const std::string g = utf8(group) + "/";
+  const std::optional<QPoint> size = pairOf(IProfile::raw(g + "size"), "Size");
+  if (!size || !usableSize(QSize(size->x(), size->y()))) return false;
+  w->resize(QSize(size->x(), size->y()));
+  if (withPosition) {
+    const std::optional<QPoint> place = pairOf(IProfile::raw(g + "position"), "Point");
+    if (place && usablePlace(*place)) w->move(*place);
+  }
+  if (IProfile::text(g + "maximized") == "true") w->setWindowState(w->windowState() | Qt::WindowMaximized);
   return true;
 }
 
 void keepWindowPlace(const QWidget* w, const QString& group, bool withPosition) {
-  const auto s = settings(true);
-  if (!s || !w) return;
-  s->beginGroup(group);
+  if (!w || !IProfile::settingsEnabled()) return;
+  const std::string g = utf8(group) + "/";
   // A maximised window keeps the size it had before, for when it is restored.
   const bool maximized = w->isMaximized();
-  s->setValue(QStringLiteral("maximized"), maximized ? QStringLiteral("true") : QStringLiteral("false"));
-  if (maximized) return;
-  s->setValue(QStringLiteral("size"), w->size());
-  if (withPosition) s->setValue(QStringLiteral("position"), w->pos());
+  std::vector<std::pair<std::string, std::string>> values = {{g + "maximized", maximized ? "true" : "false"}};
+  if (!maximized) {
+    values.emplace_back(g + "size", spellPair("Size", w->width(), w->height()));
+    if (withPosition) values.emplace_back(g + "position", spellPair("Point", w->pos().x(), w->pos().y()));
+  }
+  IProfile::setRaw(values);
 }
 
 QString fileDialogFolder(const std::string& name) {
   // A name with a folder of its own starts there, as before.
   const QString current = QDir::currentPath();
   if (name.find('/') != std::string::npos) return current;
-  const auto s = settings();
-  if (!s) return current;
-  const QVariant folder = s->value(QStringLiteral("dialogs/folder"));
-  if (folder.typeId() != QMetaType::QString) return current;
-  const QFileInfo info(folder.toString());
+  const std::optional<std::string> folder = IProfile::text("dialogs/folder");
+  if (!folder) return current;
+  const QFileInfo info(QFile::decodeName(folder->c_str()));
   return info.isAbsolute() && info.isDir() ? info.absoluteFilePath() : current;
 }
 
 void keepFileDialogFolder(const std::string& chosen) {
-  const auto s = settings(true);
-  if (!s || chosen.empty()) return;
-  s->setValue(QStringLiteral("dialogs/folder"), QFileInfo(QFile::decodeName(chosen.c_str())).absolutePath());
+  if (chosen.empty() || !IProfile::settingsEnabled()) return;
+  const QString folder = QFileInfo(QFile::decodeName(chosen.c_str())).absolutePath();
+  IProfile::setText("dialogs/folder", QFile::encodeName(folder).toStdString());
 }
 
 }  // namespace layer
-
-std::optional<std::string> IProfile::text(const std::string& key) {
-  const auto s = layer::settings();
-  if (!s) return std::nullopt;
-  const QVariant v = s->value(layer::qs(key));
-  if (v.typeId() != QMetaType::QString) return std::nullopt;
-  return layer::utf8(v.toString());
-}
-
-void IProfile::setText(const std::string& key, const std::string& value) {
-  if (const auto s = layer::settings(true)) s->setValue(layer::qs(key), layer::qs(value));
-}
-
-std::vector<std::string> IProfile::list(const std::string& key) {
-  std::vector<std::string> out;
-  const auto s = layer::settings();
-  if (!s) return out;
-  const QVariant v = s->value(layer::qs(key));
-  // One entry reads back as a text, several as a list.
-  if (v.typeId() == QMetaType::QString) {
-    out.push_back(layer::utf8(v.toString()));
-  } else if (v.typeId() == QMetaType::QStringList) {
-    for (const QString& t : v.toStringList()) out.push_back(layer::utf8(t));
-  }
-  return out;
-}
-
-void IProfile::setList(const std::string& key, const std::vector<std::string>& values) {
-  const auto s = layer::settings(true);
-  if (!s) return;
-  QStringList l;
-  for (const std::string& v : values) l << layer::qs(v);
-  s->setValue(layer::qs(key), l);
-}

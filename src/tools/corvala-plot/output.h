@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "plot/replacefile.h"
+#include "platform/replacefile.h"
 
 class PendingOutput {
  public:

@@ -1,4 +1,4 @@
-#include "plot/replacefile.h"
+#include "platform/replacefile.h"
 
 #include <fcntl.h>
 #include <sys/random.h>

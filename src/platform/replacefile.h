@@ -1,0 +1,62 @@
+// Replacing a file in one step, for the data file Save and the exporter's
+// pictures alike: the new contents go into a hidden file beside the target,
+// which takes the target's place only once it is complete and on disk. So a
+// failed or interrupted write never damages the file that was there.
+//
+// One policy for every caller: symbolic links are followed (40 at most) and
+// the file they lead to is replaced, the link stays; the new file keeps the
+// old one's mode and owner; a target the user may not write, that is not a
+// regular file, that has further names (hard links, which a replacement
+// would split off), or whose owner cannot be kept is refused before anything
+// is written. Errors come back as values, never through errno.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <system_error>
+
+// Why a target was refused, beyond what the system itself says.
+enum class ReplaceRefusal {
+  notRegular = 1,  // a device, a pipe, a socket
+  hardLinked,      // the file has further names
+  ownerNotKept,    // the new file could not get the old one's owner
+};
+const std::error_category& replaceCategory();
+std::error_code make_error_code(ReplaceRefusal r);
+namespace std {
+template <>
+struct is_error_code_enum<ReplaceRefusal> : true_type {};
+}  // namespace std
+
+class AReplaceFile {
+ public:
+  AReplaceFile() = default;
+  ~AReplaceFile();  // removes the hidden file unless it was put in place
+  AReplaceFile(const AReplaceFile&) = delete;
+  AReplaceFile& operator=(const AReplaceFile&) = delete;
+
+  // Finds the file name really leads to, checks that it may be replaced, and
+  // creates the hidden file beside it.
+  std::error_code begin(const std::string& name);
+  bool isOpen() const { return fd_ >= 0; }
+  // The hidden file, open for writing.
+  int fd() const { return fd_; }
+  // Its name, for writers that open the file themselves.
+  const std::string& path() const { return tempPath_; }
+
+  // Flushes the hidden file to disk, gives it the old file's mode and puts it
+  // in the target's place. On failure the hidden file is gone.
+  std::error_code commit();
+  // Gives up: removes the hidden file.
+  void discard();
+
+ private:
+  int fd_ = -1;
+  int dirFd_ = -1;
+  std::string tempName_;    // within the target's folder
+  std::string tempPath_;
+  std::string targetName_;  // within the same folder
+  bool exists_ = false;
+  mode_t mode_ = 0;
+};
