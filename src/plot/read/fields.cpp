@@ -1,0 +1,149 @@
+// The fields of one line under each separator: FieldSplit (comma,
+// semicolon, space, with quotes), RowScanner (a line's values) and fieldsOf
+// (a line's fields as text). Calls scanNumber only.
+#include <algorithm>
+#include <string>
+
+#include "plot/datafiles.h"
+#include "plot/read/chars.h"
+
+namespace datafile {
+
+using namespace read;
+
+bool RowScanner::next(double& value) {
+  if (done_) return false;
+  const bool got = sep_ == Separator::tab || sep_ == Separator::automatic ? nextTab(value) : nextField(value);
+  first_ = false;
+  if (!got) done_ = true;
+  return got;
+}
+
+bool RowScanner::nextTab(double& value) {
+  if (!first_) {
+    const std::size_t tab = line_.find('\t', pos_);
+    if (tab == std::string_view::npos) return false;
+    pos_ = tab + 1;
+  }
+  return scanNumber(line_, pos_, value);
+}
+
+std::size_t FieldSplit::endOf(std::size_t from) const {
+  if (sep_ == Separator::space) {
+    while (from < line_.size() && !isBlank(line_[from])) ++from;
+    return from;
+  }
+  return std::min(line_.find(sep_ == Separator::semicolon ? ';' : ',', from), line_.size());
+}
+
+bool FieldSplit::next(std::string_view& text, std::string& buf) {
+  if (ended_) return false;
+  const std::size_t n = line_.size();
+  std::size_t i = pos_;
+  while (i < n && isBlank(line_[i])) ++i;
+  if (sep_ == Separator::space && i == n) {  // blanks at the end are no field
+    ended_ = true;
+    return false;
+  }
+  std::size_t end = 0;
+  if (i < n && line_[i] == '"') {
+    buf.clear();
+    std::size_t j = i + 1;
+    for (;;) {
+      const std::size_t q = line_.find('"', j);
+      if (q == std::string_view::npos) {  // unclosed: the rest of the line
+        buf.append(line_.substr(j));
+        j = n;
+        break;
+      }
+      buf.append(line_.substr(j, q - j));
+      j = q + 1;
+      if (j < n && line_[j] == '"') {
+        buf += '"';
+        ++j;
+        continue;
+      }
+      break;
+    }
+    end = endOf(j);  // text after the closing quote is ignored
+    text = buf;
+  } else {
+    end = endOf(i);
+    text = line_.substr(i, end - i);
+  }
+  if (end >= n) {
+    ended_ = true;
+  } else {
+    pos_ = end + 1;
+  }
+  return true;
+}
+
+bool FieldSplit::plainNumber(double& value, bool& number) {
+  if (ended_ || sep_ == Separator::semicolon) return false;
+  const std::size_t n = line_.size();
+  std::size_t i = pos_;
+  while (i < n && isBlank(line_[i])) ++i;
+  // A quoted field, the end of the line or white space that is no separator
+  // takes the general way.
+  if (i == n || line_[i] == '"' || (isSpace(line_[i]) && !isBlank(line_[i])) || separates(line_[i], sep_)) return false;
+  std::size_t end = i;
+  number = scanNumber(line_, end, value);
+  while (end < n && !separates(line_[end], sep_)) ++end;  // text after the number is ignored
+  if (end >= n) {
+    ended_ = true;
+  } else {
+    pos_ = end + 1;
+  }
+  return true;
+}
+
+bool RowScanner::nextField(double& value) {
+  // Most fields are a number as it stands: read in the line itself.
+  bool number = false;
+  if (split_.plainNumber(value, number)) return number;
+  std::string_view text;
+  if (!split_.next(text, field_)) return false;
+  if (allBlank(text)) {
+    value = 0.0;
+    return !first_;  // a line whose first field is empty is no row
+  }
+  if (sep_ == Separator::semicolon && text.find(',') != std::string_view::npos) {
+    if (text.data() != field_.data()) field_.assign(text);
+    std::replace(field_.begin(), field_.end(), ',', '.');
+    text = field_;
+  }
+  std::size_t at = 0;
+  return scanNumber(text, at, value);
+}
+
+std::vector<std::string> fieldsOf(std::string_view line, Separator separator) {
+  std::vector<std::string> names;
+  const auto add = [&](std::string_view text) {
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    names.emplace_back(text);
+  };
+  if (separator == Separator::tab || separator == Separator::automatic) {
+    // Several tabs count as one, as between numbers.
+    std::size_t at = 0;
+    while (at <= line.size()) {
+      const std::size_t tab = std::min(line.find('\t', at), line.size());
+      if (!allBlank(line.substr(at, tab - at))) add(line.substr(at, tab - at));
+      at = tab + 1;
+    }
+    return names;
+  }
+  if (separator == Separator::space) {
+    std::size_t at = 0;
+    while (at < line.size() && isBlank(line[at])) ++at;
+    if (at < line.size() && line[at] == '#') line.remove_prefix(at + 1);
+  }
+  FieldSplit split(line, separator);
+  std::string buf;
+  std::string_view text;
+  while (split.next(text, buf)) add(text);
+  return names;
+}
+
+}  // namespace datafile

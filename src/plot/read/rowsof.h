@@ -1,0 +1,94 @@
+// The rows of whole lines as the reader's loops take them: the heading
+// watch, a line on its own from LineReader, and a block of whole lines
+// (tab lines by the fast path, the rest by RowScanner). Header only, so that
+// each loop's row sink is inlined; calls LineReader, RowScanner, cutAtCap.
+#pragma once
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plot/datafiles.h"
+#include "plot/read/tabline.h"
+
+namespace datafile::read {
+
+// The last text line before the first row: the heading that names the columns.
+struct HeadingWatch {
+  std::string* heading = nullptr;  // null: not asked for
+  bool rows = false;               // a row has come
+  bool seen = false;               // heading holds a line seen here
+  void text(std::string_view line, bool cut) {
+    if (!heading || rows || line.find_first_not_of(" \t\r\v\f") == std::string_view::npos) return;
+    heading->assign(line.size() > kHeadingCap || cut ? std::string_view() : line);
+    seen = true;
+  }
+};
+
+// The next line on its own (one that goes on past its chunk): a row for row,
+// or text the watch may keep. An outcome when the read ends there.
+template <class Row>
+std::optional<ReadOutcome> singleLine(LineReader& lines, Separator separator, std::vector<double>& values,
+                                      HeadingWatch& watch, Row&& row, bool hadRows) {
+  std::string_view text;
+  const LineReader::Result got = lines.next(text);
+  if (got == LineReader::end) return hadRows ? ReadOutcome::done : ReadOutcome::noRows;
+  if (got == LineReader::error) return ReadOutcome::readError;
+  values.clear();
+  RowScanner fields(text, separator);
+  for (double v = 0.0; fields.next(v);) values.push_back(v);
+  if (values.empty()) {
+    watch.text(text, lines.wasCut());
+    return std::nullopt;
+  }
+  watch.rows = true;
+  if (!row(values.data(), values.size())) return ReadOutcome::poolFull;
+  return std::nullopt;
+}
+
+// Calls row(values, count) for every row of the whole lines in block, as
+// LineReader and RowScanner give them one at a time; false as soon as row is.
+template <class Row>
+bool rowsOf(std::string_view block, Separator sep, std::size_t cap, std::vector<double>& values, Row&& row,
+            HeadingWatch& watch) {
+  const char* p = block.data();
+  const char* const e = p + block.size();
+  const bool tabs = sep == Separator::tab || sep == Separator::automatic;
+  const char* lf = nullptr;  // the next LF and CR at or after p, once searched (e: none)
+  const char* cr = nullptr;
+  const auto nextOf = [&](char c, const char*& found) {
+    if (!found || found < p) {
+      const void* q = std::memchr(p, c, static_cast<std::size_t>(e - p));
+      found = q ? static_cast<const char*>(q) : e;
+    }
+    return found;
+  };
+  while (p < e) {
+    if (const char* next = nullptr; tabs && plainTabLine(p, e, cap, values, next)) {
+      watch.rows = true;
+      if (!row(values.data(), values.size())) return false;
+      p = next;
+      continue;
+    }
+    const char* const q = std::min(nextOf('\n', lf), nextOf('\r', cr));
+    std::string_view line(p, static_cast<std::size_t>(q - p));
+    const bool cut = line.size() > cap;
+    if (cut) line = cutAtCap(line.substr(0, cap + LineReader::kPeek), cap, sep);
+    values.clear();
+    RowScanner fields(line, sep);
+    for (double v = 0.0; fields.next(v);) values.push_back(v);
+    if (values.empty()) {
+      watch.text(line, cut);
+    } else {
+      watch.rows = true;
+      if (!row(values.data(), values.size())) return false;
+    }
+    p = q + 1;
+    if (q < e && *q == '\r' && p < e && *p == '\n') ++p;
+  }
+  return true;
+}
+
+}  // namespace datafile::read

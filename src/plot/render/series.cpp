@@ -1,0 +1,176 @@
+// The series of a pass: which are drawn in which colour (graph), each one's
+// path of every line (series), and the path cut to a fixed range
+// (clippedSeries). Calls the sinks, the axes and the joined path.
+#include <cmath>
+
+#include "plot/render/sinks.h"
+#include "plot/render/view.h"
+
+using namespace render;
+
+bool APlotRenderer::graph(IPresSpaceHandle hps) {
+  std::int32_t ColorCount = 0;
+  const int sets = std::clamp<int>(NumBuf, 0, kMaxSets);
+  bool rows = false;
+  for (int k = 0; k < sets; ++k) rows = rows || Buf[k].maxRow > 0;
+  if (!rows) return false;
+
+  const View v = view();
+  ColorCount = 1;
+  // A surface that joins pixel columns (the window's, the exporter's, a
+  // printout's) gets the points into its joiner directly; any other gets
+  // every line.
+  auto* merge = dynamic_cast<ColumnMergePresSpace*>(hps.get());
+
+  for (int k = 0; k < sets; ++k) {
+    const Series s{Buf[k].StartBuf, 0, Buf[k].maxCol, Buf[k].maxRow};
+    const std::int64_t OffsetCol = Buf[k].StartCol;
+    if (s.OffsetBuf < 0 || s.OffsetBuf >= poolSize()) continue;
+    for (std::int64_t j = 1; j < s.SizeCol; ++j) {
+      // Columns past the flag table have no way to be chosen: never drawn.
+      const std::int64_t column = OffsetCol + j;
+      if (column < 0 || column >= kFlags || !checked[column]) continue;
+      if (s.OffsetBuf + j >= poolSize()) break;
+      Series one = s;
+      one.j = j;
+      bool whole = true;
+      if (merge && !v.clipped) {
+        whole = joinedSeries(merge->joiner(), v, one, ColorCount);
+      } else if (merge) {
+        Joined out(merge->joiner());
+        whole = clippedSeries(out, v, one, ColorCount);
+      } else if (!v.clipped) {
+        EveryLine out(hps);
+        whole = series(out, v, one, ColorCount);
+      } else {
+        EveryLine out(hps);
+        whole = clippedSeries(out, v, one, ColorCount);
+      }
+      if (!whole) return false;
+      ColorCount += 1;
+    }
+  }
+  return true;
+}
+
+template <class Sink>
+bool APlotRenderer::series(Sink& out, const View& v, const Series& s, std::int32_t colour) {
+  const Axis& xAxis = v.x;
+  const Axis& yAxis = v.y;
+  const std::int64_t OffsetBuf = s.OffsetBuf;
+  const std::int64_t j = s.j;
+  POINTL pt1{xAxis.at(buffer[OffsetBuf]), yAxis.at(buffer[OffsetBuf + j])};
+  auto oldX = static_cast<std::uint32_t>(pt1.x);
+  out.move(pt1);
+  out.colour(colour);
+
+  const std::int64_t rows = s.rowsInPool(poolSize());
+  for (std::int64_t i = 0; i < rows; ++i) {
+    if (requestPending()) {
+      out.end(false);
+      return false;
+    }
+    const std::int64_t pos = s.SizeCol * i + OffsetBuf;
+    pt1.x = xAxis.at(buffer[pos]);
+    pt1.y = yAxis.at(buffer[pos + j]);
+    // Left of the previous point (as unsigned numbers): a new sweep starts
+    // there; get there without a line and give the eye a moment.
+    const auto x = static_cast<std::uint32_t>(pt1.x);
+    if (oldX > x) {
+      out.move(pt1);
+      retracePause();
+    } else {
+      out.line(pt1);
+    }
+    oldX = x;
+  }
+  out.end(true);
+  return true;
+}
+
+// One series against a fixed range: each line is cut where it leaves the
+// box, and a point outside gets no line of its own (nor one left out by a
+// logarithmic axis). A point left of the one
+// before still starts a new sweep with a pause.
+template <class Sink>
+bool APlotRenderer::clippedSeries(Sink& out, const View& v, const Series& s, std::int32_t colour) {
+  const std::int64_t OffsetBuf = s.OffsetBuf;
+  const std::int64_t j = s.j;
+  const auto inside = [&](const DataPoint& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && v.x.holds(p.x) && v.y.holds(p.y);
+  };
+  const auto device = [&](const DataPoint& p) { return POINTL{v.x.inBox(p.x), v.y.inBox(p.y)}; };
+
+  DataPoint prev{v.x.scaled(buffer[OffsetBuf]), v.y.scaled(buffer[OffsetBuf + j])};
+  // A line between two points inside needs no cutting: their pixels serve
+  // as they are, each worked out once.
+  bool prevInside = inside(prev);
+  POINTL prevAt = prevInside ? device(prev) : POINTL{};
+  POINTL pen{};
+  bool penKnown = prevInside;
+  if (penKnown) {
+    pen = prevAt;
+    out.move(pen);
+  }
+  out.colour(colour);
+  double prevColumn = v.x.column(prev.x);
+  bool joinable = false;     // the last line went to prevAt, which is inside
+  bool prevAtKnown = true;   // else prevAt (and the pen) is the pixel of prev
+
+  const std::int64_t rows = s.rowsInPool(poolSize());
+  for (std::int64_t i = 0; i < rows; ++i) {
+    if (requestPending()) {
+      out.end(false);
+      return false;
+    }
+    const std::int64_t pos = s.SizeCol * i + OffsetBuf;
+    const DataPoint cur{v.x.scaled(buffer[pos]), v.y.scaled(buffer[pos + j])};
+    // Inside, in the column of the line just drawn to the point before: a
+    // line to it would only widen that column's span.
+    if (Sink::kJoins && joinable && out.inColumn(v.x.approx(cur.x)) && inside(cur)) {
+      out.absorb(v.y.inBox(cur.y));
+      prev = cur;
+      prevAtKnown = false;
+      continue;
+    }
+    if (!prevAtKnown) {
+      prevAt = device(prev);
+      pen = prevAt;
+      prevAtKnown = true;
+    }
+    const double column = v.x.column(cur.x);
+    const bool curInside = inside(cur);
+    const POINTL curAt = curInside ? device(cur) : POINTL{};
+    joinable = false;
+    if (prevColumn > column) {
+      penKnown = curInside;
+      if (penKnown) {
+        pen = curAt;
+        out.move(pen);
+      }
+      retracePause();
+    } else if (prevInside && curInside) {
+      if (!penKnown || !(pen == prevAt)) out.move(prevAt);
+      out.line(curAt);
+      pen = curAt;
+      penKnown = true;
+      joinable = true;
+    } else {
+      DataPoint a = prev, b = cur;
+      if (!missesRange(v.x, a, b) && clipToRanges(v.x, v.y, a, b)) {
+        const POINTL from = device(a), to = device(b);
+        if (!penKnown || !(pen == from)) out.move(from);
+        out.line(to);
+        pen = to;
+        penKnown = true;
+        joinable = curInside && to == curAt;
+      }
+    }
+    prev = cur;
+    prevInside = curInside;
+    prevAt = curAt;
+    prevColumn = column;
+  }
+  out.end(true);
+  return true;
+}
