@@ -1,14 +1,19 @@
-// Replacing a file in one step, for the data file Save and the exporter's
-// pictures alike: the new contents go into a hidden file beside the target,
-// which takes the target's place only once it is complete and on disk. So a
-// failed or interrupted write never damages the file that was there.
+// Replacing a file in one step, for the data file Save, the exporter's
+// pictures and the settings alike: the new contents go into a hidden file
+// beside the target, which takes the target's place only once it is complete
+// and on disk. So a failed or interrupted write never damages the file that
+// was there.
 //
 // One policy for every caller: symbolic links are followed (40 at most) and
 // the file they lead to is replaced, the link stays; the new file keeps the
-// old one's mode and owner; a target the user may not write, that is not a
-// regular file, that has further names (hard links, which a replacement
-// would split off), or whose owner cannot be kept is refused before anything
-// is written. Errors come back as values, never through errno.
+// old one's mode and owner. Where a new file cannot take the old one's place
+// as the same file (it has further names, hard links a rename would split
+// off, or the new file cannot get its owner or group) the complete new
+// contents are written over the old ones in place instead, with a copy of
+// the old contents kept beside it (".NAME~") until the new ones are on disk:
+// a crash at any moment leaves the old contents or the new ones. A target
+// the user may not write, or that is not a regular file, is refused before
+// anything is written. Errors come back as values, never through errno.
 #pragma once
 
 #include <sys/stat.h>
@@ -19,8 +24,6 @@
 // Why a target was refused, beyond what the system itself says.
 enum class ReplaceRefusal {
   notRegular = 1,  // a device, a pipe, a socket
-  hardLinked,      // the file has further names
-  ownerNotKept,    // the new file could not get the old one's owner
 };
 const std::error_category& replaceCategory();
 std::error_code make_error_code(ReplaceRefusal r);
@@ -46,8 +49,16 @@ class AReplaceFile {
   const std::string& path() const { return tempPath_; }
 
   // Flushes the hidden file to disk, gives it the old file's mode and puts it
-  // in the target's place. On failure the hidden file is gone.
+  // in the target's place (or writes it over the old file's contents). On
+  // failure the hidden file is gone and the old file as it was.
   std::error_code commit();
+  // Whether commit will write over the old file in place.
+  bool inPlace() const { return inPlace_; }
+
+  // Called between the steps of a write in place ("old kept", "new begun",
+  // "new written"), so that a test can end the process there and look at
+  // what a crash would leave.
+  static void (*onStep)(const char* step);
   // Gives up: removes the hidden file.
   void discard();
 
@@ -58,5 +69,8 @@ class AReplaceFile {
   std::string tempPath_;
   std::string targetName_;  // within the same folder
   bool exists_ = false;
+  bool inPlace_ = false;
   mode_t mode_ = 0;
+
+  std::error_code overwrite();
 };

@@ -236,6 +236,15 @@ TEST_F(RememberedTest, WhatIsNoRegularFileIsLeftAlone) {
   std::ifstream in(real);
   EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}).find("name=new"), std::string::npos);
   fs::remove(file);
+
+  // A second name for it: written over in place, both names see it.
+  { std::ofstream(real) << "[group]\nname=old\n"; }
+  fs::create_hard_link(real, file);
+  IProfile::setText("group/name", "twin");
+  EXPECT_EQ(fs::hard_link_count(file), 2u);
+  std::ifstream twin(real);
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(twin), {}).find("name=twin"), std::string::npos);
+  fs::remove(file);
   fs::remove_all(elsewhere);
 }
 

@@ -231,13 +231,33 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const TempDir& d) {
                       return ::symlink("loop", (d / "loop").c_str()) == 0 ? d / "loop" : "";
                     }},
-        RefusalCase{"TrailingSlash", [](const TempDir& d) { return d / "keep.dat/"; }},
-        // Replacing one name would split it from the others.
-        RefusalCase{"HardLinked",
-                    [](const TempDir& d) {
-                      return ::link((d / "keep.dat").c_str(), (d / "twin.dat").c_str()) == 0 ? d / "twin.dat" : "";
-                    }}),
+        RefusalCase{"TrailingSlash", [](const TempDir& d) { return d / "keep.dat/"; }}),
     CaseName());
+
+// Replacing one name would split it from the others: the file is written
+// over in place, and every name shows what was saved.
+TEST(Saver, AHardLinkedFileIsWrittenOverInPlace) {
+  TempDir dir;
+  writeFile(dir / "data.dat", "\n\t9.000000\t8.000000\t7.000000");
+  ASSERT_EQ(::link((dir / "data.dat").c_str(), (dir / "twin.dat").c_str()), 0);
+  struct stat was {};
+  ASSERT_EQ(::stat((dir / "data.dat").c_str(), &was), 0);
+  MessageLog log;
+  Files files;
+  fill(files.store, {{{3}}});
+  {
+    FileName name(dir / "twin.dat");
+    ASSERT_TRUE(files.Saver());
+  }
+  EXPECT_TRUE(log.shown.empty());
+  EXPECT_EQ(readFile(dir / "data.dat"), "\n\t3.000000");
+  EXPECT_EQ(readFile(dir / "twin.dat"), "\n\t3.000000");
+  struct stat now {};
+  ASSERT_EQ(::stat((dir / "data.dat").c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, was.st_ino);
+  EXPECT_EQ(now.st_nlink, 2u);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"data.dat", "twin.dat"}));
+}
 
 TEST(Saver, AnEmptyNameIsRefused) {
   FileName name("");

@@ -137,10 +137,108 @@ INSTANTIATE_TEST_SUITE_P(
     ReplaceFile, ReplaceRefused,
     ::testing::Values(
         RefusedCase{"WriteProtected", 0444, false, false, std::make_error_code(std::errc::permission_denied)},
-        RefusedCase{"OthersFileReadOnly", 0644, true, false, std::make_error_code(std::errc::permission_denied)},
-        RefusedCase{"OthersFileWritable", 0666, true, false, ReplaceRefusal::ownerNotKept},
-        RefusedCase{"HardLinked", 0644, false, true, ReplaceRefusal::hardLinked}),
+        RefusedCase{"OthersFileReadOnly", 0644, true, false, std::make_error_code(std::errc::permission_denied)}),
     CaseName());
+
+// Where a new file could not be the old one (its owner, group or further
+// names), the new contents are written over the old ones, run as nobody:
+// the same file, with its owner, group, mode and names, shows them.
+struct InPlaceCase {
+  std::string name;
+  uid_t owner;
+  gid_t group;
+  mode_t mode;
+  bool twin;
+  bool needsRoot;  // to make the file, and to become nobody
+};
+
+class ReplaceInPlace : public ::testing::TestWithParam<InPlaceCase> {};
+
+TEST_P(ReplaceInPlace, TheSameFileShowsTheNewContents) {
+  const InPlaceCase& c = GetParam();
+  const bool root = ::geteuid() == 0;
+  if (c.needsRoot && !root) GTEST_SKIP() << "needs root to make the file and become nobody";
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const std::string path = dir / "data.dat";
+  // Longer than one step of the copy, and shorter afterwards.
+  const std::string old(3 << 20, 'o');
+  const std::string now = "new contents\n";
+  writeFile(path, old);
+  if (root) {
+    ASSERT_EQ(::chown(path.c_str(), c.owner, c.group), 0);
+  }
+  ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+  if (c.twin) {
+    ASSERT_EQ(::link(path.c_str(), (dir / "twin.dat").c_str()), 0);
+  }
+  const std::vector<std::string> before = dir.entries();
+  const struct stat was = statOf(path);
+  const int code = inChild([&] {
+    if (!becomeNobody()) return 77;
+    AReplaceFile file;
+    if (file.begin(path)) return 10;
+    if (!file.inPlace()) return 11;
+    if (::write(file.fd(), now.data(), now.size()) != static_cast<ssize_t>(now.size())) return 12;
+    return file.commit() ? 13 : 0;
+  });
+  ASSERT_NE(code, 77) << "could not become nobody";
+  EXPECT_EQ(code, 0) << "10: refused, 11: not in place, 12: write failed, 13: commit failed";
+  EXPECT_EQ(readFile(path), now);
+  if (c.twin) {
+    EXPECT_EQ(readFile(dir / "twin.dat"), now);
+  }
+  const struct stat st = statOf(path);
+  EXPECT_EQ(st.st_ino, was.st_ino);
+  EXPECT_EQ(st.st_mode, was.st_mode);
+  EXPECT_EQ(st.st_uid, was.st_uid);
+  EXPECT_EQ(st.st_gid, was.st_gid);
+  EXPECT_EQ(st.st_nlink, was.st_nlink);
+  EXPECT_EQ(dir.entries(), before) << "a copy or the hidden file was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplaceFile, ReplaceInPlace,
+    ::testing::Values(InPlaceCase{"OwnFileForeignGroup", kNobody, 0, 0664, false, true},
+                      InPlaceCase{"OthersFileWritable", 0, 0, 0666, false, true},
+                      InPlaceCase{"HardLinked", kNobody, kNoGroup, 0644, true, false},
+                      InPlaceCase{"HardLinkedOfAForeignGroup", kNobody, 0, 0660, true, true}),
+    CaseName());
+
+// A write in place ended at any step (as a crash would end it) leaves the
+// old contents or the new ones: at the file's name, or the old ones in the
+// copy beside it while the new ones are being written.
+TEST(ReplaceFile, WriteInPlaceEndedAtAnyStepLosesNeither) {
+  for (const char* step : {"old kept", "new begun", "new written"}) {
+    SCOPED_TRACE(step);
+    TempDir dir;
+    const std::string path = dir / "data.dat";
+    const std::string old(3 << 20, 'o');
+    const std::string now(5 << 20, 'n');
+    writeFile(path, old);
+    ASSERT_EQ(::link(path.c_str(), (dir / "twin.dat").c_str()), 0);
+    static const char* endAt = nullptr;
+    endAt = step;
+    const int code = inChild([&] {
+      AReplaceFile::onStep = [](const char* s) {
+        if (std::string(s) == endAt) ::_exit(0);
+      };
+      AReplaceFile file;
+      if (file.begin(path) || !file.inPlace()) return 10;
+      if (::write(file.fd(), now.data(), now.size()) != static_cast<ssize_t>(now.size())) return 12;
+      (void)file.commit();
+      return 20;  // the step never came
+    });
+    ASSERT_EQ(code, 0);
+    const std::string atName = readFile(path);
+    std::string copy;
+    for (const std::string& e : dir.entries())
+      if (e == ".data.dat~") copy = readFile(dir / e);
+    EXPECT_TRUE(atName == old || atName == now || copy == old)
+        << "the file holds " << atName.size() << " bytes of neither, and no copy of the old ones";
+    EXPECT_EQ(copy, old) << "the copy of the old contents is kept until the new ones are on disk";
+  }
+}
 
 TEST(ReplaceFile, NotARegularFileIsRefused) {
   TempDir dir;
@@ -152,7 +250,7 @@ TEST(ReplaceFile, NotARegularFileIsRefused) {
   EXPECT_EQ(replaceWith(dir / "nowhere/x", "x"), std::errc::no_such_file_or_directory);
   EXPECT_EQ(replaceWith("", "x"), std::errc::no_such_file_or_directory);
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"pipe", "sub"}));
-  EXPECT_EQ(make_error_code(ReplaceRefusal::hardLinked).message(), "The file has further names (hard links)");
+  EXPECT_EQ(make_error_code(ReplaceRefusal::notRegular).message(), "Not a regular file");
 }
 
 TEST(ReplaceFile, TheHiddenFileGoesOnEveryWayOut) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -25,10 +26,6 @@ class ReplaceCategory : public std::error_category {
     switch (static_cast<ReplaceRefusal>(r)) {
       case ReplaceRefusal::notRegular:
         return "Not a regular file";
-      case ReplaceRefusal::hardLinked:
-        return "The file has further names (hard links)";
-      case ReplaceRefusal::ownerNotKept:
-        return "The file's owner could not be kept";
     }
     return "Cannot be replaced";
   }
@@ -98,6 +95,7 @@ AReplaceFile::~AReplaceFile() { discard(); }
 
 std::error_code AReplaceFile::begin(const std::string& name) {
   discard();
+  inPlace_ = false;
   if (name.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
   if (name.back() == '/') return std::make_error_code(std::errc::is_a_directory);
   std::string target;
@@ -106,10 +104,11 @@ std::error_code AReplaceFile::begin(const std::string& name) {
   if (exists_) {
     if (S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
     if (!S_ISREG(st.st_mode)) return ReplaceRefusal::notRegular;
-    if (st.st_nlink > 1) return ReplaceRefusal::hardLinked;
     // The folder's rights would let a rename go round the file's own.
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return lastError();
     mode_ = st.st_mode & 07777;
+    // A rename would split the file from its further names.
+    inPlace_ = st.st_nlink > 1;
   }
   const std::size_t slash = target.rfind('/');
   targetName_ = target.substr(slash == std::string::npos ? 0 : slash + 1);
@@ -119,7 +118,7 @@ std::error_code AReplaceFile::begin(const std::string& name) {
   for (int attempt = 0; attempt < kTempTries && fd_ < 0; ++attempt) {
     tempName_ = ".cv" + randomLetters();
     // Private until complete; a new target gets the usual mode (the umask's).
-    fd_ = ::openat(dirFd_, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+    fd_ = ::openat(dirFd_, tempName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
                    exists_ ? 0600 : 0666);
     if (fd_ < 0 && errno != EEXIST) break;
   }
@@ -130,13 +129,14 @@ std::error_code AReplaceFile::begin(const std::string& name) {
     return ec;
   }
   tempPath_ = prefix + tempName_;
-  if (exists_) {
+  if (exists_ && !inPlace_) {
+    // A file of the user's own in a group they are not in, another user's
+    // file they may write: a new file cannot be the old one, so it is
+    // written over the old one instead.
     struct stat mine {};
     if (::fstat(fd_, &mine) != 0 ||
-        ((mine.st_uid != st.st_uid || mine.st_gid != st.st_gid) && ::fchown(fd_, st.st_uid, st.st_gid) != 0)) {
-      discard();
-      return ReplaceRefusal::ownerNotKept;
-    }
+        ((mine.st_uid != st.st_uid || mine.st_gid != st.st_gid) && ::fchown(fd_, st.st_uid, st.st_gid) != 0))
+      inPlace_ = true;
   }
   return {};
 }
@@ -144,6 +144,11 @@ std::error_code AReplaceFile::begin(const std::string& name) {
 std::error_code AReplaceFile::commit() {
   if (fd_ < 0) return std::make_error_code(std::errc::bad_file_descriptor);
   std::error_code ec;
+  if (inPlace_) {
+    ec = ::fsync(fd_) != 0 ? lastError() : overwrite();
+    discard();
+    return ec;
+  }
   // The mode goes on last: writing clears set-id bits.
   if (::fsync(fd_) != 0 || (exists_ && ::fchmod(fd_, mode_) != 0)) ec = lastError();
   const int fd = fd_;
@@ -159,6 +164,76 @@ std::error_code AReplaceFile::commit() {
   (void)::fsync(dirFd_);
   discard();
   return {};
+}
+
+namespace {
+
+constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
+
+// Copies the whole of from over the start of to, and cuts to to that length.
+std::error_code copyOver(int from, int to, const char* begun = nullptr) {
+  std::string buffer(kCopyChunk, '\0');
+  off_t at = 0;
+  for (;;) {
+    const ssize_t n = ::pread(from, buffer.data(), buffer.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return lastError();
+    if (n == 0) break;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::pwrite(to, buffer.data() + done, static_cast<std::size_t>(n - done), at + done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return w < 0 ? lastError() : std::make_error_code(std::errc::io_error);
+      done += w;
+    }
+    at += n;
+    if (begun && AReplaceFile::onStep) AReplaceFile::onStep(begun);
+    begun = nullptr;
+  }
+  if (::ftruncate(to, at) != 0 || ::fsync(to) != 0) return lastError();
+  return {};
+}
+
+}  // namespace
+
+void (*AReplaceFile::onStep)(const char* step) = nullptr;
+
+// The old contents go into a copy beside the file first, on disk before the
+// file is touched; then the new contents over the old, on disk; then the copy
+// goes. Should writing the new contents fail, the old ones are put back.
+std::error_code AReplaceFile::overwrite() {
+  const int target = ::openat(dirFd_, targetName_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  if (target < 0) return lastError();
+  struct stat st {};
+  if (::fstat(target, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(target);
+    return ReplaceRefusal::notRegular;
+  }
+  // ".NAME~" where it fits and no earlier copy lies there, else a name of its own.
+  std::string backupName = "." + targetName_ + "~";
+  int backup = -1;
+  for (int attempt = 0; attempt < kTempTries && backup < 0; ++attempt) {
+    if (attempt > 0 || backupName.size() > NAME_MAX) backupName = ".cv" + randomLetters() + "~";
+    backup = ::openat(dirFd_, backupName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    if (backup < 0 && errno != EEXIST) break;
+  }
+  std::error_code ec = backup < 0 ? lastError() : copyOver(target, backup);
+  if (backup >= 0 && !ec) {
+    (void)::fsync(dirFd_);
+    if (onStep) onStep("old kept");
+    ec = copyOver(fd_, target, "new begun");
+    if (ec) {
+      // Put the old contents back; if even that fails the copy stays.
+      if (copyOver(backup, target)) backupName.clear();
+    } else if (onStep) {
+      onStep("new written");
+    }
+  }
+  if (backup >= 0) {
+    ::close(backup);
+    if (!backupName.empty()) ::unlinkat(dirFd_, backupName.c_str(), 0);
+  }
+  if (::close(target) != 0 && !ec) ec = lastError();
+  return ec;
 }
 
 void AReplaceFile::discard() {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What corvala-plot does to the file it writes: a link stays a link and the
 # picture is written where it leads, the old picture's mode is kept, long
-# names work, a picture the user may not write or that has further names is
-# refused untouched, and a name with control characters keeps the error on one line.
+# names work, a picture with further names is written over in place, one the
+# user may not write is refused untouched, and a name with control characters keeps the error on one line.
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/helpers.bash"
 
@@ -42,14 +42,15 @@ for len in 244 250 255; do
 done
 no_hidden || fail "hidden file left: $(ls -A)"
 
-# A picture with further names is refused: replacing one name would split it off.
+# A picture with further names is written over in place: every name shows
+# the new picture, still one file.
 printf 'shared\n' > one.png
 ln one.png other.png
-status=0; "$plot" -o other.png good.dat 2>err.txt || status=$?
-[ "$status" -eq 1 ] || fail "hard-linked picture: exit status $status"
-grep -q "^corvala-plot: cannot write 'other\.png': .*hard links" err.txt || fail "hard links: $(cat err.txt)"
-[ "$(cat one.png)" = shared ] && [ "$(stat -c %h one.png)" = 2 ] || fail "the linked picture was changed"
+"$plot" -o other.png good.dat 2>err.txt || fail "hard-linked picture: $(cat err.txt)"
+is_png one.png && cmp -s one.png other.png || fail "the other name does not show the new picture"
+[ "$(stat -c %h one.png)" = 2 ] || fail "the names were split: $(stat -c %h one.png) links"
 no_hidden || fail "hidden file left: $(ls -A)"
+rm -f one.png other.png
 
 # A picture the user may not write is refused, though its folder would allow
 # a rename. Root may write anything, so this runs as nobody.
@@ -71,6 +72,15 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
   as_nobody "$plot" -o open/pic.png good.dat || fail "nobody's own writable picture"
   is_png open/pic.png && [ "$(stat -c %u:%a open/pic.png)" = 65534:644 ] \
     || fail "nobody's picture: $(stat -c %u:%a open/pic.png)"
+  # Nobody's own picture in a group nobody is not in: a new file could not
+  # keep the group, so the picture is written over in place.
+  chown 65534:0 open/pic.png
+  chmod 664 open/pic.png
+  printf 'old\n' > open/pic.png
+  as_nobody "$plot" -o open/pic.png good.dat 2>err.txt || fail "nobody's picture of group 0: $(cat err.txt)"
+  is_png open/pic.png && [ "$(stat -c %u:%g:%a open/pic.png)" = 65534:0:664 ] \
+    || fail "nobody's picture of group 0: $(stat -c %u:%g:%a open/pic.png)"
+  no_hidden open || fail "hidden file left: $(ls -A open)"
 fi
 
 # Control characters in a name are escaped: the error stays one line.
