@@ -56,7 +56,8 @@ MyWindow::MyWindow(unsigned long windowId) : IFrameWindow(windowId, frameStyle),
         ++redrawsAsked_;
         pPlotWindow->redrawWhenDone();  // a pass under way is seen before the next
       },
-      [this](const char* title, const char* text) { stopFollowing(title, text); });
+      [this](const char* title, const char* text) { stopFollowing(title, text); },
+      [frame = handle()] { WinPostMsg(frame, WM_COMMAND, MPFROMLONG(IDM_STREAMNOTICE), nullptr); });
   dropHandler = std::make_unique<AFileDropHandler>(*this);
   dropHandler->handleEventsFor(this);
   showFileName();
@@ -145,7 +146,9 @@ void MyWindow::redraw() {
 void MyWindow::showFileName() {
   const std::string& path = filename.str();
   const auto slash = path.find_last_of('/');
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string base = AFollower::isStandardInput(filename) ? std::string(kStandardInput)
+                           : slash == std::string::npos            ? path
+                                                                   : path.substr(slash + 1);
   setTitle(base.empty() ? IString("Corvala") : IString("Corvala - " + base));
 }
 
@@ -197,6 +200,38 @@ void MyWindow::print() {
 bool MyWindow::isPrinting() const { return printout && printout->isPrinting(); }
 
 bool MyWindow::openNamed(const IString& name, bool import, datafile::Separator separator) {
+  // Standard input is always followed as it comes; a named pipe when asked to.
+  const bool following = follower_->isOn() || (followLast_ && queued_.empty());
+  if (AFollower::isStandardInput(name) || (following && AFollower::isPipe(name))) {
+    if (AFollower::isStandardInput(name) && standardInputTaken_) {
+      diagnostic(datafile::kDataTitle, kStandardInputOnce);
+      return false;
+    }
+    if (import && pPlotWindow->NumBuf >= APlotStore::kMaxSets) {
+      const datafile::ReadMessage m = datafile::messageFor(datafile::ReadOutcome::tooManySets);
+      diagnostic(m.title, m.text);
+      return false;
+    }
+    if (follower_->isOn() && import) stopFollowing(kFollowTitle, kFollowImported);
+    if (queued_.empty()) followLast_ = false;
+    const IString before = filename;
+    const datafile::Separator separatorBefore = fileSeparator;
+    filename = name;
+    fileSeparator = separator;
+    if (!import) pPlotWindow->initialize();
+    const int sets = pPlotWindow->NumBuf;
+    if (!followStream(true)) {
+      filename = before;
+      fileSeparator = separatorBefore;
+      showFileName();
+      redraw();
+      return false;
+    }
+    showFileName();
+    redraw();
+    currentSet_ = pPlotWindow->NumBuf > sets ? pPlotWindow->NumBuf - 1 : -1;
+    return true;
+  }
   // A file that cannot be read at all costs nothing: the data, the current
   // name and the title stay as they were.
   datafile::InputFile file = openReadable(name.str());
@@ -242,8 +277,33 @@ bool MyWindow::followFile(datafile::InputFile file, bool newSet) {
   return false;
 }
 
+bool MyWindow::followStream(bool newSet) {
+  const datafile::ReadOutcome outcome = follower_->beginStream(filename, newSet);
+  menuBar->checkItem(IDM_FOLLOW, follower_->isOn());
+  if (follower_->isOn()) {
+    if (AFollower::isStandardInput(filename)) standardInputTaken_ = true;
+    return true;
+  }
+  const datafile::ReadMessage m = datafile::messageFor(outcome);
+  if (m.text) diagnostic(m.title, m.text);
+  return false;
+}
+
 void MyWindow::startFollowing() {
   if (follower_->isOn()) return;
+  if (AFollower::isStandardInput(filename)) {
+    diagnostic(kFollowTitle, kStandardInputOnce);
+    return;
+  }
+  if (AFollower::isPipe(filename)) {
+    const bool inPlace = currentSet_ >= 0 && currentSet_ == pPlotWindow->NumBuf - 1;
+    if (!inPlace) pPlotWindow->initialize();
+    followStream(!inPlace);
+    currentSet_ = pPlotWindow->NumBuf - 1;
+    showFileName();
+    redraw();
+    return;
+  }
   datafile::InputFile file = openReadable(filename.str());
   if (!file.isOpen()) return;
   if (!AFollower::canFollow(filename, file)) {
@@ -262,6 +322,11 @@ void MyWindow::startFollowing() {
 void MyWindow::stopFollowing(const char* title, const char* text) {
   follower_->stop();
   menuBar->uncheckItem(IDM_FOLLOW);
+  // The data read stays, and the title says the input is over.
+  if (follower_->inputEnded()) {
+    showFileName();
+    setTitle(IString(IFrameWindow::title().str() + kInputEnded));
+  }
   if (text) diagnostic(title, text);
 }
 
@@ -364,6 +429,7 @@ void MyWindow::openRecent(std::size_t index) {
 
 // The current file has been read: it goes first in Files > Recent.
 void MyWindow::remember() {
+  if (AFollower::isStandardInput(filename)) return;  // not a name to open again
   recent.add(filename);
   recent.fillMenu(*menuBar);
 }
@@ -418,7 +484,10 @@ void MyWindow::openChosen(bool import) {
 void MyWindow::saveAs() {
   // The saved file becomes the current one only once it is there.
   IString chosen = filename;
+  if (AFollower::isStandardInput(chosen)) chosen = IString();
   if (openFile(this, IWindow::desktopWindow(), STR_SAVETITLE, chosen) && Saver(chosen.str())) {
+    // A stream goes on coming in: what was saved is a copy of it so far.
+    if (follower_->isStream()) return;
     // The saved file is the current one now, and no set was read from it.
     stopFollowing();
     currentSet_ = -1;
@@ -469,7 +538,13 @@ bool MyWindow::command(ICommandEvent& cmdevt) {
     case IDM_UNUSED: break;
     case IDM_INSTRUCTIONS: instructions(); break;
     case IDM_PRODUCTINFO: diagnostic(kProductTitle, kProductText); break;
-    case IDM_READ: openNamed(filename, false, fileSeparator); break;
+    case IDM_READ:
+      if (AFollower::isStandardInput(filename))
+        diagnostic(datafile::kDataTitle, kStandardInputOnce);
+      else
+        openNamed(filename, false, fileSeparator);
+      break;
+    case IDM_STREAMNOTICE: follower_->streamNotice(); break;
     case IDM_COLUMNS: columns(); break;
     case IDM_OPEN: openChosen(false); break;
     case IDM_IMPORT: openChosen(true); break;

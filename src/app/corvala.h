@@ -129,6 +129,8 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   // Reads file (the current file) into a new set, or the emptied last one,
   // and follows it; false when it could not be followed (said why).
   bool followFile(datafile::InputFile file, bool newSet);
+  // Follows standard input or the named pipe filename names, likewise.
+  bool followStream(bool newSet);
   void toggleFollowing();  // Set > Follow
   // Following ends: the check mark goes, and text (when given) says why.
   void stopFollowing(const char* title = nullptr, const char* text = nullptr);
@@ -142,6 +144,7 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   std::unique_ptr<AFollower> follower_;
   int currentSet_ = -1;  // the data set the current file was read into, or none
   bool followLast_ = false;
+  bool standardInputTaken_ = false;  // it is read once only
   datafile::Separator separatorChoice_ = datafile::Separator::automatic;
   std::unique_ptr<ABackgroundRead> read_;
   std::unique_ptr<IProgressDialog> progress_;
@@ -155,6 +158,9 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
 inline constexpr long long kBackgroundReadBytes = 1024 * 1024;
 inline constexpr const char* kStillReading = "A file is still being read. Wait until it is done, or cancel it.";
 inline constexpr const char* kReadCancelled = " (read cancelled)";
+inline constexpr const char* kInputEnded = " (end of input)";
+inline constexpr const char* kStandardInputOnce =
+    "Standard input is read once, as it comes: it cannot be read again. Save it with Save As to read it later.";
 
 // Where the installed help library lies for a program at exe (its bin folder's
 // sibling share/corvala/examples); empty when that cannot be worked out.

@@ -12,8 +12,17 @@
 
 using namespace datafile;
 
-AFollower::AFollower(APlotStore& store, Redraw redraw, Stopped stopped)
-    : store_(store), redraw_(std::move(redraw)), stopped_(std::move(stopped)), watch_([this] { changed(); }, kInterval) {}
+AFollower::AFollower(APlotStore& store, Redraw redraw, Stopped stopped, Wake wake)
+    : store_(store),
+      redraw_(std::move(redraw)),
+      stopped_(std::move(stopped)),
+      wake_(std::move(wake)),
+      watch_([this] { changed(); }, kInterval) {}
+
+bool AFollower::isPipe(const IString& name) {
+  struct stat st {};
+  return !isStandardInput(name) && ::stat(name.str().c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
 
 bool AFollower::canFollow(const IString& name, const InputFile& file) {
   // A compressed stream cannot be read on from where the last read ended.
@@ -22,24 +31,32 @@ bool AFollower::canFollow(const IString& name, const InputFile& file) {
   return !(file.isOpen() && ::pread(file.fd(), magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b);
 }
 
-ReadOutcome AFollower::begin(InputFile file, const IString& name, bool newSet) {
-  stop();
-  if (!file.isOpen()) return ReadOutcome::cannotOpen;
+bool AFollower::startSet(const IString& name, bool newSet) {
   if (newSet) {
-    if (!store_.newBuffer()) return ReadOutcome::tooManySets;
+    if (!store_.newBuffer()) return false;
   } else {
     store_.emptyLastSet();
   }
-  struct stat st {};
-  if (::fstat(file.fd(), &st) != 0) return ReadOutcome::readError;
   name_ = name;
   set_ = store_.NumBuf - 1;
   // The legend and the column dialog tell sets apart by their files' names.
   const std::string& path = name.str();
-  store_.setSetFile(set_, path.substr(path.find_last_of('/') + 1));
+  store_.setSetFile(set_, isStandardInput(name) ? std::string(kStandardInput) : path.substr(path.find_last_of('/') + 1));
   heading_.clear();
+  head_.clear();
+  tail_.clear();
+  inputEnded_ = false;
   // Read as the window read it: comma for .csv, or the separator chosen.
   separator_ = formatFor(path, fileSeparator).separator;
+  return true;
+}
+
+ReadOutcome AFollower::begin(InputFile file, const IString& name, bool newSet) {
+  stop();
+  if (!file.isOpen()) return ReadOutcome::cannotOpen;
+  if (!startSet(name, newSet)) return ReadOutcome::tooManySets;
+  struct stat st {};
+  if (::fstat(file.fd(), &st) != 0) return ReadOutcome::readError;
   dev_ = st.st_dev;
   ino_ = st.st_ino;
   // A large file comes in a step at a time too, the window live meanwhile.
@@ -57,9 +74,60 @@ ReadOutcome AFollower::begin(InputFile file, const IString& name, bool newSet) {
   return on_ ? outcome : ReadOutcome::cannotOpen;
 }
 
+ReadOutcome AFollower::beginStream(const IString& name, bool newSet) {
+  stop();
+  Wake wake = wake_;
+  std::unique_ptr<AStreamSpool> spool = isStandardInput(name) ? AStreamSpool::ofDescriptor(STDIN_FILENO, wake)
+                                                              : AStreamSpool::ofPipe(name.str(), wake);
+  if (!spool) return ReadOutcome::cannotOpen;
+  if (!startSet(name, newSet)) return ReadOutcome::tooManySets;
+  offset_ = 0;
+  limit_ = kStep;
+  spool_ = std::move(spool);
+  on_ = true;
+  // Lines that came before the spool was handed over.
+  if (wake_) wake_();
+  return ReadOutcome::noRows;
+}
+
+void AFollower::streamNotice() {
+  if (!on_ || !spool_ || busy_) return;
+  if (set_ != store_.NumBuf - 1) {
+    stop();
+    return;
+  }
+  busy_ = true;
+  // Asked first: once ended, the size read next is the stream's last.
+  const bool ended = spool_->ended();
+  spool_->arm(offset_);
+  const int rows = spool_->size() > offset_ ? readOn(spool_->fd()) : 0;
+  if (rows > 0) {
+    ++redraws_;
+    if (redraw_) redraw_();
+  }
+  if (rows >= 0 && spool_ && ended && offset_ >= spool_->size()) {
+    // What was read stays; following ends with the input.
+    stop();
+    inputEnded_ = true;
+    ++redraws_;
+    if (redraw_) redraw_();
+    if (stopped_) stopped_(nullptr, nullptr);
+  }
+  busy_ = false;
+}
+
 void AFollower::stop() {
   on_ = false;
   watch_.stop();
+  spool_.reset();
+}
+
+void AFollower::more() {
+  if (spool_) {
+    if (wake_) wake_();
+  } else {
+    watch_.remind();
+  }
 }
 
 void AFollower::stopWith(ReadOutcome outcome) {
@@ -123,14 +191,14 @@ int AFollower::readOn(int fd) {
   ++reads_;
   const bool moved = at.offset > offset_;
   offset_ = at.offset;
-  if (moved) keepEnds(fd);
+  if (moved && !spool_) keepEnds(fd);
   if (outcome != ReadOutcome::done && outcome != ReadOutcome::noRows) {
     stopWith(outcome);
     return -1;
   }
   // A line longer than a step is taken whole by the next read.
   limit_ = at.more && !moved ? UINT64_MAX : kStep;
-  if (at.more) watch_.remind();
+  if (at.more) more();
   return at.rowsAdded;
 }
 

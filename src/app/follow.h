@@ -3,7 +3,9 @@
 // which must be the last one, and asks for a redraw. A file replaced, made
 // shorter or rewritten in place (its bytes before the offset changed) is
 // read again from its start into that set; one deleted is waited for until
-// it comes back.
+// it comes back. A stream (standard input, a named pipe) is followed
+// through a spool that a thread of its own fills; the window reads the
+// spool as it reads a growing file.
 #pragma once
 
 #include <sys/types.h>
@@ -11,11 +13,13 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/filewatch.h"
 #include "platform/pmtypes.h"
 #include "plot/datafiles.h"
+#include "plot/streamspool.h"
 
 // Texts of the messages about following.
 inline constexpr const char* kFollowTitle = "Follow";
@@ -23,12 +27,17 @@ inline constexpr const char* kFollowCompressed = "A compressed file cannot be fo
 inline constexpr const char* kFollowImported =
     "Following has stopped: an imported data set now comes after the followed one. Import first, then "
     "follow the file imported last";
+// The name standard input goes by on the command line, and as it is shown.
+inline constexpr const char* kStandardInputName = "-";
+inline constexpr const char* kStandardInput = "standard input";
 
 class AFollower {
  public:
   using Redraw = std::function<void()>;
   // Following has ended by itself; title and text of the message to show.
   using Stopped = std::function<void(const char* title, const char* text)>;
+  // Asks, from any thread, for streamNotice on the first thread soon.
+  using Wake = std::function<void()>;
 
   // Bytes one notice reads at most, so that the window stays live while a
   // writer adds much at once; the rest follows on the next turn.
@@ -36,7 +45,7 @@ class AFollower {
   // Notices closer together than this are gathered into one read.
   static constexpr std::chrono::milliseconds kInterval{16};
 
-  AFollower(APlotStore& store, Redraw redraw, Stopped stopped);
+  AFollower(APlotStore& store, Redraw redraw, Stopped stopped, Wake wake = {});
 
   // Whether name (open as file) can be followed: not a compressed one.
   static bool canFollow(const IString& name, const datafile::InputFile& file);
@@ -47,8 +56,21 @@ class AFollower {
   // done, or noRows (a file that holds no rows yet). Any other outcome has
   // its message, and nothing is followed.
   datafile::ReadOutcome begin(datafile::InputFile file, const IString& name, bool newSet);
+  // Follows a stream as begin follows a file: standard input (name "-")
+  // or the named pipe name, into a new data set or the emptied last one.
+  // cannotOpen when it cannot be read.
+  datafile::ReadOutcome beginStream(const IString& name, bool newSet);
+  // Reads what the stream's thread has spooled since the last notice.
+  void streamNotice();
   void stop();
   bool isOn() const { return on_; }
+  bool isStream() const { return spool_ != nullptr; }
+  // Standard input has ended and all of it was read (following has stopped).
+  bool inputEnded() const { return inputEnded_; }
+
+  // Whether name names standard input, or a named pipe.
+  static bool isStandardInput(const IString& name) { return name.str() == kStandardInputName; }
+  static bool isPipe(const IString& name);
 
   // Notices that read something, and redraws asked for.
   unsigned long reads() const { return reads_; }
@@ -57,6 +79,9 @@ class AFollower {
  private:
   void changed();
   void again();
+  // Names the set and takes its separator, as a file named name is read.
+  bool startSet(const IString& name, bool newSet);
+  void more();
   // Reads on from offset_: the rows added, or -1 when following had to stop.
   int readOn(int fd);
   void stopWith(datafile::ReadOutcome outcome);
@@ -68,7 +93,10 @@ class AFollower {
   APlotStore& store_;
   Redraw redraw_;
   Stopped stopped_;
+  Wake wake_;
   IFileWatch watch_;
+  std::unique_ptr<AStreamSpool> spool_;  // while a stream is followed
+  bool inputEnded_ = false;
   IString name_;
   bool on_ = false;
   bool busy_ = false;  // a notice is being handled (a message box may let another in)

@@ -34,6 +34,8 @@ constexpr unsigned long IDM_RECENTCLEAR = 284;
 constexpr unsigned long IDM_RECENTSEPARATOR = 285;
 // Posted by a file read in the background: rows are waiting to be stored.
 constexpr unsigned long IDM_READSLICE = 286;
+// Posted by a followed stream's thread: bytes have come in.
+constexpr unsigned long IDM_STREAMNOTICE = 288;
 // Pictures of the plot and the legend.
 constexpr unsigned long IDM_EXPORTPICTURE = 290;
 constexpr unsigned long IDM_COPYPICTURE = 291;

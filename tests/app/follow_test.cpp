@@ -2,6 +2,10 @@
 // and reads the store, the check mark, the messages and the picture back.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -398,6 +402,76 @@ TEST_F(FollowTest, ACsvFileIsFollowedWithCommas) {
   ASSERT_TRUE(rowsBecome(0, 2));
   EXPECT_EQ(plot().valueAt(0, 1, 1), 5.0);
   EXPECT_EQ(plot().columnName(0, 1), "v");
+}
+
+// Set > Follow on a named pipe: each writer's lines arrive, the next
+// writer's after the last one closed; a line a writer left unfinished is
+// finished with its close.
+TEST_F(FollowTest, ANamedPipeIsFollowedAcrossItsWriters) {
+  const fs::path fifo = folder.path() / "live.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  filename = fifo.string();
+  start();
+  follow();
+  EXPECT_TRUE(win->follower().isStream());
+  const auto write = [&](const std::string& text) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+  };
+  write(rows(0, 3) + "3\t4");
+  ASSERT_TRUE(rowsBecome(0, 4));
+  EXPECT_EQ(plot().valueAt(0, 3, 1), 4.0);
+  write(rows(10, 12));
+  ASSERT_TRUE(rowsBecome(0, 6));
+  EXPECT_EQ(plot().valueAt(0, 4, 0), 10.0);
+  EXPECT_TRUE(win->follower().isOn());
+  EXPECT_TRUE(person.boxes.empty());
+  command(IDM_FOLLOW);  // off: the pipe is let go, the rows stay
+  EXPECT_FALSE(win->follower().isOn());
+  EXPECT_EQ(rowsOf(0), 6);
+}
+
+// corvala -: standard input is read as it comes; Read and Follow again are
+// refused with a sentence; its end keeps the rows and says so in the title.
+TEST_F(FollowTest, StandardInputIsReadAsItComesUntilItEnds) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  struct Input {
+    int saved = ::dup(STDIN_FILENO);
+    explicit Input(int fd) { ::dup2(fd, STDIN_FILENO); }
+    ~Input() {
+      ::dup2(saved, STDIN_FILENO);
+      ::close(saved);
+    }
+  } input(ends[0]);
+  ::close(ends[0]);
+  filename = "DORERE.DAT";
+  start();
+  win->openDropped({IString("-")}, false);
+  ASSERT_TRUE(win->follower().isOn());
+  EXPECT_EQ(win->title().str(), "Corvala - standard input");
+  const std::string text = "t\tv\n" + rows(0, 5);
+  ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ASSERT_TRUE(rowsBecome(0, 5));
+  EXPECT_EQ(plot().columnName(0, 1), "v");
+  command(IDM_READ);
+  ASSERT_EQ(person.boxes.size(), 1u);
+  EXPECT_EQ(person.boxes[0].second, kStandardInputOnce);
+  EXPECT_TRUE(win->follower().isOn()) << "Read stopped the input";
+  ASSERT_EQ(::write(ends[1], "5\t6", 3), 3);
+  ::close(ends[1]);
+  ASSERT_TRUE(pumpUntil([&] { return !win->follower().isOn(); }));
+  EXPECT_EQ(rowsOf(0), 6) << "the last line, with no line end, was lost";
+  EXPECT_EQ(plot().valueAt(0, 5, 1), 6.0);
+  EXPECT_EQ(win->title().str(), std::string("Corvala - standard input") + kInputEnded);
+  EXPECT_FALSE(win->menuBar->isItemChecked(IDM_FOLLOW));
+  EXPECT_EQ(person.boxes.size(), 1u) << "the end of input is not a message";
+  command(IDM_FOLLOW);
+  ASSERT_EQ(person.boxes.size(), 2u);
+  EXPECT_EQ(person.boxes[1].second, kStandardInputOnce);
+  EXPECT_TRUE(win->recentFiles().files().empty()) << "standard input is no name to open again";
 }
 
 TEST_F(FollowTest, NewStopsFollowing) {

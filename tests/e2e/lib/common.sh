@@ -79,9 +79,14 @@ start_display() {
 }
 
 # Starts the program in the scratch folder, with the arguments given; its
-# window id ends up in WIN.
+# window id ends up in WIN. Its standard input is APP_STDIN when set (a
+# program started in the background would get /dev/null).
 start_corvala() {
-  "$CORVALA" "$@" >"$E2E_TMP/app.log" 2>&1 &
+  if [ -n "${APP_STDIN:-}" ]; then
+    "$CORVALA" "$@" <"$APP_STDIN" >"$E2E_TMP/app.log" 2>&1 &
+  else
+    "$CORVALA" "$@" >"$E2E_TMP/app.log" 2>&1 &
+  fi
   APP_PID=$!
   WIN=""
   for _ in $(seq 200); do
