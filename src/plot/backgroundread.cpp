@@ -152,11 +152,14 @@ std::optional<ReadOutcome> ABackgroundRead::storeRows(APlotStore& store, std::ch
         return ended;
       }
     }
+    const std::int32_t width = store.Buf[store.NumBuf - 1].maxCol;
     if (!storeRow(store)) {
       cancel();
       endSet(store);
       return ReadOutcome::poolFull;
     }
-    if ((n & 255) == 0 && std::chrono::steady_clock::now() >= until) return std::nullopt;
+    // A row that widened the set may have moved it: the clock is looked at after each.
+    const bool widened = store.Buf[store.NumBuf - 1].maxCol != width;
+    if ((widened || (n & 255) == 0) && std::chrono::steady_clock::now() >= until) return std::nullopt;
   }
 }

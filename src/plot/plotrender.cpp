@@ -76,8 +76,9 @@ void APlotRenderer::copyFrom(const APlotRenderer& other) {
   MaxX = other.MaxX;
   for (int k = 0; k < kMaxSets; ++k) Buf[k] = other.Buf[k];
   for (int c = 0; c < kFlags; ++c) checked[c] = other.checked[c];
-  const std::int64_t cells = std::min(other.usedCells(), poolSize());
-  for (std::int64_t i = 0; i < cells; ++i) buffer[i] = other.buffer[i];
+  std::int64_t cells = std::min(other.usedCells(), poolSize());
+  while (cells > 0 && !buffer.reach(cells)) cells /= 2;  // as much as memory allows
+  for (std::int64_t i = 0; i < cells; ++i) buffer.cell(i) = other.buffer[i];
   touched(cells);
   copyNamesFrom(other);
   setPlotSize(other.plotSize());
