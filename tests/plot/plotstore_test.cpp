@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -540,7 +541,12 @@ TEST(Store, RowsAcrossTheEdgeOfAPoolStepReadBack) {
 // memory ends, as a full pool does, and what was stored stays.
 TEST(Store, APoolTheSystemCannotGiveFillsUpInsteadOfFailing) {
   const int code = inChild([] {
-    const rlimit limit{std::uint64_t{512} << 20, std::uint64_t{512} << 20};
+    // Room for some 256 MiB more than the process has mapped already.
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0;
+    if (!(statm >> pages)) return 9;
+    const std::uint64_t bytes = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) + (std::uint64_t{256} << 20);
+    const rlimit limit{bytes, bytes};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) return 10;
     APlotStore store(INT32_MAX);  // 16 GiB of cells
     if (!store.newBuffer()) return 11;
@@ -548,7 +554,7 @@ TEST(Store, APoolTheSystemCannotGiveFillsUpInsteadOfFailing) {
     int r = 0;
     while (store.appendRow(r, row, 2)) ++r;
     if (!store.poolRanShort()) return 12;
-    if (r < 1000000 || std::int64_t{r} * 2 >= store.poolSize()) return 13;  // some 16 MiB steps, not the pool
+    if (r < 4 * APool::kStep / 2 || std::int64_t{r} * 2 >= store.poolSize()) return 13;  // some steps, not the pool
     if (store.valueAt(0, r - 1, 1) != 2.0 || store.Buf[0].maxRow != r) return 14;
     return 0;
   });
