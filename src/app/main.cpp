@@ -1,5 +1,7 @@
 // Corvala: plots columns of numbers from tab-, comma-, semicolon- or space-separated files.
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,9 @@
 #define CORVALA_VERSION "unknown"
 #endif
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   // The command line is looked at before any window is made: a wrong one
   // opens none.
   AStartOptions o;
@@ -25,12 +29,13 @@ int main(int argc, char** argv) {
     std::fputs(startUsageText(), stdout);
     return 0;
   }
+  // The pool grows as values arrive, up to --pool-size or as much as the machine has room for.
+  APlotStore::setDefaultPoolSize(o.poolSize > 0 ? o.poolSize : APlotStore::machinePoolSize());
   if (o.version) {
     std::printf("corvala %s (pool of %lld values)\n", CORVALA_VERSION,
-                static_cast<long long>(o.poolSize > 0 ? o.poolSize : APlotStore::kPool));
+                static_cast<long long>(APlotStore::defaultPoolSize()));
     return 0;
   }
-  if (o.poolSize > 0) APlotStore::setDefaultPoolSize(o.poolSize);
   if (o.noSettings) IProfile::setSettingsEnabled(false);
 
   IApplication::setArguments(argc, argv);
@@ -43,4 +48,18 @@ int main(int argc, char** argv) {
   mainWindow.openDropped(files, false);
   IApplication::current().run();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Nothing thrown may end the program unsaid.
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("corvala: out of memory\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "corvala: %s\n", e.what());
+  }
+  return 1;
 }

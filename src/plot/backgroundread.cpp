@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
+#include <new>
 #include <utility>
 
 using datafile::ReadOutcome;
@@ -57,10 +59,29 @@ void ABackgroundRead::flush(bool full) {
 }
 
 void ABackgroundRead::run() {
-  const int fd = file_.fd();
   lastPush_ = std::chrono::steady_clock::now();
+  ReadOutcome outcome = ReadOutcome::done;
+  try {
+    outcome = scan();
+  } catch (const std::bad_alloc&) {
+    outcome = ReadOutcome::poolFull;  // no memory for more rows: as a pool that is full
+  } catch (const std::exception&) {
+    outcome = ReadOutcome::readError;
+  }
+  // Rows of a cancelled read up to where it stopped are the file's rows.
+  if (outcome == ReadOutcome::poolFull && cancelled_) outcome = ReadOutcome::done;
+  if (!pending_.counts.empty()) push(pending_, true);
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    scanned_ = outcome;
+  }
+  file_.close();
+  wake();
+}
+
+ReadOutcome ABackgroundRead::scan() {
   // A cancelled read sees the end of its file at the next chunk.
-  datafile::FileBytes file(fd, format_.compressed);
+  datafile::FileBytes file(file_.fd(), format_.compressed);
   // A large file is parsed on every core, a chunk at a time.
   const datafile::ReadTuning tuning = datafile::tuningFor(static_cast<std::int64_t>(size_), format_.compressed);
   datafile::LineReader lines(
@@ -76,7 +97,7 @@ void ABackgroundRead::run() {
   pending_.values.reserve(kBatchValues);
   std::string heading;
   bool first = true;
-  ReadOutcome outcome = datafile::scanRows(
+  return datafile::scanRows(
       lines,
       [&](const double* values, std::size_t count) {
         if (first) {  // the heading line, if any, has been seen by now
@@ -90,15 +111,6 @@ void ABackgroundRead::run() {
         return !cancelled_;
       },
       &heading, format_.separator, tuning.threads);
-  // Rows of a cancelled read up to where it stopped are the file's rows.
-  if (outcome == ReadOutcome::poolFull) outcome = ReadOutcome::done;
-  if (!pending_.counts.empty()) push(pending_, true);
-  {
-    std::lock_guard<std::mutex> g(lock_);
-    scanned_ = outcome;
-  }
-  file_.close();
-  wake();
 }
 
 bool ABackgroundRead::rowsWaiting() {

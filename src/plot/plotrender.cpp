@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 
 #include "plot/render/view.h"
 #include "plot/plotview.h"
@@ -122,7 +123,11 @@ bool APlotRenderer::drawGraph(IPresSpaceHandle hps) {
 void APlotRenderer::drawingLoop(IPresSpaceHandle hps) {
   while (request_.take() != TM_STOP) {
     drawing_.store(true);
-    if (drawPass(hps)) finished_.fetch_add(1);
+    try {
+      if (drawPass(hps)) finished_.fetch_add(1);
+    } catch (const std::bad_alloc&) {
+      // A pass with no memory for its points draws what it had; the next request tries again.
+    }
     drawing_.store(false);
     passes_.fetch_add(1);
     passes_.notify_all();

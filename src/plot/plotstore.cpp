@@ -121,6 +121,8 @@ std::int64_t APlotStore::maxPoolSize() {
   return std::max<std::int64_t>(1, std::min<std::int64_t>(INT32_MAX, memory / static_cast<std::int64_t>(sizeof(double))));
 }
 
+std::int64_t APlotStore::machinePoolSize() { return std::max<std::int64_t>(1, maxPoolSize() / 2); }
+
 APlotStore::APlotStore(std::int64_t poolValues) : buffer(poolValues), pool_(buffer.size()) { initialize(); }
 
 bool APlotStore::initialize() {

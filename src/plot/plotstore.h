@@ -83,6 +83,9 @@ class APlotStore {
   static void setDefaultPoolSize(std::int64_t values);
   // The most values a pool can hold here: a 32-bit index, and the machine's memory.
   static std::int64_t maxPoolSize();
+  // The pool of the programs when no size is asked for: half of maxPoolSize(),
+  // so that what the pool takes leaves the system room.
+  static std::int64_t machinePoolSize();
 
   // One data set: a row-major table inside the pool.
   struct BufInfo {

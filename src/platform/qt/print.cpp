@@ -115,7 +115,12 @@ bool IPrintJob::start(Drawing drawing, Finished finished) {
   std::weak_ptr<Impl> job = d_;
   Impl* d = d_.get();
   d_->worker = std::thread([d, job, drawing = std::move(drawing), finished = std::move(finished)]() mutable {
-    const bool printed = printPage(*d->device, d->size, drawing);
+    bool printed = false;
+    try {
+      printed = printPage(*d->device, d->size, drawing);
+    } catch (const std::exception&) {
+      // No memory for the page: said as a print that failed.
+    }
     {
       std::lock_guard<std::mutex> g(d->lock);
       d->running = false;
