@@ -43,6 +43,7 @@ int run(int argc, char** argv) {
   MyWindow mainWindow(ID_MAINWINDOW);
   if (!o.columns.empty()) mainWindow.showColumns(o.columns);
   mainWindow.setSeparatorChoice(o.separator);
+  fileTimeFormat = o.timeFormat;
   std::vector<IString> files(o.files.begin(), o.files.end());
   if (o.follow) mainWindow.followLastOpened();
   mainWindow.openDropped(files, false);

@@ -110,7 +110,7 @@ ReadOutcome ABackgroundRead::scan() {
         if (pending_.values.size() >= kBatchValues) flush(true);
         return !cancelled_;
       },
-      &heading, format_.separator, tuning.threads);
+      &heading, datafile::FieldRules(format_), tuning.threads);
 }
 
 bool ABackgroundRead::rowsWaiting() {
@@ -150,6 +150,7 @@ void ABackgroundRead::endSet(APlotStore& store) {
     heading = heading_;
   }
   datafile::nameColumns(store, store.NumBuf - 1, heading, format_.separator);
+  datafile::markTimeColumns(store, store.NumBuf - 1, datafile::FieldRules(format_));
 }
 
 std::optional<ReadOutcome> ABackgroundRead::storeRows(APlotStore& store, std::chrono::nanoseconds budget) {
