@@ -16,6 +16,9 @@ int main(int argc, char** argv) {
   setenv("XDG_RUNTIME_DIR", CORVALA_TEST_RUNTIME_DIR, 0);
   setenv("CORVALA_SOURCE_DIR", CORVALA_TEST_SOURCE_DIR, 0);
   setenv("CORVALA_BINARY_DIR", CORVALA_TEST_BINARY_DIR, 0);
+  // The texts as written, whatever the person's locale; a test of the
+  // translations chooses its catalogue itself.
+  setenv("LANGUAGE", "en", 1);
   // Never the person's own settings (nor Qt's file dialog history beside them).
   std::string config = (std::filesystem::temp_directory_path() / "corvala-config.XXXXXX").string();
   if (!mkdtemp(config.data())) return 1;

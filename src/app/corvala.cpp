@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <new>
 #include <string>
 #include <system_error>
 
@@ -12,7 +11,6 @@
 #include "app/follow.h"
 #include "plot/axiskind.h"
 #include "plot/backgroundread.h"
-#include "plot/detect.h"
 #include "platform/progress.h"
 #include "platform/filedlg.h"
 #include "platform/pmwin.h"
@@ -20,6 +18,7 @@
 #include "app/plotexplore.h"
 #include "app/printout.h"
 #include "app/resources.h"
+#include "platform/language.h"
 
 namespace {
 constexpr const char* kHelpLibrary = "DORERE.HLP";
@@ -91,11 +90,22 @@ bool MyWindow::setupHelp() {
   // The current folder first; a program started from the desktop menu finds
   // the copy installed beside it instead.
   std::error_code ec;
-  const std::filesystem::path installed = installedHelpLibrary(std::filesystem::read_symlink("/proc/self/exe", ec));
-  if (!std::filesystem::exists(kHelpLibrary, ec) && !installed.empty() && std::filesystem::exists(installed, ec))
+  std::filesystem::path installed = installedHelpLibrary(std::filesystem::read_symlink("/proc/self/exe", ec));
+  // The library in the language of the texts (DORERE.de.HLP) where there is
+  // one, here or installed; else the English one.
+  std::string library = kHelpLibrary;
+  if (const std::string& code = language::current(); !code.empty()) {
+    const std::string translated = "DORERE." + code + ".HLP";
+    const std::filesystem::path beside = installed.empty() ? installed : installed.parent_path() / translated;
+    if (std::filesystem::exists(translated, ec) || (!beside.empty() && std::filesystem::exists(beside, ec))) {
+      library = translated;
+      installed = beside;
+    }
+  }
+  if (!std::filesystem::exists(library, ec) && !installed.empty() && std::filesystem::exists(installed, ec))
     help->addLibrary(installed.string());
   else
-    help->addLibraries(kHelpLibrary);
+    help->addLibraries(library);
   help->setTitle(STR_HELPTITLE);
   setColumnHelp(help.get());
   helpHandler = std::make_unique<AHelpHandler>();
@@ -271,12 +281,7 @@ bool MyWindow::openNamed(const IString& name, bool import, datafile::Separator s
 }
 
 bool MyWindow::followFile(datafile::InputFile file, bool newSet) {
-  datafile::ReadOutcome outcome = datafile::ReadOutcome::poolFull;
-  try {
-    outcome = follower_->begin(std::move(file), filename, newSet);
-  } catch (const std::bad_alloc&) {
-    follower_->stop();
-  }
+  const datafile::ReadOutcome outcome = follower_->begin(std::move(file), filename, newSet);
   menuBar->checkItem(IDM_FOLLOW, follower_->isOn());
   if (follower_->isOn()) return true;
   const datafile::ReadMessage m = datafile::messageFor(outcome);
@@ -342,15 +347,7 @@ void MyWindow::read(datafile::InputFile file) {
   const bool large = ::fstat(file.fd(), &st) == 0 && st.st_size > kBackgroundReadBytes;
   if (!large || !pPlotWindow->newBuffer()) {
     // Too many data sets is said as any read says it.
-    bool read = false;
-    try {
-      read = Reader(std::move(file));
-    } catch (const std::bad_alloc&) {
-      // No memory for the reading itself: the rows stored so far stay, as for a full pool.
-      pPlotWindow->endSet();
-      read = report(datafile::ReadOutcome::poolFull);
-    }
-    if (read) remember();
+    if (Reader(std::move(file))) remember();
     redraw();
     return;
   }
@@ -362,7 +359,7 @@ void MyWindow::read(datafile::InputFile file) {
   const HWND frame = handle();
   read_ = std::make_unique<ABackgroundRead>(
       std::move(file), [frame] { WinPostMsg(frame, WM_COMMAND, MPFROMLONG(IDM_READSLICE), nullptr); },
-      datafile::withTimes(datafile::formatFor(filename.str(), fileSeparator), file.fd(), filename.str(), fileTimeFormat));
+      datafile::formatFor(filename.str(), fileSeparator));
   progress_ = std::make_unique<IProgressDialog>(
       this, datafile::kDataTitle, "Reading " + base, [this] { return readProgress(); }, [this] { cancelRead(); });
 }
@@ -532,17 +529,7 @@ void MyWindow::forgetRecent() {
 }
 
 bool MyWindow::command(ICommandEvent& cmdevt) {
-  // No command may end the program: one that finds no memory is said and changes no more.
-  try {
-    return runCommand(cmdevt.commandId());
-  } catch (const std::bad_alloc&) {
-    diagnostic(kProductTitle, kNoMemory);
-    redraw();
-    return true;
-  }
-}
-
-bool MyWindow::runCommand(unsigned long id) {
+  const unsigned long id = cmdevt.commandId();
   const bool recentFile = id >= IDM_RECENTFILE && id < IDM_RECENTFILE + IDM_RECENTFILES;
   switch (id) {
     case IDM_READ:

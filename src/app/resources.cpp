@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/language.h"
 #include "platform/resource.h"
 
 namespace {
@@ -188,6 +189,141 @@ IconRes mainIcon() {
   return icon;
 }
 
+// Every text the program shows that is not above, as it is written where it
+// is used (or, for a text composed there, with %1, %2 ... in place of its
+// parts), for the catalogue: the layer translates the texts it is given to
+// show, whole or by these patterns. A text changed where it is used must be
+// changed here too (the translation test finds one that was not).
+std::vector<const char*> texts() {
+  return {
+      // The menu, the column dialog and the strings above.
+      QT_TRANSLATE_NOOP("Corvala", "~Files"),
+      QT_TRANSLATE_NOOP("Corvala", "~New..."),
+      QT_TRANSLATE_NOOP("Corvala", "~Saveas..."),
+      QT_TRANSLATE_NOOP("Corvala", "~Open..."),
+      QT_TRANSLATE_NOOP("Corvala", "~Import data file..."),
+      QT_TRANSLATE_NOOP("Corvala", "Re~cent"),
+      QT_TRANSLATE_NOOP("Corvala", "~Clear list"),
+      QT_TRANSLATE_NOOP("Corvala", "~Quit"),
+      QT_TRANSLATE_NOOP("Corvala", "~Read"),
+      QT_TRANSLATE_NOOP("Corvala", "~Print"),
+      QT_TRANSLATE_NOOP("Corvala", "~Export picture..."),
+      QT_TRANSLATE_NOOP("Corvala", "Cop~y picture"),
+      QT_TRANSLATE_NOOP("Corvala", "~Set"),
+      QT_TRANSLATE_NOOP("Corvala", "~Headings"),
+      QT_TRANSLATE_NOOP("Corvala", "~Axis"),
+      QT_TRANSLATE_NOOP("Corvala", "~Columns"),
+      QT_TRANSLATE_NOOP("Corvala", "~Legend"),
+      QT_TRANSLATE_NOOP("Corvala", "~Follow"),
+      QT_TRANSLATE_NOOP("Corvala", "~Help"),
+      QT_TRANSLATE_NOOP("Corvala", "~Instructions"),
+      QT_TRANSLATE_NOOP("Corvala", "~Product Information"),
+      QT_TRANSLATE_NOOP("Corvala", "Corvala Column Selection"),
+      QT_TRANSLATE_NOOP("Corvala", "OK"),
+      QT_TRANSLATE_NOOP("Corvala", "Cancel"),
+      QT_TRANSLATE_NOOP("Corvala", "Help"),
+      QT_TRANSLATE_NOOP("Corvala", "Check Columns to be Plotted"),
+      QT_TRANSLATE_NOOP("Corvala", "Help Window"),
+      QT_TRANSLATE_NOOP("Corvala", "Corvala Open File"),
+      QT_TRANSLATE_NOOP("Corvala", "Corvala Save File"),
+      QT_TRANSLATE_NOOP("Corvala", "Corvala Import FIle"),
+      QT_TRANSLATE_NOOP("Corvala", "Corvala Export Picture"),
+      // Reading and saving files.
+      QT_TRANSLATE_NOOP("Corvala", "File Read"),
+      QT_TRANSLATE_NOOP("Corvala", "File cannot be open for reading"),
+      QT_TRANSLATE_NOOP("Corvala", "The file could not be read to the end"),
+      QT_TRANSLATE_NOOP("Corvala", "The file holds no rows of numbers"),
+      QT_TRANSLATE_NOOP("Corvala", "Reading Data"),
+      QT_TRANSLATE_NOOP("Corvala", "Out of Buffer Space"),
+      QT_TRANSLATE_NOOP("Corvala", "Too many data sets"),
+      QT_TRANSLATE_NOOP("Corvala", "File Save"),
+      QT_TRANSLATE_NOOP("Corvala", "New file open failed"),
+      QT_TRANSLATE_NOOP("Corvala", "The file could not be written in full"),
+      QT_TRANSLATE_NOOP("Corvala", "Side by side the data sets hold too many values to read back"),
+      // The window's messages and titles; a composed one with its parts as %1, %2.
+      QT_TRANSLATE_NOOP("Corvala", "A file is still being read. Wait until it is done, or cancel it."),
+      QT_TRANSLATE_NOOP("Corvala", "%1 (read cancelled)%2"),
+      QT_TRANSLATE_NOOP("Corvala", "Reading %1"),
+      QT_TRANSLATE_NOOP("Corvala", "Export Picture"),
+      QT_TRANSLATE_NOOP("Corvala", "Pictures are written as PNG, SVG or PDF: the name must end in .png, .svg or .pdf, or have no extension for PNG."),
+      QT_TRANSLATE_NOOP("Corvala", "Copy Picture"),
+      QT_TRANSLATE_NOOP("Corvala", "The picture could not be put on the clipboard."),
+      QT_TRANSLATE_NOOP("Corvala", "An OS/2 PM Corvala  program. For questions and bug reports, see \"Reporting problems\" in the README that comes with Corvala."),
+      QT_TRANSLATE_NOOP("Corvala", "Print"),
+      QT_TRANSLATE_NOOP("Corvala", "The plot could not be printed."),
+      QT_TRANSLATE_NOOP("Corvala", "The plot is still being printed. Try again when it is done."),
+      QT_TRANSLATE_NOOP("Corvala", "Follow"),
+      QT_TRANSLATE_NOOP("Corvala", "A compressed file cannot be followed"),
+      QT_TRANSLATE_NOOP("Corvala", "Following has stopped: an imported data set now comes after the followed one. Import first, then follow the file imported last"),
+      // The file dialogs.
+      QT_TRANSLATE_NOOP("Corvala", "Automatic (comma for .csv, else tab)"),
+      QT_TRANSLATE_NOOP("Corvala", "Tab"),
+      QT_TRANSLATE_NOOP("Corvala", "Comma"),
+      QT_TRANSLATE_NOOP("Corvala", "Semicolon (decimal comma)"),
+      QT_TRANSLATE_NOOP("Corvala", "Spaces and tabs"),
+      QT_TRANSLATE_NOOP("Corvala", "Separator:"),
+      QT_TRANSLATE_NOOP("Corvala", "PNG picture (*.png)"),
+      QT_TRANSLATE_NOOP("Corvala", "SVG picture (*.svg)"),
+      QT_TRANSLATE_NOOP("Corvala", "PDF document (*.pdf)"),
+      // The headings and axis dialogs.
+      QT_TRANSLATE_NOOP("Corvala", "Corvala Headings"),
+      QT_TRANSLATE_NOOP("Corvala", "~Title"),
+      QT_TRANSLATE_NOOP("Corvala", "~Horizontal axis label"),
+      QT_TRANSLATE_NOOP("Corvala", "~Vertical axis label"),
+      QT_TRANSLATE_NOOP("Corvala", "Corvala Axis"),
+      QT_TRANSLATE_NOOP("Corvala", "Horizontal axis"),
+      QT_TRANSLATE_NOOP("Corvala", "~Automatic, from the data"),
+      QT_TRANSLATE_NOOP("Corvala", "~Fixed range"),
+      QT_TRANSLATE_NOOP("Corvala", "Fro~m"),
+      QT_TRANSLATE_NOOP("Corvala", "~To"),
+      QT_TRANSLATE_NOOP("Corvala", "~Linear scale"),
+      QT_TRANSLATE_NOOP("Corvala", "Lo~garithmic scale"),
+      QT_TRANSLATE_NOOP("Corvala", "Vertical axis"),
+      QT_TRANSLATE_NOOP("Corvala", "A~utomatic, from the data"),
+      QT_TRANSLATE_NOOP("Corvala", "F~ixed range"),
+      QT_TRANSLATE_NOOP("Corvala", "F~rom"),
+      QT_TRANSLATE_NOOP("Corvala", "T~o"),
+      QT_TRANSLATE_NOOP("Corvala", "Lin~ear scale"),
+      QT_TRANSLATE_NOOP("Corvala", "Logarit~hmic scale"),
+      QT_TRANSLATE_NOOP("Corvala", "Tick marks with ~numbers"),
+      // Why a fixed range is refused.
+      QT_TRANSLATE_NOOP("Corvala", "Type a number for the lower end of the horizontal axis."),
+      QT_TRANSLATE_NOOP("Corvala", "The lower end of the horizontal axis is not a number (use a point, not a comma, before the decimals)."),
+      QT_TRANSLATE_NOOP("Corvala", "The lower end of the horizontal axis is not a number."),
+      QT_TRANSLATE_NOOP("Corvala", "The lower end of the horizontal axis is outside the numbers Corvala can use."),
+      QT_TRANSLATE_NOOP("Corvala", "The lower end of the horizontal axis must be a finite number."),
+      QT_TRANSLATE_NOOP("Corvala", "Type a number for the upper end of the horizontal axis."),
+      QT_TRANSLATE_NOOP("Corvala", "The upper end of the horizontal axis is not a number (use a point, not a comma, before the decimals)."),
+      QT_TRANSLATE_NOOP("Corvala", "The upper end of the horizontal axis is not a number."),
+      QT_TRANSLATE_NOOP("Corvala", "The upper end of the horizontal axis is outside the numbers Corvala can use."),
+      QT_TRANSLATE_NOOP("Corvala", "The upper end of the horizontal axis must be a finite number."),
+      QT_TRANSLATE_NOOP("Corvala", "The lower end of the horizontal axis must be below its upper end."),
+      QT_TRANSLATE_NOOP("Corvala", "The range of the horizontal axis is too wide."),
+      QT_TRANSLATE_NOOP("Corvala", "The lower end of the horizontal axis must be above 0 on a logarithmic scale."),
+      QT_TRANSLATE_NOOP("Corvala", "Type a number for the lower end of the vertical axis."),
+      QT_TRANSLATE_NOOP("Corvala", "The lower end of the vertical axis is not a number (use a point, not a comma, before the decimals)."),
+      QT_TRANSLATE_NOOP("Corvala", "The lower end of the vertical axis is not a number."),
+      QT_TRANSLATE_NOOP("Corvala", "The lower end of the vertical axis is outside the numbers Corvala can use."),
+      QT_TRANSLATE_NOOP("Corvala", "The lower end of the vertical axis must be a finite number."),
+      QT_TRANSLATE_NOOP("Corvala", "Type a number for the upper end of the vertical axis."),
+      QT_TRANSLATE_NOOP("Corvala", "The upper end of the vertical axis is not a number (use a point, not a comma, before the decimals)."),
+      QT_TRANSLATE_NOOP("Corvala", "The upper end of the vertical axis is not a number."),
+      QT_TRANSLATE_NOOP("Corvala", "The upper end of the vertical axis is outside the numbers Corvala can use."),
+      QT_TRANSLATE_NOOP("Corvala", "The upper end of the vertical axis must be a finite number."),
+      QT_TRANSLATE_NOOP("Corvala", "The lower end of the vertical axis must be below its upper end."),
+      QT_TRANSLATE_NOOP("Corvala", "The range of the vertical axis is too wide."),
+      QT_TRANSLATE_NOOP("Corvala", "The lower end of the vertical axis must be above 0 on a logarithmic scale."),
+      // The command line's complaints and the version.
+      QT_TRANSLATE_NOOP("Corvala", "unknown option '%1' (see --help)"),
+      QT_TRANSLATE_NOOP("Corvala", "option '%1' needs a value (see --help)"),
+      QT_TRANSLATE_NOOP("Corvala", "bad column list '%1' (columns are 1 to 12, e.g. 1,2 or 1-4)"),
+      QT_TRANSLATE_NOOP("Corvala", "pool size '%1' is more than this machine can hold (at most %2 values)"),
+      QT_TRANSLATE_NOOP("Corvala", "bad pool size '%1' (a number of values, 1 to %2)"),
+      QT_TRANSLATE_NOOP("Corvala", "bad separator '%1' (tab, comma, semicolon or space)"),
+      QT_TRANSLATE_NOOP("Corvala", "corvala %1 (pool of %2 values)"),
+  };
+}
+
 ResourceBundle build() {
   ResourceBundle b;
   b.menus = {mainMenu()};
@@ -201,6 +337,7 @@ ResourceBundle build() {
   b.stringCodePage = 437;
   b.helpTables = {helpTable()};
   b.icons = {mainIcon()};
+  b.texts = texts();
   return b;
 }
 

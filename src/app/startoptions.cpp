@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/language.h"
 #include "plot/cmdline.h"
 
 namespace {
@@ -20,7 +21,6 @@ constexpr cmdline::Option kOptions[] = {
     {"-h", "--help", false, true},       {"-V", "--version", false, true},
     {"-c", "--columns", true, false},    {nullptr, "--pool-size", true, false},
     {nullptr, "--no-settings", false, false}, {nullptr, "--separator", true, false},
-    {nullptr, "--time-format", true, false},
     {nullptr, "--follow", false, false},
 };
 
@@ -69,14 +69,14 @@ std::string parseStartOptions(const std::vector<std::string>& args, AStartOption
         if (name == "--columns") return cmdline::parseColumns(value, o.columns);
         if (name == "--pool-size") return cmdline::parsePoolSize(value, o.poolSize);
         if (name == "--separator") return cmdline::parseSeparator(value, o.separator);
-        if (name == "--time-format") return cmdline::parseTimeFormat(value, o.timeFormat);
         return "";
       },
       [&o](const std::string& file) { o.files.push_back(file); });
 }
 
 const char* startUsageText() {
-  return "Usage: corvala [OPTION]... [FILE]...\n"
+  // Translated where it is printed.
+  return QT_TRANSLATE_NOOP("Corvala", "Usage: corvala [OPTION]... [FILE]...\n"
          "Plots columns of tab-separated numbers in a window. The first FILE is\n"
          "opened as Files > Open opens it (it becomes the current file and is\n"
          "plotted at once); every further one is imported as a further data set.\n"
@@ -86,7 +86,7 @@ const char* startUsageText() {
          "  -c, --columns LIST  columns drawn at start, numbered as in the column\n"
          "                      dialog: 1 to 12, e.g. 1,2,3 or 1-3 (default 1)\n"
          "      --pool-size N   hold up to N values in all data sets together\n"
-         "                      (default: as many as half the machine's memory holds)\n"
+         "                      (default: the build's pool)\n"
          "      --no-settings   start without the remembered settings, and\n"
          "                      remember nothing of this run\n"
          "      --separator SEP read the files named here, dropped or chosen\n"
@@ -94,14 +94,6 @@ const char* startUsageText() {
          "                      comma read too) or space (runs of spaces and\n"
          "                      tabs); by default comma for .csv, else tab; the\n"
          "                      Open and Import dialogs offer it first\n"
-         "      --time-format F how dates and times are read: auto (the usual\n"
-         "                      forms found by themselves: 2024-01-05T13:00:00Z,\n"
-         "                      05.01.2024, Jan-1-1995, 13:45:02, 1974Q1 ...),\n"
-         "                      none (read as numbers), day-first or month-first\n"
-         "                      (dates such as 05/01/2024), unix, unix-ms,\n"
-         "                      unix-us, unix-ns (the first column counts\n"
-         "                      seconds ... since 1970) or a layout in strftime's\n"
-         "                      notation such as \"%d.%m.%Y %H:%M\"\n"
          "      --follow        follow the last FILE (with none, the current\n"
          "                      file) as Set > Follow does: lines appended to\n"
          "                      it are read and plotted as they come; a named\n"
@@ -112,5 +104,5 @@ const char* startUsageText() {
          "Qt's own options (-platform, -display, -style, ...) are taken as well;\n"
          "after -- every argument is a FILE.\n"
          "Exit status: 0 once the window has been closed, 1 when no display could be\n"
-         "opened, 2 for a wrong command line.\n";
+         "opened, 2 for a wrong command line.\n");
 }

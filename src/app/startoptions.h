@@ -12,7 +12,6 @@ struct AStartOptions {
   std::int64_t poolSize = 0;  // 0: the build's
   bool noSettings = false;
   datafile::Separator separator = datafile::Separator::automatic;  // of the files, drops and Open
-  timefield::Choice timeFormat;  // how times are read in them
   bool follow = false;  // the last file named (else the current one) is followed
   bool help = false;
   bool version = false;

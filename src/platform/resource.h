@@ -102,6 +102,11 @@ struct ResourceBundle {
   unsigned short stringCodePage = 437;
   std::vector<HelpTableRes> helpTables;
   std::vector<IconRes> icons;
+  // The texts the program shows besides those above (messages, dialog
+  // fields, titles), for the translation catalogue; those it composes have
+  // %1, %2, ... where names and numbers go, so that a text composed in
+  // English is shown translated whole.
+  std::vector<const char*> texts;
 
   // Installs the bundle the layer looks resources up in.
   static void install(const ResourceBundle* bundle);

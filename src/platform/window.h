@@ -3,7 +3,9 @@
 // thread except where a member says it may be called from any thread.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gpi.h"
@@ -269,6 +271,10 @@ class IApplication {
   // (-display, -style, ...); call before anything else of the layer. Both
   // must live as long as the program.
   static void setArguments(int& argc, char** argv);
+  // Shows the texts in the language the locale asks for (LANGUAGE, LC_ALL,
+  // LC_MESSAGES, LANG), when there is a catalogue for it; once, also done
+  // by the first window. Call before any thread is started.
+  static void useLocaleLanguage();
   // Runs the message loop of the first thread until the main frame is closed.
   void run();
 };

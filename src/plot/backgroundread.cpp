@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <exception>
-#include <new>
 #include <utility>
 
 using datafile::ReadOutcome;
@@ -59,29 +57,10 @@ void ABackgroundRead::flush(bool full) {
 }
 
 void ABackgroundRead::run() {
+  const int fd = file_.fd();
   lastPush_ = std::chrono::steady_clock::now();
-  ReadOutcome outcome = ReadOutcome::done;
-  try {
-    outcome = scan();
-  } catch (const std::bad_alloc&) {
-    outcome = ReadOutcome::poolFull;  // no memory for more rows: as a pool that is full
-  } catch (const std::exception&) {
-    outcome = ReadOutcome::readError;
-  }
-  // Rows of a cancelled read up to where it stopped are the file's rows.
-  if (outcome == ReadOutcome::poolFull && cancelled_) outcome = ReadOutcome::done;
-  if (!pending_.counts.empty()) push(pending_, true);
-  {
-    std::lock_guard<std::mutex> g(lock_);
-    scanned_ = outcome;
-  }
-  file_.close();
-  wake();
-}
-
-ReadOutcome ABackgroundRead::scan() {
   // A cancelled read sees the end of its file at the next chunk.
-  datafile::FileBytes file(file_.fd(), format_.compressed);
+  datafile::FileBytes file(fd, format_.compressed);
   // A large file is parsed on every core, a chunk at a time.
   const datafile::ReadTuning tuning = datafile::tuningFor(static_cast<std::int64_t>(size_), format_.compressed);
   datafile::LineReader lines(
@@ -97,7 +76,7 @@ ReadOutcome ABackgroundRead::scan() {
   pending_.values.reserve(kBatchValues);
   std::string heading;
   bool first = true;
-  return datafile::scanRows(
+  ReadOutcome outcome = datafile::scanRows(
       lines,
       [&](const double* values, std::size_t count) {
         if (first) {  // the heading line, if any, has been seen by now
@@ -110,7 +89,16 @@ ReadOutcome ABackgroundRead::scan() {
         if (pending_.values.size() >= kBatchValues) flush(true);
         return !cancelled_;
       },
-      &heading, datafile::FieldRules(format_), tuning.threads);
+      &heading, format_.separator, tuning.threads);
+  // Rows of a cancelled read up to where it stopped are the file's rows.
+  if (outcome == ReadOutcome::poolFull) outcome = ReadOutcome::done;
+  if (!pending_.counts.empty()) push(pending_, true);
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    scanned_ = outcome;
+  }
+  file_.close();
+  wake();
 }
 
 bool ABackgroundRead::rowsWaiting() {
@@ -150,7 +138,6 @@ void ABackgroundRead::endSet(APlotStore& store) {
     heading = heading_;
   }
   datafile::nameColumns(store, store.NumBuf - 1, heading, format_.separator);
-  datafile::markTimeColumns(store, store.NumBuf - 1, datafile::FieldRules(format_));
 }
 
 std::optional<ReadOutcome> ABackgroundRead::storeRows(APlotStore& store, std::chrono::nanoseconds budget) {
@@ -165,14 +152,11 @@ std::optional<ReadOutcome> ABackgroundRead::storeRows(APlotStore& store, std::ch
         return ended;
       }
     }
-    const std::int32_t width = store.Buf[store.NumBuf - 1].maxCol;
     if (!storeRow(store)) {
       cancel();
       endSet(store);
       return ReadOutcome::poolFull;
     }
-    // A row that widened the set may have moved it: the clock is looked at after each.
-    const bool widened = store.Buf[store.NumBuf - 1].maxCol != width;
-    if ((widened || (n & 255) == 0) && std::chrono::steady_clock::now() >= until) return std::nullopt;
+    if ((n & 255) == 0 && std::chrono::steady_clock::now() >= until) return std::nullopt;
   }
 }

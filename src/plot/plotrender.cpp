@@ -1,11 +1,9 @@
 // The drawing pass and its thread: requests, settings, the plot size, one
 // pass over the box and its parts (render/), and the drawing loop.
-#include "plot/axiskind.h"
 #include "plot/plotrender.h"
 
 #include <algorithm>
 #include <chrono>
-#include <new>
 
 #include "plot/render/view.h"
 #include "plot/plotview.h"
@@ -78,9 +76,8 @@ void APlotRenderer::copyFrom(const APlotRenderer& other) {
   MaxX = other.MaxX;
   for (int k = 0; k < kMaxSets; ++k) Buf[k] = other.Buf[k];
   for (int c = 0; c < kFlags; ++c) checked[c] = other.checked[c];
-  std::int64_t cells = std::min(other.usedCells(), poolSize());
-  while (cells > 0 && !buffer.reach(cells)) cells /= 2;  // as much as memory allows
-  for (std::int64_t i = 0; i < cells; ++i) buffer.cell(i) = other.buffer[i];
+  const std::int64_t cells = std::min(other.usedCells(), poolSize());
+  for (std::int64_t i = 0; i < cells; ++i) buffer[i] = other.buffer[i];
   touched(cells);
   copyNamesFrom(other);
   setPlotSize(other.plotSize());
@@ -90,13 +87,8 @@ void APlotRenderer::copyFrom(const APlotRenderer& other) {
 APlotRenderer::View APlotRenderer::view() const {
   const ISize size = plotSize();
   const AAxisRange shownY = shownRange(pass_.y, *this, false);
-  return View{size,
-              shownY,
-              axisOf(shownRange(pass_.x, *this, true), size.w),
-              axisOf(shownY, size.h),
-              pass_.x.fixed || pass_.y.fixed || pass_.x.logarithmic || pass_.y.logarithmic,
-              abscissaKind(*this),
-              ordinateKind(*this)};
+  return View{size, shownY, axisOf(shownRange(pass_.x, *this, true), size.w), axisOf(shownY, size.h),
+              pass_.x.fixed || pass_.y.fixed || pass_.x.logarithmic || pass_.y.logarithmic};
 }
 
 bool APlotRenderer::drawPass(IPresSpaceHandle hps) {
@@ -129,11 +121,7 @@ bool APlotRenderer::drawGraph(IPresSpaceHandle hps) {
 void APlotRenderer::drawingLoop(IPresSpaceHandle hps) {
   while (request_.take() != TM_STOP) {
     drawing_.store(true);
-    try {
-      if (drawPass(hps)) finished_.fetch_add(1);
-    } catch (const std::bad_alloc&) {
-      // A pass with no memory for its points draws what it had; the next request tries again.
-    }
+    if (drawPass(hps)) finished_.fetch_add(1);
     drawing_.store(false);
     passes_.fetch_add(1);
     passes_.notify_all();

@@ -20,93 +20,19 @@ std::size_t pageSize() {
   return p > 0 ? static_cast<std::size_t>(p) : 4096;
 }
 
-constexpr std::size_t kHuge = std::size_t{2} << 20;
-
 // Anonymous pages read as zero bytes, a zero double, and are given memory
-// only when first written. A whole step is aligned to a huge page: far fewer
-// faults while storing, and far fewer pages to hand back.
-Relaxed<double>* mapCells(std::size_t bytes) {
+// only when first written: the pool is never cleared as a whole.
+Relaxed<double>* mapPool(std::size_t bytes) {
   static_assert(sizeof(Relaxed<double>) == sizeof(double), "a cell is a plain double");
-  const bool huge = bytes >= 4 * kHuge;
-  const std::size_t asked = huge ? bytes + kHuge : bytes;
-  void* p = ::mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-  if (huge) {
-    const auto base = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t at = (base + kHuge - 1) & ~(std::uintptr_t{kHuge} - 1);
-    if (at > base) ::munmap(p, at - base);
-    if (const std::uintptr_t tail = base + kHuge - at; tail > 0) ::munmap(reinterpret_cast<void*>(at + bytes), tail);
-    p = reinterpret_cast<void*>(at);
-    ::madvise(p, bytes, MADV_HUGEPAGE);  // only a hint: small pages do as well
-  }
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  // A large pool fills in huge pages: far fewer faults while storing, and
+  // far fewer pages to hand back.
+  if (bytes >= (std::size_t{8} << 20)) ::madvise(p, bytes, MADV_HUGEPAGE);
   return std::launder(static_cast<Relaxed<double>*>(p));
 }
 
 }  // namespace
-
-APool::APool(std::int64_t cells)
-    : size_(std::clamp<std::int64_t>(cells, 1, INT32_MAX)),
-      count_(static_cast<std::size_t>((size_ + kStep - 1) >> kStepBits)),
-      steps_(new std::atomic<Relaxed<double>*>[count_]) {
-  for (std::size_t k = 0; k < count_; ++k) steps_[k].store(nullptr, std::memory_order_relaxed);
-}
-
-namespace {
-std::size_t stepBytes(std::int64_t size, std::size_t k) {
-  const std::int64_t first = static_cast<std::int64_t>(k) << APool::kStepBits;
-  return static_cast<std::size_t>(std::min(APool::kStep, size - first)) * sizeof(double);
-}
-}  // namespace
-
-APool::~APool() {
-  for (std::size_t k = 0; k < mapped_; ++k) ::munmap(steps_[k].load(std::memory_order_relaxed), stepBytes(size_, k));
-}
-
-bool APool::reach(std::int64_t end) {
-  if (end > size_) return false;
-  const auto need = static_cast<std::size_t>((std::max<std::int64_t>(end, 0) + kStep - 1) >> kStepBits);
-  while (mapped_ < need) {
-    Relaxed<double>* step = mapCells(stepBytes(size_, mapped_));
-    if (!step) {
-      short_ = true;
-      return false;
-    }
-    steps_[mapped_].store(step, std::memory_order_release);
-    ++mapped_;
-  }
-  return true;
-}
-
-void APool::put(std::int64_t at, const double* vals, std::size_t count) {
-  while (count > 0) {
-    const std::int64_t inStep = at & (kStep - 1);
-    const std::size_t n = std::min<std::size_t>(count, static_cast<std::size_t>(kStep - inStep));
-    Relaxed<double>* cells = &cell(at);
-    for (std::size_t i = 0; i < n; ++i) cells[i] = vals[i];
-    at += static_cast<std::int64_t>(n);
-    vals += n;
-    count -= n;
-  }
-}
-
-void APool::fill(std::int64_t from, std::int64_t to, double v) {
-  for (std::int64_t i = from; i < to; ++i) cell(i) = v;
-}
-
-void APool::release(std::int64_t end) {
-  const std::size_t page = pageSize();
-  end = std::min(end, size_);
-  for (std::size_t k = 0; k < mapped_; ++k) {
-    const std::int64_t first = static_cast<std::int64_t>(k) << kStepBits;
-    if (first >= end) break;
-    const auto bytes = static_cast<std::size_t>(std::min(end - first, kStep)) * sizeof(double);
-    const std::size_t whole = bytes / page * page;
-    auto* base = reinterpret_cast<char*>(steps_[k].load(std::memory_order_relaxed));
-    if (whole > 0 && ::madvise(base, whole, MADV_DONTNEED) != 0) std::memset(base, 0, whole);
-    fill(first + static_cast<std::int64_t>(whole / sizeof(double)), first + static_cast<std::int64_t>(bytes / sizeof(double)),
-         0.0);
-  }
-}
 
 std::int64_t APlotStore::defaultPoolSize() { return defaultPool.load(); }
 
@@ -121,13 +47,28 @@ std::int64_t APlotStore::maxPoolSize() {
   return std::max<std::int64_t>(1, std::min<std::int64_t>(INT32_MAX, memory / static_cast<std::int64_t>(sizeof(double))));
 }
 
-std::int64_t APlotStore::machinePoolSize() { return std::max<std::int64_t>(1, maxPoolSize() / 2); }
+void APlotStore::PoolRelease::operator()(Relaxed<double>* cells) const {
+  if (cells) ::munmap(cells, bytes);
+}
 
-APlotStore::APlotStore(std::int64_t poolValues) : buffer(poolValues), pool_(buffer.size()) { initialize(); }
+namespace {
+std::size_t poolBytes(std::int64_t values) {
+  return static_cast<std::size_t>(std::clamp<std::int64_t>(values, 1, INT32_MAX)) * sizeof(double);
+}
+}  // namespace
+
+APlotStore::APlotStore(std::int64_t poolValues)
+    : buffer(mapPool(poolBytes(poolValues)), PoolRelease{poolBytes(poolValues)}),
+      pool_(static_cast<std::int64_t>(poolBytes(poolValues) / sizeof(double))) {}
 
 bool APlotStore::initialize() {
   // What was written goes back to the system; it reads as zeros again.
-  buffer.release(used_);
+  const std::size_t usedBytes = static_cast<std::size_t>(used_.load()) * sizeof(double);
+  const std::size_t page = pageSize();
+  const std::size_t whole = usedBytes / page * page;
+  auto* base = reinterpret_cast<char*>(buffer.get());
+  if (whole > 0 && ::madvise(base, whole, MADV_DONTNEED) != 0) std::memset(base, 0, whole);
+  for (std::size_t i = whole / sizeof(double); i < static_cast<std::size_t>(used_.load()); ++i) buffer[i] = 0.0;
   used_ = 0;
   MaxY = 0.0;
   MinY = 0.0;
@@ -135,14 +76,11 @@ bool APlotStore::initialize() {
   MaxX = 0.0;
   haveX_ = false;
   haveY_ = false;
-  posLoX_ = posLoY_ = Span::kNoPositive;
-  posHiX_ = posHiY_ = 0.0;
   NumBuf = 0;
   for (BufInfo& b : Buf) {
     b.StartBuf = 0;
     b.maxCol = 0;
     b.maxRow = 0;
-    b.stride = 0;
   }
   for (LastRow& r : lastRow_) r = {};
   std::lock_guard<std::mutex> g(namesLock_);
@@ -161,12 +99,11 @@ bool APlotStore::newBuffer() {
     const BufInfo& prev = Buf[n - 1];
     Buf[n].StartCol = prev.maxCol + prev.StartCol;
     // The next set begins after the whole table of the previous one.
-    const std::int64_t end = std::int64_t{prev.StartBuf} + std::int64_t{prev.maxRow} * prev.stride;
+    const std::int64_t end = std::int64_t{prev.StartBuf} + std::int64_t{prev.maxRow} * prev.maxCol;
     Buf[n].StartBuf = static_cast<std::int32_t>(std::min(end, pool_));
   }
   Buf[n].maxRow = 0;
   Buf[n].maxCol = 0;
-  Buf[n].stride = 0;
   lastRow_[n] = {};
   {
     std::lock_guard<std::mutex> g(namesLock_);
@@ -176,77 +113,28 @@ bool APlotStore::newBuffer() {
   return true;
 }
 
-// Cells from..to, written already or made writable by holds.
 void APlotStore::clearCells(std::int64_t from, std::int64_t to) {
   to = std::min(to, pool_);
-  from = std::max<std::int64_t>(from, 0);
-  if (from < to) buffer.fill(from, to, 0.0);
+  for (std::int64_t i = std::max<std::int64_t>(from, 0); i < to; ++i) buffer[i] = 0.0;
   touched(to);
 }
 
-// The next set, if any, begins where set b's table ends.
-void APlotStore::setEnds(int b) {
-  if (b + 1 >= kMaxSets) return;
-  const BufInfo& set = Buf[b];
-  const std::int64_t end = std::int64_t{set.StartBuf} + std::int64_t{set.maxRow} * set.stride;
-  Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(end, pool_));
-}
-
-// Makes set b's rows newCols wide. Within its stride that costs nothing (the
-// cells past a row's width read 0.0 already); beyond it the rows move to a
-// stride twice as wide, last cell first so nothing is overwritten before it
-// has moved, so that rows that keep widening move the table a few times in
-// all, not once a row. Where the pool has no room for that, to a stride of
-// exactly newCols.
-bool APlotStore::widen(int b, std::int32_t newCols) {
-  BufInfo& set = Buf[b];
+// Moves the set's rows to a wider stride, last cell first so nothing is overwritten
+// before it has moved; the new cells read as 0.0.
+bool APlotStore::widen(BufInfo& set, std::int32_t newCols) {
   const std::int64_t start = set.StartBuf;
   const std::int64_t rows = set.maxRow;
   const std::int64_t oldCols = set.maxCol;
-  const std::int64_t oldStride = set.stride;
-  if (newCols <= oldStride) {
-    set.maxCol = newCols;
-    return true;
-  }
-  if (rows == 0) {
-    set.stride = newCols;
-    set.maxCol = newCols;
-    return true;
-  }
-  // The first row widens as it is read: moving it costs nothing.
-  std::int64_t stride = rows == 1 ? newCols : std::min<std::int64_t>(std::max<std::int64_t>(newCols, 2 * oldStride), INT32_MAX);
-  if (!holds(start + rows * stride)) {
-    // Exactly as wide; the last row only as far as the pool reaches.
-    stride = newCols;
-    if (start + (rows - 1) * stride + oldCols > pool_ || !holds(std::min(pool_, start + rows * stride))) return false;
-  }
-  const std::int64_t end = std::min(pool_, start + rows * stride);
-  touched(end);
+  if (rows > 0 && start + (rows - 1) * newCols + oldCols > pool_) return false;
+  if (rows > 0) touched(std::min(pool_, start + rows * newCols));
   for (std::int64_t r = rows - 1; r >= 0; --r) {
-    const std::int64_t to = start + r * stride, from = start + r * oldStride;
-    buffer.fill(std::min(end, to + oldCols), std::min(end, to + stride), 0.0);
-    for (std::int64_t c = std::min(oldCols, end - to) - 1; c >= 0; --c) buffer.cell(to + c) = buffer[from + c];
+    for (std::int64_t c = newCols - 1; c >= 0; --c) {
+      const std::int64_t dst = start + r * newCols + c;
+      if (dst >= pool_) continue;
+      buffer[dst] = c < oldCols ? buffer[start + r * oldCols + c].load() : 0.0;
+    }
   }
-  set.stride = static_cast<std::int32_t>(stride);
   set.maxCol = newCols;
-  return true;
-}
-
-// Moves set b's rows together to a stride of their width, first cell first;
-// the cells that frees read 0.0. False when there was nothing to gain.
-bool APlotStore::compact(int b) {
-  BufInfo& set = Buf[b];
-  const std::int64_t start = set.StartBuf;
-  const std::int64_t rows = set.maxRow;
-  const std::int64_t cols = set.maxCol;
-  const std::int64_t oldStride = set.stride;
-  if (oldStride <= cols) return false;
-  for (std::int64_t r = 1; r < rows; ++r) {
-    for (std::int64_t c = 0; c < cols; ++c) buffer.cell(start + r * cols + c) = buffer[start + r * oldStride + c];
-  }
-  set.stride = static_cast<std::int32_t>(cols);
-  clearCells(start + rows * cols, start + rows * oldStride);
-  setEnds(b);
   return true;
 }
 
@@ -254,39 +142,25 @@ bool APlotStore::appendPoint(int nRow, int nCol, double val) {
   const int b = NumBuf - 1;
   if (b < 0 || nRow < 0 || nCol < 0) return false;
   BufInfo& set = Buf[b];
+  const std::int64_t cols = std::max<std::int64_t>(set.maxCol, std::int64_t{nCol} + 1);
+  const std::int64_t pos = std::int64_t{set.StartBuf} + std::int64_t{nRow} * cols + nCol;
+  if (pos >= pool_) return false;
   const std::int32_t rowsBefore = set.maxRow;
-  // Where the value goes once the rows are no wider than they must be: past the pool, nothing changes.
-  const std::int64_t exact = std::max<std::int64_t>(set.maxCol, std::int64_t{nCol} + 1);
-  if (std::int64_t{set.StartBuf} + std::int64_t{nRow} * exact + nCol >= pool_) return false;
-  const bool wider = nCol >= set.maxCol;
-  if (wider && !widen(b, nCol + 1)) {
-    if (!compact(b) || !widen(b, nCol + 1)) return false;
-  }
-  // The cells this value needs: its own, and a whole new row's (up to the pool's end).
-  const auto need = [&] {
-    const std::int64_t row = std::int64_t{set.StartBuf} + std::int64_t{nRow} * set.stride;
-    return std::pair{row + nCol, nRow >= rowsBefore ? std::min(row + set.stride, pool_) : row + nCol + 1};
-  };
-  auto [pos, end] = need();
-  if (pos >= pool_ || !holds(end)) {
-    if (!compact(b)) return false;
-    std::tie(pos, end) = need();
-    if (pos >= pool_ || !holds(end)) return false;
-  }
-  const std::int64_t stride = set.stride;
+  const bool wider = cols > set.maxCol;
+  if (wider && !widen(set, static_cast<std::int32_t>(cols))) return false;
   // Cells that read as 0.0 without ever being stored are drawn like any other,
   // so they count in the extents too: those of a row once it is complete, and
   // rows before the last that widening gave empty cells. Every such cell lies
   // before pos, inside the pool.
   if (wider && rowsBefore > 1) extend(1, 0.0);
   if (nRow >= rowsBefore) {
-    if (rowsBefore > 0) endRow(b, set.maxCol);
+    if (rowsBefore > 0) endRow(b, cols);
     if (nRow > rowsBefore) {  // whole rows skipped
       extend(0, 0.0);
-      if (set.maxCol > 1) extend(1, 0.0);
+      if (cols > 1) extend(1, 0.0);
     }
     // Rows not stored before start out as zeros.
-    clearCells(set.StartBuf + std::int64_t{rowsBefore} * stride, set.StartBuf + (std::int64_t{nRow} + 1) * stride);
+    clearCells(set.StartBuf + std::int64_t{rowsBefore} * cols, set.StartBuf + (std::int64_t{nRow} + 1) * cols);
     set.maxRow = nRow + 1;
     lastRow_[b] = {};
   }
@@ -294,9 +168,13 @@ bool APlotStore::appendPoint(int nRow, int nCol, double val) {
     lastRow_[b].stored += 1;
     lastRow_[b].lowest = std::min(lastRow_[b].lowest, nCol);
   }
-  buffer.cell(pos) = val;
+  buffer[pos] = val;
   touched(pos + 1);
-  setEnds(b);
+
+  if (b + 1 < kMaxSets) {
+    const std::int64_t end = std::int64_t{set.StartBuf} + std::int64_t{set.maxRow} * set.maxCol;
+    Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(end, pool_));
+  }
   extend(nCol, val);
   return true;
 }
@@ -306,25 +184,26 @@ bool APlotStore::appendRow(int nRow, const double* vals, std::size_t count) {
   if (b < 0 || nRow < 0) return false;
   BufInfo& set = Buf[b];
   const std::int64_t cols = set.maxCol;
-  const std::int64_t stride = set.stride;
-  const std::int64_t start = std::int64_t{set.StartBuf} + std::int64_t{nRow} * stride;
+  const std::int64_t start = std::int64_t{set.StartBuf} + std::int64_t{nRow} * cols;
   // The usual row: the next one, no wider than the set, inside the pool.
   // Anything else goes value by value.
   if (nRow != set.maxRow || nRow == 0 || count == 0 || static_cast<std::int64_t>(count) > cols ||
-      !holds(start + stride)) {
+      start + cols > pool_) {
     for (std::size_t c = 0; c < count; ++c) {
       if (!appendPoint(nRow, static_cast<int>(c), vals[c])) return false;
     }
     return true;
   }
   endRow(b, cols);
-  buffer.fill(start + static_cast<std::int64_t>(count), start + stride, 0.0);
+  for (std::int64_t i = static_cast<std::int64_t>(count); i < cols; ++i) buffer[start + i] = 0.0;
   set.maxRow = nRow + 1;
   lastRow_[b] = {static_cast<std::int64_t>(count), 0};
-  buffer.put(start, vals, count);
-  for (std::size_t c = 0; c < count; ++c) extend(c == 0 ? 0 : 1, vals[c]);
-  touched(start + stride);
-  setEnds(b);
+  for (std::size_t c = 0; c < count; ++c) {
+    buffer[start + static_cast<std::int64_t>(c)] = vals[c];
+    extend(c == 0 ? 0 : 1, vals[c]);
+  }
+  touched(start + cols);
+  if (b + 1 < kMaxSets) Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(start + cols, pool_));
   return true;
 }
 
@@ -337,71 +216,49 @@ bool APlotStore::appendRows(int nRow, const double* vals, std::size_t rows, std:
   return true;
 }
 
-std::int64_t APlotStore::placeRows(int nRow, std::size_t rows, std::size_t width) {
+std::int64_t APlotStore::placeRows(int nRow, std::size_t rows, std::size_t width) const {
   const int b = NumBuf - 1;
   if (b < 0 || b >= kMaxSets || nRow <= 0 || rows == 0) return -1;
   const BufInfo& set = Buf[b];
   const std::int64_t cols = set.maxCol;
+  const std::int64_t start = std::int64_t{set.StartBuf} + std::int64_t{nRow} * cols;
   if (nRow != set.maxRow || static_cast<std::int64_t>(width) != cols || lastRow_[b].stored < cols ||
-      rows > static_cast<std::size_t>(INT32_MAX) || std::int64_t{nRow} + static_cast<std::int64_t>(rows) > INT32_MAX)
+      rows > static_cast<std::size_t>(INT32_MAX) || start + static_cast<std::int64_t>(rows) * cols > pool_ ||
+      std::int64_t{nRow} + static_cast<std::int64_t>(rows) > INT32_MAX)
     return -1;
-  const auto end = [&] {
-    return std::int64_t{set.StartBuf} + (std::int64_t{nRow} + static_cast<std::int64_t>(rows)) * set.stride;
-  };
-  if (!holds(end()) && (!compact(b) || !holds(end()))) return -1;
-  return std::int64_t{nRow} * cols;
+  return start;
 }
 
 void APlotStore::putCells(std::int64_t at, const double* vals, std::size_t count) {
-  const BufInfo& set = Buf[NumBuf - 1];
-  const std::int64_t cols = set.maxCol;
-  const std::int64_t stride = set.stride;
-  const std::int64_t start = set.StartBuf;
-  if (stride == cols) {
-    buffer.put(start + at, vals, count);
-    return;
-  }
-  // Row by row, each with the cells past its width cleared.
-  std::int64_t r = at / cols, c = at % cols;
-  while (count > 0) {
-    const auto n = std::min<std::size_t>(count, static_cast<std::size_t>(cols - c));
-    const std::int64_t row = start + r * stride;
-    buffer.put(row + c, vals, n);
-    if (c + static_cast<std::int64_t>(n) == cols) buffer.fill(row + cols, row + stride, 0.0);
-    vals += n;
-    count -= n;
-    c = 0;
-    ++r;
-  }
+  Relaxed<double>* const cells = buffer.get() + at;
+  for (std::size_t i = 0; i < count; ++i) cells[i] = vals[i];
 }
 
 void APlotStore::rowsPlaced(int nRow, std::size_t rows, const Span& x, const Span& y) {
   const int b = NumBuf - 1;
   BufInfo& set = Buf[b];
   const std::int64_t cols = set.maxCol;
-  const std::int64_t end = std::int64_t{set.StartBuf} + (std::int64_t{nRow} + static_cast<std::int64_t>(rows)) * set.stride;
+  const std::int64_t end = std::int64_t{set.StartBuf} + (std::int64_t{nRow} + static_cast<std::int64_t>(rows)) * cols;
   touched(end);
   set.maxRow = static_cast<std::int32_t>(nRow + static_cast<std::int64_t>(rows));
   lastRow_[b] = {cols, 0};
   extend(0, x);
   extend(1, y);
-  setEnds(b);
+  if (b + 1 < kMaxSets) Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(end, pool_));
 }
 
 void APlotStore::prepare(std::int64_t cells, unsigned threads) {
   const int b = NumBuf - 1;
   if (b < 0 || cells <= 0) return;
   const BufInfo& set = Buf[b];
-  // Cells past the set's end belong to no set yet.
-  const std::int64_t end = std::int64_t{set.StartBuf} + std::int64_t{set.maxRow} * set.stride;
+  // Cells past the set's end belong to no set yet and read as 0.0 already.
+  const std::int64_t end = std::int64_t{set.StartBuf} + std::int64_t{set.maxRow} * set.maxCol;
   const std::int64_t from = std::max<std::int64_t>(end, used_);
-  std::int64_t to = std::min(end + cells, pool_);
-  // As much as the system gives: storing finds where it ends.
-  while (to > from && !buffer.reach(to)) to = from + (to - from) / 2;
+  const std::int64_t to = std::min(end + cells, pool_);
   if (to <= from) return;
   constexpr std::int64_t kPage = 4096 / sizeof(double);
   const auto touch = [this](std::int64_t lo, std::int64_t hi) {
-    for (std::int64_t i = lo; i < hi; i += kPage) buffer.cell(i) = 0.0;
+    for (std::int64_t i = lo; i < hi; i += kPage) buffer[i] = 0.0;
   };
   const std::int64_t n = std::max<std::int64_t>(1, std::min<std::int64_t>(threads, (to - from) / (kPage * 64)));
   std::vector<std::thread> helpers;
@@ -423,7 +280,6 @@ void APlotStore::endSet() {
   if (b < 0 || b >= kMaxSets) return;
   const BufInfo& set = Buf[b];
   if (set.maxRow <= 0) return;
-  compact(b);  // a complete set takes no more of the pool than its rows
   // The last row's cells as far as the pool reaches.
   const std::int64_t row = std::int64_t{set.StartBuf} + std::int64_t{set.maxRow - 1} * set.maxCol;
   endRow(b, std::min<std::int64_t>(set.maxCol, pool_ - row));
@@ -435,23 +291,18 @@ void APlotStore::emptyLastSet() {
   haveX_ = false;
   haveY_ = false;
   MinX = MaxX = MinY = MaxY = 0.0;
-  posLoX_ = posLoY_ = Span::kNoPositive;
-  posHiX_ = posHiY_ = 0.0;
   for (int k = 0; k + 1 < n; ++k) {
     const BufInfo& s = Buf[k];
     const std::int64_t cols = s.maxCol;
-    for (std::int64_t r = 0; r < s.maxRow; ++r) {
-      for (std::int64_t c = 0; c < cols; ++c) {
-        const std::int64_t idx = s.StartBuf + r * s.stride + c;
-        if (idx >= pool_) break;
-        extend(c == 0 ? 0 : 1, buffer[idx]);
-      }
+    for (std::int64_t i = 0; i < std::int64_t{s.maxRow} * cols; ++i) {
+      const std::int64_t idx = s.StartBuf + i;
+      if (idx >= pool_) break;
+      extend(i % cols == 0 ? 0 : 1, buffer[idx]);
     }
   }
   BufInfo& last = Buf[n - 1];
   last.maxRow = 0;
   last.maxCol = 0;
-  last.stride = 0;
   lastRow_[n - 1] = {};
   setColumnNames(n - 1, {});  // the file read again names them anew
   if (n < kMaxSets) Buf[n].StartBuf = last.StartBuf;
@@ -471,16 +322,11 @@ void APlotStore::extend(int nCol, const Span& span) {
   if (!span.any) return;
   extend(nCol, span.lo);
   extend(nCol, span.hi);
-  Relaxed<double>& lo = nCol == 0 ? posLoX_ : posLoY_;
-  Relaxed<double>& hi = nCol == 0 ? posHiX_ : posHiY_;
-  if (span.posLo < lo) lo = span.posLo;
-  if (span.posHi > hi) hi = span.posHi;
 }
 
 // Column 0 widens the abscissa extents, every other column the ordinate ones;
-// the first value of each kind sets both ends. What is not a number widens none.
+// the first value of each kind sets both ends.
 void APlotStore::extend(int nCol, double val) {
-  if (val != val) return;
   Relaxed<double>& lo = nCol == 0 ? MinX : MinY;
   Relaxed<double>& hi = nCol == 0 ? MaxX : MaxY;
   Relaxed<bool>& have = nCol == 0 ? haveX_ : haveY_;
@@ -492,21 +338,6 @@ void APlotStore::extend(int nCol, double val) {
     if (val > hi) hi = val;
     if (val < lo) lo = val;
   }
-  if (val > 0.0 && val < Span::kNoPositive) {
-    Relaxed<double>& plo = nCol == 0 ? posLoX_ : posLoY_;
-    Relaxed<double>& phi = nCol == 0 ? posHiX_ : posHiY_;
-    if (val < plo) plo = val;
-    if (val > phi) phi = val;
-  }
-}
-
-bool APlotStore::positiveExtent(bool abscissa, double& lo, double& hi) const {
-  const double l = abscissa ? posLoX_ : posLoY_;
-  const double h = abscissa ? posHiX_ : posHiY_;
-  if (!(l <= h)) return false;
-  lo = l;
-  hi = h;
-  return true;
 }
 
 int APlotStore::longestSet() const {
@@ -526,9 +357,9 @@ int APlotStore::globalColumns() const {
 double APlotStore::valueAt(int k, int r, int c) const {
   if (k < 0 || k >= NumBuf || k >= kMaxSets) return 0.0;
   const BufInfo& s = Buf[k];
-  const std::int64_t cols = std::min<std::int32_t>(s.maxCol, s.stride);
+  const std::int64_t cols = s.maxCol;
   if (r < 0 || r >= s.maxRow || c < 0 || c >= cols) return 0.0;
-  const std::int64_t idx = std::int64_t{s.StartBuf} + std::int64_t{r} * s.stride + c;
+  const std::int64_t idx = std::int64_t{s.StartBuf} + std::int64_t{r} * cols + c;
   if (idx < 0 || idx >= pool_) return 0.0;
   return buffer[idx];
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <system_error>
-#include <utility>
 
 unsigned AWorkTeam::cores() {
   cpu_set_t set;
@@ -33,16 +32,10 @@ AWorkTeam::~AWorkTeam() {
 }
 
 void AWorkTeam::takeTasks() {
-  while (!failed_.load(std::memory_order_relaxed)) {
+  for (;;) {
     const std::size_t k = next_.fetch_add(1);
     if (k >= tasks_) return;
-    try {
-      (*task_)(k);
-    } catch (...) {
-      std::lock_guard<std::mutex> g(lock_);
-      if (!failure_) failure_ = std::current_exception();
-      failed_ = true;
-    }
+    (*task_)(k);
   }
 }
 
@@ -57,8 +50,6 @@ void AWorkTeam::run(std::size_t tasks, const std::function<void(std::size_t)>& t
     task_ = &task;
     tasks_ = tasks;
     next_ = 0;
-    failed_ = false;
-    failure_ = nullptr;
     busy_ = static_cast<unsigned>(helpers_.size());
     ++step_;
   }
@@ -67,11 +58,6 @@ void AWorkTeam::run(std::size_t tasks, const std::function<void(std::size_t)>& t
   std::unique_lock<std::mutex> g(lock_);
   done_.wait(g, [this] { return busy_ == 0; });
   task_ = nullptr;
-  // Every helper is done with the caller's task: it may go now.
-  if (std::exception_ptr e = std::exchange(failure_, nullptr)) {
-    g.unlock();
-    std::rethrow_exception(e);
-  }
 }
 
 void AWorkTeam::serve() {

@@ -31,7 +31,7 @@ for f in bin/corvala bin/corvala-plot share/man/man1/corvala.1.gz share/man/man1
          share/applications/org.corvala.Corvala.desktop share/metainfo/org.corvala.Corvala.metainfo.xml \
          share/icons/hicolor/scalable/apps/corvala.svg \
          share/icons/hicolor/48x48/apps/corvala.png share/corvala/examples/DORERE.HLP \
-         share/corvala/examples/DORERE.DAT share/doc/corvala/copyright; do
+         share/corvala/examples/DORERE.de.HLP share/corvala/examples/DORERE.DAT share/doc/corvala/copyright; do
   grep -qx "./$f" "$tmp/deb.list" || fail "the package lacks /usr/$f"
 done
 # The packaged program is the built one, stripped.

@@ -1,6 +1,10 @@
 #include "platform/resource.h"
 
 #include <atomic>
+#include <string>
+#include <vector>
+
+#include "platform/language.h"
 
 namespace {
 
@@ -15,7 +19,10 @@ const T* byId(const std::vector<T>& items, unsigned long id) {
 
 }  // namespace
 
-void ResourceBundle::install(const ResourceBundle* bundle) { installed.store(bundle); }
+void ResourceBundle::install(const ResourceBundle* bundle) {
+  if (bundle) language::setPatterns(std::vector<std::string>(bundle->texts.begin(), bundle->texts.end()));
+  installed.store(bundle);
+}
 
 const ResourceBundle* ResourceBundle::current() { return installed.load(); }
 

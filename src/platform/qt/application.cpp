@@ -2,8 +2,10 @@
 // posted messages (and the drawing thread's "picture changed") to the first
 // thread.
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/language.h"
 #include "platform/msgbox.h"
 #include "platform/qt/layer.h"
 #include "platform/seam.h"
@@ -99,15 +102,22 @@ Mailbox& mailbox() {
 
 IMessageBox::Response showMessageBox(IWindow* owner, const std::string& title,
                                      const std::string& text, IMessageBox::Severity severity) {
+  const QString shownTitle = layer::shown(title), shownText = layer::shown(text);
   if (seam::Responder* r = seam::responder()) {
-    r->messageBox(title, text);
+    r->messageBox(layer::utf8(shownTitle), layer::utf8(shownText));
     return IMessageBox::enter;
   }
   QMessageBox::Icon icon = QMessageBox::Information;
   if (severity == IMessageBox::warning) icon = QMessageBox::Warning;
   if (severity == IMessageBox::error) icon = QMessageBox::Critical;
   QWidget* parent = owner && owner->impl() ? owner->impl()->widget.data() : nullptr;
-  QMessageBox box(icon, layer::qs(title), layer::qs(text), QMessageBox::Ok, parent);
+  QMessageBox box(icon, shownTitle, shownText, QMessageBox::Ok, parent);
+  // Ctrl+C copies the message, to quote it in a report (Qt does so only on
+  // Windows).
+  auto* copy = new QShortcut(QKeySequence::Copy, &box);
+  QObject::connect(copy, &QShortcut::activated, &box, [&box] {
+    QGuiApplication::clipboard()->setText(box.windowTitle() + QStringLiteral("\n\n") + box.text());
+  });
   QTimer::singleShot(0, &box, [&box] { box.activateWindow(); });
   box.exec();
   return IMessageBox::enter;
@@ -148,9 +158,11 @@ void startHandler(QtMsgType type, const QMessageLogContext& context, const QStri
   (void)context;
   const std::string& display = *startDisplay;
   if (!display.empty()) {
-    std::fprintf(stderr, "corvala: cannot open the display %s\n", display.c_str());
+    std::fprintf(stderr, "%s\n",
+                 language::shown(QT_TRANSLATE_NOOP("Corvala", "corvala: cannot open the display %1"), {display}).c_str());
   } else {
-    std::fputs("corvala: no display to open (DISPLAY is not set)\n", stderr);
+    std::fprintf(stderr, "%s\n",
+                 language::shown(QT_TRANSLATE_NOOP("Corvala", "corvala: no display to open (DISPLAY is not set)")).c_str());
   }
   std::fflush(stderr);
   std::_Exit(1);
@@ -196,10 +208,12 @@ void ensureApplication() {
   static bool done = false;
   if (done) return;
   done = true;
+  loadCatalogue();
   if (!QCoreApplication::instance()) makeApplication();
   // The launcher's name: the desktop finds the launcher and its icon by it
   // (under Wayland it is the window's app id).
   QGuiApplication::setDesktopFileName(QStringLiteral("org.corvala.Corvala"));
+  installQtCatalogue();
   // The message loop ends with the main frame, not with the last window
   // (the help window may still be open).
   QApplication::setQuitOnLastWindowClosed(false);
@@ -216,7 +230,7 @@ std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 QString mnemonicText(const char* text) {
   QString out;
-  const QString in = qs(text ? text : "");
+  const QString in = shown(text ? text : "");
   for (qsizetype i = 0; i < in.size(); ++i) {
     const QChar c = in[i];
     if (c == u'&') {

@@ -110,7 +110,7 @@ int frameDialog(QDialog& dlg, const DlgItemRes& frameRes, const DialogUnits& du,
   if (frameRes.frameFlags & FCF_TITLEBAR) flags |= Qt::WindowTitleHint;
   if (frameRes.frameFlags & FCF_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   dlg.setWindowFlags(flags);
-  dlg.setWindowTitle(layer::qs(frameRes.text ? frameRes.text : ""));
+  dlg.setWindowTitle(layer::shown(frameRes.text ? frameRes.text : ""));
   dlg.setSizeGripEnabled(false);
 
   const int w = du.x(frameRes.cx);
@@ -146,7 +146,7 @@ QWidget* newCheckBox(const DlgItemRes& item, QDialog& dlg, HWND hwnd) {
 }
 
 QWidget* newStaticText(const DlgItemRes& item, QDialog& dlg) {
-  auto* l = new QLabel(layer::qs(item.text ? item.text : ""), &dlg);
+  auto* l = new QLabel(layer::shown(item.text ? item.text : ""), &dlg);
   l->setTextFormat(Qt::PlainText);
   l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   return l;
@@ -306,7 +306,7 @@ bool WinSetDlgItemText(HWND dlg, unsigned long itemId, const char* text) {
     box->setText(layer::mnemonicText(text));
     fitColumns(*st);
   } else if (auto* label = qobject_cast<QLabel*>(item)) {
-    label->setText(layer::qs(text));
+    label->setText(layer::shown(text));
   } else if (auto* button = qobject_cast<QPushButton*>(item)) {
     button->setText(layer::mnemonicText(text));
   } else {

@@ -71,14 +71,14 @@ IFileDialog::IFileDialog(IWindow* /*parent*/, IWindow* owner, const Settings& se
   }
 
   QWidget* ownerWidget = owner && owner->impl() ? owner->impl()->widget.data() : nullptr;
-  QFileDialog dlg(ownerWidget, layer::qs(settings.title().str()));
+  QFileDialog dlg(ownerWidget, layer::shown(settings.title().str()));
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   // Save asks before replacing an existing file (Qt's own question).
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (!settings.fileTypes().empty()) {
     QStringList types;
-    for (const std::string& t : settings.fileTypes()) types << layer::qs(t);
+    for (const std::string& t : settings.fileTypes()) types << layer::shown(t);
     dlg.setNameFilters(types);
   }
   // The folder last used, or else the current one.
@@ -87,12 +87,12 @@ IFileDialog::IFileDialog(IWindow* /*parent*/, IWindow* owner, const Settings& se
   // The choices take the place of the file-type filters, right under the name;
   // every one shows every file.
   QStringList filters;
-  for (const IString& c : choices) filters << layer::qs(c.str()) + QStringLiteral(" (*)");
+  for (const IString& c : choices) filters << layer::shown(c.str()) + QStringLiteral(" (*)");
   if (!filters.isEmpty()) {
     dlg.setOption(QFileDialog::HideNameFilterDetails);
     dlg.setNameFilters(filters);
     dlg.selectNameFilter(filters[static_cast<qsizetype>(choice_)]);
-    dlg.setLabelText(QFileDialog::FileType, layer::qs(settings.choiceLabel().str()));
+    dlg.setLabelText(QFileDialog::FileType, layer::shown(settings.choiceLabel().str()));
   }
   // Typing goes to the dialog even where no window manager hands out focus.
   QTimer::singleShot(0, &dlg, [&dlg] { dlg.activateWindow(); });
@@ -103,7 +103,7 @@ IFileDialog::IFileDialog(IWindow* /*parent*/, IWindow* owner, const Settings& se
   // The filter comes back with or without its pattern, as the style shows it.
   const QString taken = dlg.selectedNameFilter();
   for (std::size_t i = 0; i < choices.size(); ++i) {
-    if (taken == filters[static_cast<qsizetype>(i)] || taken == layer::qs(choices[i].str())) choice_ = i;
+    if (taken == filters[static_cast<qsizetype>(i)] || taken == layer::shown(choices[i].str())) choice_ = i;
   }
   name_ = QFile::encodeName(chosen.first()).toStdString();
   layer::keepFileDialogFolder(name_.str());

@@ -110,7 +110,7 @@ class FormWidgets {
   }
 
   void heading(const Field& f) {
-    auto* l = new QLabel(layer::qs(f.label), &dlg_);
+    auto* l = new QLabel(layer::shown(f.label), &dlg_);
     QFont bold = l->font();
     bold.setBold(true);
     l->setFont(bold);
@@ -317,7 +317,7 @@ bool IFormDialog::showToResponder() {
 bool IFormDialog::showWidgets() {
   QWidget* parent = owner_ && owner_->impl() ? owner_->impl()->widget.data() : nullptr;
   QDialog dlg(parent);
-  dlg.setWindowTitle(layer::qs(title_.str()));
+  dlg.setWindowTitle(layer::shown(title_.str()));
   FormWidgets widgets(dlg, fields_.size());
   for (std::size_t i = 0; i < fields_.size(); ++i) widgets.add(fields_[i], i);
   widgets.followChoices(fields_);
@@ -331,7 +331,7 @@ bool IFormDialog::showWidgets() {
       dlg.accept();
       return;
     }
-    refusal->setText(layer::qs(why));
+    refusal->setText(layer::shown(why));
     refusal->show();
   });
 

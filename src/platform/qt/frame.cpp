@@ -288,7 +288,7 @@ IWindow* IFrameWindow::client() const {
 }
 
 IFrameWindow& IFrameWindow::setTitle(const IString& title) {
-  if (QWidget* w = impl()->widget) w->setWindowTitle(layer::qs(title.str()));
+  if (QWidget* w = impl()->widget) w->setWindowTitle(layer::shown(title.str()));
   return *this;
 }
 

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "platform/help.h"
+#include "platform/language.h"
 #include "platform/qt/helpfile.h"
 #include "platform/qt/layer.h"
 #include "platform/resource.h"
@@ -38,7 +39,7 @@ struct IHelpWindow::Impl {
   std::vector<std::string> libraries;
   std::vector<std::string> missing;
   layer::HelpLibrary library;
-  QString title = QStringLiteral("Help");
+  QString title = layer::shown(QT_TRANSLATE_NOOP("Corvala", "Help"));
   QPointer<QWidget> window;
   QTextBrowser* browser = nullptr;
 
@@ -63,10 +64,14 @@ std::vector<IHelpWindow::Impl*>& helpWindows() {
 
 QString esc(const std::string& s) { return layer::qs(s).toHtmlEscaped(); }
 
+// The help window's own texts, in the language chosen.
+std::string tr(const char* english) { return language::shown(english); }
+std::string tr(const char* pattern, const std::vector<std::string>& parts) { return language::shown(pattern, parts); }
+
 std::string quotedList(const std::vector<std::string>& names) {
   std::string out;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i) out += i + 1 == names.size() ? " and " : ", ";
+    if (i) out += i + 1 == names.size() ? tr(QT_TRANSLATE_NOOP("Corvala", " and ")) : ", ";
     out += "\"" + names[i] + "\"";
   }
   return out;
@@ -89,9 +94,9 @@ void IHelpWindow::Impl::ensureWindow() {
   browser->setOpenLinks(false);
   layout->addWidget(browser);
   auto* row = new QHBoxLayout;
-  auto* keys = new QPushButton(QStringLiteral("&Keys help"), w);
-  auto* contents = new QPushButton(QStringLiteral("C&ontents"), w);
-  auto* close = new QPushButton(QStringLiteral("&Close"), w);
+  auto* keys = new QPushButton(layer::mnemonicText(QT_TRANSLATE_NOOP("Corvala", "~Keys help")), w);
+  auto* contents = new QPushButton(layer::mnemonicText(QT_TRANSLATE_NOOP("Corvala", "C~ontents")), w);
+  auto* close = new QPushButton(layer::mnemonicText(QT_TRANSLATE_NOOP("Corvala", "~Close")), w);
   row->addWidget(keys);
   row->addWidget(contents);
   row->addStretch(1);
@@ -154,16 +159,15 @@ void IHelpWindow::Impl::showPanel(unsigned long panel) {
   auto it = library.panels.find(panel);
   if (it == library.panels.end()) {
     if (libraries.empty())
-      showSentence(panel, "No help library has been named, so help panel " + std::to_string(panel) +
-                              " cannot be shown.");
+      showSentence(panel, tr(QT_TRANSLATE_NOOP("Corvala", "No help library has been named, so help panel %1 cannot be shown."),
+                             {std::to_string(panel)}));
     else if (!missing.empty())
-      showSentence(panel, "The help library " + quotedList(missing) +
-                              " could not be read from the current folder (" +
-                              layer::utf8(QDir::currentPath()) + "), so help panel " +
-                              std::to_string(panel) + " cannot be shown.");
+      showSentence(panel, tr(QT_TRANSLATE_NOOP("Corvala", "The help library %1 could not be read from the current "
+                                                          "folder (%2), so help panel %3 cannot be shown."),
+                             {quotedList(missing), layer::utf8(QDir::currentPath()), std::to_string(panel)}));
     else
-      showSentence(panel, "The help library " + quotedList(libraries) + " has no panel " +
-                              std::to_string(panel) + ".");
+      showSentence(panel, tr(QT_TRANSLATE_NOOP("Corvala", "The help library %1 has no panel %2."),
+                             {quotedList(libraries), std::to_string(panel)}));
     return;
   }
   const layer::HelpPanel& p = it->second;
@@ -180,7 +184,7 @@ void IHelpWindow::Impl::showPanel(unsigned long panel) {
         auto t = library.panels.find(b.target);
         const std::string text = !b.text.empty()          ? b.text
                                  : t != library.panels.end() ? t->second.title
-                                                             : "Panel " + std::to_string(b.target);
+                                                             : tr(QT_TRANSLATE_NOOP("Corvala", "Panel %1"), {std::to_string(b.target)});
         html += linkHtml(b.target, text);
         break;
       }
@@ -200,7 +204,7 @@ void IHelpWindow::Impl::showGeneral() {
       }
     }
   }
-  showSentence(0, "There is no general help for this window.");
+  showSentence(0, tr(QT_TRANSLATE_NOOP("Corvala", "There is no general help for this window.")));
 }
 
 void IHelpWindow::Impl::showKeys() {
@@ -214,7 +218,7 @@ void IHelpWindow::Impl::showKeys() {
       }
     }
   }
-  showSentence(0, "There is no keys help for this window.");
+  showSentence(0, tr(QT_TRANSLATE_NOOP("Corvala", "There is no keys help for this window.")));
 }
 
 void IHelpWindow::Impl::showContents() {
@@ -222,21 +226,23 @@ void IHelpWindow::Impl::showContents() {
     showPanel(0);  // says why there is nothing
     return;
   }
-  QString html = QStringLiteral("<h2>Contents</h2>");
+  const std::string heading = tr(QT_TRANSLATE_NOOP("Corvala", "Contents"));
+  QString html = QStringLiteral("<h2>%1</h2>").arg(esc(heading));
   std::string plain;
   for (const auto& [id, p] : library.panels) {
     html += linkHtml(id, p.title);
     if (!plain.empty()) plain += "\n\n";
     plain += "-> " + p.title;
   }
-  display(0, "Contents", html, plain);
+  display(0, heading, html, plain);
 }
 
 void IHelpWindow::Impl::showUsing() {
   const std::string text =
-      "Choose a topic under Contents, or follow an underlined link. Keys help lists the keys "
-      "of the program. Escape or Close puts the help window away.";
-  display(0, "Using help", QStringLiteral("<h2>Using help</h2><p>%1</p>").arg(esc(text)), text);
+      tr(QT_TRANSLATE_NOOP("Corvala", "Choose a topic under Contents, or follow an underlined link. Keys help lists the keys "
+                                      "of the program. Escape or Close puts the help window away."));
+  const std::string heading = tr(QT_TRANSLATE_NOOP("Corvala", "Using help"));
+  display(0, heading, QStringLiteral("<h2>%1</h2><p>%2</p>").arg(esc(heading), esc(text)), text);
 }
 
 IHelpWindow::IHelpWindow(unsigned long helpTableId, IFrameWindow* frame) : impl_(std::make_unique<Impl>()) {
@@ -284,7 +290,7 @@ IHelpWindow& IHelpWindow::setTitle(unsigned long stringId) {
 }
 
 IHelpWindow& IHelpWindow::setTitle(const IString& title) {
-  impl_->title = layer::qs(title.str());
+  impl_->title = layer::shown(title.str());
   if (impl_->window) impl_->window->setWindowTitle(impl_->title);
   return *this;
 }

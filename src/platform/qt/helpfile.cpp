@@ -2,11 +2,17 @@
 
 #include <charconv>
 
+#include "platform/language.h"
 #include "platform/smallfile.h"
 
 namespace layer {
 
 namespace {
+
+// What a panel without a title is called.
+std::string untitled(unsigned long id) {
+  return language::shown(QT_TRANSLATE_NOOP("Corvala", "Panel %1"), {std::to_string(id)});
+}
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -46,7 +52,7 @@ class Reader {
       // A panel line without a number starts nothing: its text is dropped.
       if (!numberAndRest(raw.substr(6), id, title)) return;
       inPanel_ = true;
-      panel_ = HelpPanel{id, title.empty() ? "Panel " + std::to_string(id) : std::string(title), {}};
+      panel_ = HelpPanel{id, title.empty() ? untitled(id) : std::string(title), {}};
       return;
     }
     if (!inPanel_) return;  // the header before the first panel
@@ -128,7 +134,7 @@ std::string plainText(const HelpPanel& panel, const HelpLibrary& library) {
       std::string text = b.text;
       if (text.empty()) {
         auto it = library.panels.find(b.target);
-        text = it != library.panels.end() ? it->second.title : "Panel " + std::to_string(b.target);
+        text = it != library.panels.end() ? it->second.title : untitled(b.target);
       }
       out += "-> " + text;
     } else {

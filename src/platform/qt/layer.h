@@ -37,8 +37,18 @@ void ensureApplication();
 
 QString qs(std::string_view utf8);
 std::string utf8(const QString& text);
-// A resource text for a menu item or a button: '~' marks the mnemonic.
+// A text of the program as shown: in the language chosen (translation.cpp).
+QString shown(std::string_view english);
+// A resource text for a menu item or a button, as shown: '~' marks the
+// mnemonic.
 QString mnemonicText(const char* text);
+// Chooses the catalogue from the locale, once; Qt's own goes in once the
+// application object is there.
+void loadCatalogue();
+void installQtCatalogue();
+// Uses the catalogue of the first of wanted ("de") there is one for, or
+// none (English); true when one was found. Tests choose one this way.
+bool useCatalogue(const std::vector<std::string>& wanted);
 
 // Window handles. Every window and every loaded dialog gets one; the
 // registry may be asked from any thread.

@@ -90,7 +90,7 @@ IPrintJob::IPrintJob(IWindow* owner, const IString& title, ISize size) : d_(std:
   printer->setDocName(QStringLiteral("Corvala plot"));
   printer->setCreator(QStringLiteral("Corvala"));
   QPrintDialog dlg(printer.get(), parent);
-  dlg.setWindowTitle(layer::qs(title.str()));
+  dlg.setWindowTitle(layer::shown(title.str()));
   // One page: no ranges, no copies of our own.
   dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
   QTimer::singleShot(0, &dlg, [&dlg] { dlg.activateWindow(); });
@@ -115,12 +115,7 @@ bool IPrintJob::start(Drawing drawing, Finished finished) {
   std::weak_ptr<Impl> job = d_;
   Impl* d = d_.get();
   d_->worker = std::thread([d, job, drawing = std::move(drawing), finished = std::move(finished)]() mutable {
-    bool printed = false;
-    try {
-      printed = printPage(*d->device, d->size, drawing);
-    } catch (const std::exception&) {
-      // No memory for the page: said as a print that failed.
-    }
+    const bool printed = printPage(*d->device, d->size, drawing);
     {
       std::lock_guard<std::mutex> g(d->lock);
       d->running = false;

@@ -24,9 +24,9 @@ IProgressDialog::IProgressDialog(IWindow* owner, const std::string& title, const
     : impl_(std::make_unique<Impl>()) {
   layer::ensureApplication();
   QWidget* parent = owner && owner->impl() ? owner->impl()->widget.data() : nullptr;
-  auto* dlg = new QProgressDialog(layer::qs(text), QProgressDialog::tr("Cancel"), 0, kSteps, parent);
+  auto* dlg = new QProgressDialog(layer::shown(text), layer::shown("Cancel"), 0, kSteps, parent);
   impl_->dialog = dlg;
-  dlg->setWindowTitle(layer::qs(title));
+  dlg->setWindowTitle(layer::shown(title));
   dlg->setWindowModality(Qt::NonModal);
   dlg->setAutoClose(false);
   dlg->setAutoReset(false);

@@ -95,7 +95,7 @@ bool storeParts(APlotStore& store, const std::vector<RowList>& parts, int& row, 
   return true;
 }
 
-ReadOutcome readRowsOn(APlotStore& store, LineReader& lines, const FieldRules& rules, AWorkTeam& team,
+ReadOutcome readRowsOn(APlotStore& store, LineReader& lines, Separator separator, AWorkTeam& team,
                        unsigned threads) {
   int row = 0;
   const int set = store.NumBuf - 1;
@@ -106,16 +106,15 @@ ReadOutcome readRowsOn(APlotStore& store, LineReader& lines, const FieldRules& r
     return true;
   };
   const auto all = [&] {
-    if (threads <= 1) return scanRows(lines, append, &heading, rules);
+    if (threads <= 1) return scanRows(lines, append, &heading, separator);
     std::vector<RowList> parts = partsFor(threads, lines.chunkSize());
     HeadingWatch watch{&heading};
-    return scanInParts(lines, rules, team, parts, watch, append,
+    return scanInParts(lines, separator, team, parts, watch, append,
                        [&](const std::vector<RowList>& ready) { return storeParts(store, ready, row, team, append); });
   };
   const ReadOutcome outcome = all();
   store.endSet();
-  nameColumns(store, set, heading, rules.separator);
-  markTimeColumns(store, set, rules);
+  nameColumns(store, set, heading, separator);
   return outcome;
 }
 
@@ -132,9 +131,9 @@ constexpr std::int64_t kParallelRoom = std::int64_t{1} << 20;
 
 }  // namespace
 
-ReadOutcome readRows(APlotStore& store, LineReader& lines, const FieldRules& rules, unsigned threads) {
+ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator, unsigned threads) {
   AWorkTeam team(threads);
-  return readRowsOn(store, lines, rules, team, threads);
+  return readRowsOn(store, lines, separator, team, threads);
 }
 
 ReadTuning tuningFor(std::int64_t size, bool compressed) {
@@ -166,7 +165,7 @@ ReadOutcome readRows(APlotStore& store, int fd, Format format, unsigned chosen) 
     source = [&](char* buf, std::size_t size) { return readInSlices(team, fd, offset, buf, size); };
   LineReader lines(std::move(source), chunk);
   lines.cutFieldsOf(format.separator);
-  return readRowsOn(store, lines, FieldRules(format), team, threads);
+  return readRowsOn(store, lines, format.separator, team, threads);
 }
 
 }  // namespace datafile

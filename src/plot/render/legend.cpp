@@ -3,13 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/language.h"
 #include "plot/render/view.h"
 
 using namespace render;
 
 std::string APlotRenderer::seriesName(int k, int j) const {
   std::string text = columnName(k, j);
-  if (text.empty()) text = "column " + std::to_string(Buf[k].StartCol + j);
+  if (text.empty())
+    text = language::shown(QT_TRANSLATE_NOOP("Corvala", "column %1"), {std::to_string(Buf[k].StartCol + j)});
   if (NumBuf > 1) {
     const std::string file = setFile(k);
     if (!file.empty()) text += " (" + file + ")";
@@ -32,11 +34,11 @@ void APlotRenderer::legend(IPresSpaceHandle hps, const View& v) {
   const int sets = std::clamp<int>(NumBuf, 0, kMaxSets);
   for (int k = 0; k < sets; ++k) {
     const std::int64_t OffsetBuf = Buf[k].StartBuf;
-    if (OffsetBuf < 0 || OffsetBuf >= poolSize()) continue;
+    if (OffsetBuf < 0 || OffsetBuf >= kPool) continue;
     for (std::int64_t j = 1; j < Buf[k].maxCol; ++j) {
       const std::int64_t column = Buf[k].StartCol + j;
       if (column < 0 || column >= kFlags || !checked[column]) continue;
-      if (OffsetBuf + j >= poolSize()) break;
+      if (OffsetBuf + j >= kPool) break;
       entries.push_back({seriesName(k, static_cast<int>(j)), colour++});
     }
   }

@@ -19,7 +19,6 @@ struct PlotOptions {
   std::int64_t poolSize = 0;       // values; 0 makes the pool fit the files
   bool legend = false;             // the legend box naming each series
   datafile::Separator separator = datafile::Separator::automatic;  // for every file
-  timefield::Choice timeFormat;  // how times are read in every file
   bool help = false;
   bool version = false;
 };

@@ -17,6 +17,10 @@ export XDG_RUNTIME_DIR="$E2E_TMP/xdg"
 mkdir -p "$E2E_TMP/home/.config"
 export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config"
 export QT_QPA_PLATFORM=xcb
+# The texts as written (the scripts press their mnemonics and look for their
+# titles), whatever the person's locale; a script of the translations says
+# its own.
+export LANGUAGE=en
 # The plot is a plain image: no OpenGL probing (quicker, and no GL drivers).
 export QT_XCB_GL_INTEGRATION=none
 mkdir "$E2E_TMP/work"

@@ -8,7 +8,8 @@ source "$here/helpers.bash"
 write_cross good.dat
 mkdir adir
 printf 'not a picture folder\n' > afile
-pool=4000
+pool="$("$plot" --version | sed -n 's/.*pool of \([0-9]*\) values.*/\1/p')"
+[ -n "$pool" ] || fail "--version does not say the pool size"
 # One value more than the pool holds: rows of two values.
 python3 -c "
 n = $pool // 2 + 1

@@ -6,6 +6,8 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
 failures=0
+# The texts as written, whatever the person's locale (german.sh says its own).
+export LANGUAGE=en
 
 fail() {
   echo "FAIL: $*" >&2

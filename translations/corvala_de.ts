@@ -1,0 +1,572 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>Corvala</name>
+    <message>
+        <source>~Files</source>
+        <translation>~Datei</translation>
+    </message>
+    <message>
+        <source>~New...</source>
+        <translation>~Neu...</translation>
+    </message>
+    <message>
+        <source>~Saveas...</source>
+        <translation>~Speichern unter...</translation>
+    </message>
+    <message>
+        <source>~Open...</source>
+        <translation>Ö~ffnen...</translation>
+    </message>
+    <message>
+        <source>~Import data file...</source>
+        <translation>Datendatei ~importieren...</translation>
+    </message>
+    <message>
+        <source>Re~cent</source>
+        <translation>~Zuletzt geöffnet</translation>
+    </message>
+    <message>
+        <source>~Clear list</source>
+        <translation>Liste ~leeren</translation>
+    </message>
+    <message>
+        <source>~Quit</source>
+        <translation>~Beenden</translation>
+    </message>
+    <message>
+        <source>~Read</source>
+        <translation>Erneut l~esen</translation>
+    </message>
+    <message>
+        <source>~Print</source>
+        <translation>~Drucken</translation>
+    </message>
+    <message>
+        <source>~Export picture...</source>
+        <translation>Bild e~xportieren...</translation>
+    </message>
+    <message>
+        <source>Cop~y picture</source>
+        <translation>Bild ~kopieren</translation>
+    </message>
+    <message>
+        <source>~Set</source>
+        <translation>~Einstellen</translation>
+    </message>
+    <message>
+        <source>~Headings</source>
+        <translation>~Überschriften</translation>
+    </message>
+    <message>
+        <source>~Axis</source>
+        <translation>~Achsen</translation>
+    </message>
+    <message>
+        <source>~Columns</source>
+        <translation>~Spalten</translation>
+    </message>
+    <message>
+        <source>~Legend</source>
+        <translation>~Legende</translation>
+    </message>
+    <message>
+        <source>~Follow</source>
+        <translation>~Folgen</translation>
+    </message>
+    <message>
+        <source>~Help</source>
+        <translation>~Hilfe</translation>
+    </message>
+    <message>
+        <source>~Instructions</source>
+        <translation>~Anleitung</translation>
+    </message>
+    <message>
+        <source>~Product Information</source>
+        <translation>~Produktinformation</translation>
+    </message>
+    <message>
+        <source>Corvala Column Selection</source>
+        <translation>Corvala Spaltenauswahl</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Check Columns to be Plotted</source>
+        <translation>Zu zeichnende Spalten ankreuzen</translation>
+    </message>
+    <message>
+        <source>Help Window</source>
+        <translation>Hilfefenster</translation>
+    </message>
+    <message>
+        <source>Corvala Open File</source>
+        <translation>Corvala Datei öffnen</translation>
+    </message>
+    <message>
+        <source>Corvala Save File</source>
+        <translation>Corvala Datei speichern</translation>
+    </message>
+    <message>
+        <source>Corvala Import FIle</source>
+        <translation>Corvala Datei importieren</translation>
+    </message>
+    <message>
+        <source>Corvala Export Picture</source>
+        <translation>Corvala Bild exportieren</translation>
+    </message>
+    <message>
+        <source>File Read</source>
+        <translation>Datei lesen</translation>
+    </message>
+    <message>
+        <source>File cannot be open for reading</source>
+        <translation>Die Datei kann nicht zum Lesen geöffnet werden</translation>
+    </message>
+    <message>
+        <source>The file could not be read to the end</source>
+        <translation>Die Datei konnte nicht bis zum Ende gelesen werden</translation>
+    </message>
+    <message>
+        <source>The file holds no rows of numbers</source>
+        <translation>Die Datei enthält keine Zeilen mit Zahlen</translation>
+    </message>
+    <message>
+        <source>Reading Data</source>
+        <translation>Daten lesen</translation>
+    </message>
+    <message>
+        <source>Out of Buffer Space</source>
+        <translation>Kein Pufferplatz mehr</translation>
+    </message>
+    <message>
+        <source>Too many data sets</source>
+        <translation>Zu viele Datensätze</translation>
+    </message>
+    <message>
+        <source>File Save</source>
+        <translation>Datei speichern</translation>
+    </message>
+    <message>
+        <source>New file open failed</source>
+        <translation>Die neue Datei konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>The file could not be written in full</source>
+        <translation>Die Datei konnte nicht vollständig geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Side by side the data sets hold too many values to read back</source>
+        <translation>Nebeneinander halten die Datensätze zu viele Werte, um wieder gelesen zu werden</translation>
+    </message>
+    <message>
+        <source>A file is still being read. Wait until it is done, or cancel it.</source>
+        <translation>Eine Datei wird noch gelesen. Warten Sie, bis sie fertig ist, oder brechen Sie ab.</translation>
+    </message>
+    <message>
+        <source>%1 (read cancelled)%2</source>
+        <translation>%1 (Lesen abgebrochen)%2</translation>
+    </message>
+    <message>
+        <source>Reading %1</source>
+        <translation>%1 wird gelesen</translation>
+    </message>
+    <message>
+        <source>Export Picture</source>
+        <translation>Bild exportieren</translation>
+    </message>
+    <message>
+        <source>Pictures are written as PNG, SVG or PDF: the name must end in .png, .svg or .pdf, or have no extension for PNG.</source>
+        <translation>Bilder werden als PNG, SVG oder PDF geschrieben: Der Name muss auf .png, .svg oder .pdf enden oder für PNG keine Endung haben.</translation>
+    </message>
+    <message>
+        <source>Copy Picture</source>
+        <translation>Bild kopieren</translation>
+    </message>
+    <message>
+        <source>The picture could not be put on the clipboard.</source>
+        <translation>Das Bild konnte nicht in die Zwischenablage gelegt werden.</translation>
+    </message>
+    <message>
+        <source>An OS/2 PM Corvala  program. For questions and bug reports, see &quot;Reporting problems&quot; in the README that comes with Corvala.</source>
+        <translation>Ein OS/2-PM-Corvala-Programm. Für Fragen und Fehlerberichte siehe „Reporting problems“ in der README, die Corvala beiliegt.</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>The plot could not be printed.</source>
+        <translation>Die Grafik konnte nicht gedruckt werden.</translation>
+    </message>
+    <message>
+        <source>The plot is still being printed. Try again when it is done.</source>
+        <translation>Die Grafik wird noch gedruckt. Versuchen Sie es wieder, wenn das fertig ist.</translation>
+    </message>
+    <message>
+        <source>Follow</source>
+        <translation>Folgen</translation>
+    </message>
+    <message>
+        <source>A compressed file cannot be followed</source>
+        <translation>Einer komprimierten Datei kann nicht gefolgt werden</translation>
+    </message>
+    <message>
+        <source>Following has stopped: an imported data set now comes after the followed one. Import first, then follow the file imported last</source>
+        <translation>Das Folgen ist beendet: Ein importierter Datensatz steht jetzt hinter dem verfolgten. Erst importieren, dann der zuletzt importierten Datei folgen</translation>
+    </message>
+    <message>
+        <source>Automatic (comma for .csv, else tab)</source>
+        <translation>Automatisch (Komma für .csv, sonst Tabulator)</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tabulator</translation>
+    </message>
+    <message>
+        <source>Comma</source>
+        <translation>Komma</translation>
+    </message>
+    <message>
+        <source>Semicolon (decimal comma)</source>
+        <translation>Semikolon (Dezimalkomma)</translation>
+    </message>
+    <message>
+        <source>Spaces and tabs</source>
+        <translation>Leerzeichen und Tabulatoren</translation>
+    </message>
+    <message>
+        <source>Separator:</source>
+        <translation>Trennzeichen:</translation>
+    </message>
+    <message>
+        <source>PNG picture (*.png)</source>
+        <translation>PNG-Bild (*.png)</translation>
+    </message>
+    <message>
+        <source>SVG picture (*.svg)</source>
+        <translation>SVG-Bild (*.svg)</translation>
+    </message>
+    <message>
+        <source>PDF document (*.pdf)</source>
+        <translation>PDF-Dokument (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Corvala Headings</source>
+        <translation>Corvala Überschriften</translation>
+    </message>
+    <message>
+        <source>~Title</source>
+        <translation>~Titel</translation>
+    </message>
+    <message>
+        <source>~Horizontal axis label</source>
+        <translation>Beschriftung der ~waagerechten Achse</translation>
+    </message>
+    <message>
+        <source>~Vertical axis label</source>
+        <translation>Beschriftung der ~senkrechten Achse</translation>
+    </message>
+    <message>
+        <source>Corvala Axis</source>
+        <translation>Corvala Achsen</translation>
+    </message>
+    <message>
+        <source>Horizontal axis</source>
+        <translation>Waagerechte Achse</translation>
+    </message>
+    <message>
+        <source>~Automatic, from the data</source>
+        <translation>~Automatisch, aus den Daten</translation>
+    </message>
+    <message>
+        <source>~Fixed range</source>
+        <translation>~Fester Bereich</translation>
+    </message>
+    <message>
+        <source>Fro~m</source>
+        <translation>~Von</translation>
+    </message>
+    <message>
+        <source>~To</source>
+        <translation>~Bis</translation>
+    </message>
+    <message>
+        <source>~Linear scale</source>
+        <translation>~Lineare Skala</translation>
+    </message>
+    <message>
+        <source>Lo~garithmic scale</source>
+        <translation>Lo~garithmische Skala</translation>
+    </message>
+    <message>
+        <source>Vertical axis</source>
+        <translation>Senkrechte Achse</translation>
+    </message>
+    <message>
+        <source>A~utomatic, from the data</source>
+        <translation>A~utomatisch, aus den Daten</translation>
+    </message>
+    <message>
+        <source>F~ixed range</source>
+        <translation>F~ester Bereich</translation>
+    </message>
+    <message>
+        <source>F~rom</source>
+        <translation>V~on</translation>
+    </message>
+    <message>
+        <source>T~o</source>
+        <translation>B~is</translation>
+    </message>
+    <message>
+        <source>Lin~ear scale</source>
+        <translation>Li~neare Skala</translation>
+    </message>
+    <message>
+        <source>Logarit~hmic scale</source>
+        <translation>Logarit~hmische Skala</translation>
+    </message>
+    <message>
+        <source>Tick marks with ~numbers</source>
+        <translation>Teilstriche mit ~Zahlen</translation>
+    </message>
+    <message>
+        <source>Type a number for the lower end of the horizontal axis.</source>
+        <translation>Geben Sie eine Zahl für das untere Ende der waagerechten Achse ein.</translation>
+    </message>
+    <message>
+        <source>The lower end of the horizontal axis is not a number (use a point, not a comma, before the decimals).</source>
+        <translation>Das untere Ende der waagerechten Achse ist keine Zahl (vor den Nachkommastellen einen Punkt schreiben, kein Komma).</translation>
+    </message>
+    <message>
+        <source>The lower end of the horizontal axis is not a number.</source>
+        <translation>Das untere Ende der waagerechten Achse ist keine Zahl.</translation>
+    </message>
+    <message>
+        <source>The lower end of the horizontal axis is outside the numbers Corvala can use.</source>
+        <translation>Das untere Ende der waagerechten Achse liegt außerhalb der Zahlen, mit denen Corvala rechnen kann.</translation>
+    </message>
+    <message>
+        <source>The lower end of the horizontal axis must be a finite number.</source>
+        <translation>Das untere Ende der waagerechten Achse muss eine endliche Zahl sein.</translation>
+    </message>
+    <message>
+        <source>Type a number for the upper end of the horizontal axis.</source>
+        <translation>Geben Sie eine Zahl für das obere Ende der waagerechten Achse ein.</translation>
+    </message>
+    <message>
+        <source>The upper end of the horizontal axis is not a number (use a point, not a comma, before the decimals).</source>
+        <translation>Das obere Ende der waagerechten Achse ist keine Zahl (vor den Nachkommastellen einen Punkt schreiben, kein Komma).</translation>
+    </message>
+    <message>
+        <source>The upper end of the horizontal axis is not a number.</source>
+        <translation>Das obere Ende der waagerechten Achse ist keine Zahl.</translation>
+    </message>
+    <message>
+        <source>The upper end of the horizontal axis is outside the numbers Corvala can use.</source>
+        <translation>Das obere Ende der waagerechten Achse liegt außerhalb der Zahlen, mit denen Corvala rechnen kann.</translation>
+    </message>
+    <message>
+        <source>The upper end of the horizontal axis must be a finite number.</source>
+        <translation>Das obere Ende der waagerechten Achse muss eine endliche Zahl sein.</translation>
+    </message>
+    <message>
+        <source>The lower end of the horizontal axis must be below its upper end.</source>
+        <translation>Das untere Ende der waagerechten Achse muss unter ihrem oberen Ende liegen.</translation>
+    </message>
+    <message>
+        <source>The range of the horizontal axis is too wide.</source>
+        <translation>Der Bereich der waagerechten Achse ist zu weit.</translation>
+    </message>
+    <message>
+        <source>The lower end of the horizontal axis must be above 0 on a logarithmic scale.</source>
+        <translation>Das untere Ende der waagerechten Achse muss auf einer logarithmischen Skala über 0 liegen.</translation>
+    </message>
+    <message>
+        <source>Type a number for the lower end of the vertical axis.</source>
+        <translation>Geben Sie eine Zahl für das untere Ende der senkrechten Achse ein.</translation>
+    </message>
+    <message>
+        <source>The lower end of the vertical axis is not a number (use a point, not a comma, before the decimals).</source>
+        <translation>Das untere Ende der senkrechten Achse ist keine Zahl (vor den Nachkommastellen einen Punkt schreiben, kein Komma).</translation>
+    </message>
+    <message>
+        <source>The lower end of the vertical axis is not a number.</source>
+        <translation>Das untere Ende der senkrechten Achse ist keine Zahl.</translation>
+    </message>
+    <message>
+        <source>The lower end of the vertical axis is outside the numbers Corvala can use.</source>
+        <translation>Das untere Ende der senkrechten Achse liegt außerhalb der Zahlen, mit denen Corvala rechnen kann.</translation>
+    </message>
+    <message>
+        <source>The lower end of the vertical axis must be a finite number.</source>
+        <translation>Das untere Ende der senkrechten Achse muss eine endliche Zahl sein.</translation>
+    </message>
+    <message>
+        <source>Type a number for the upper end of the vertical axis.</source>
+        <translation>Geben Sie eine Zahl für das obere Ende der senkrechten Achse ein.</translation>
+    </message>
+    <message>
+        <source>The upper end of the vertical axis is not a number (use a point, not a comma, before the decimals).</source>
+        <translation>Das obere Ende der senkrechten Achse ist keine Zahl (vor den Nachkommastellen einen Punkt schreiben, kein Komma).</translation>
+    </message>
+    <message>
+        <source>The upper end of the vertical axis is not a number.</source>
+        <translation>Das obere Ende der senkrechten Achse ist keine Zahl.</translation>
+    </message>
+    <message>
+        <source>The upper end of the vertical axis is outside the numbers Corvala can use.</source>
+        <translation>Das obere Ende der senkrechten Achse liegt außerhalb der Zahlen, mit denen Corvala rechnen kann.</translation>
+    </message>
+    <message>
+        <source>The upper end of the vertical axis must be a finite number.</source>
+        <translation>Das obere Ende der senkrechten Achse muss eine endliche Zahl sein.</translation>
+    </message>
+    <message>
+        <source>The lower end of the vertical axis must be below its upper end.</source>
+        <translation>Das untere Ende der senkrechten Achse muss unter ihrem oberen Ende liegen.</translation>
+    </message>
+    <message>
+        <source>The range of the vertical axis is too wide.</source>
+        <translation>Der Bereich der senkrechten Achse ist zu weit.</translation>
+    </message>
+    <message>
+        <source>The lower end of the vertical axis must be above 0 on a logarithmic scale.</source>
+        <translation>Das untere Ende der senkrechten Achse muss auf einer logarithmischen Skala über 0 liegen.</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos; (see --help)</source>
+        <translation>unbekannte Option &apos;%1&apos; (siehe --help)</translation>
+    </message>
+    <message>
+        <source>option &apos;%1&apos; needs a value (see --help)</source>
+        <translation>die Option &apos;%1&apos; braucht einen Wert (siehe --help)</translation>
+    </message>
+    <message>
+        <source>bad column list &apos;%1&apos; (columns are 1 to 12, e.g. 1,2 or 1-4)</source>
+        <translation>ungültige Spaltenliste &apos;%1&apos; (Spalten sind 1 bis 12, z. B. 1,2 oder 1-4)</translation>
+    </message>
+    <message>
+        <source>pool size &apos;%1&apos; is more than this machine can hold (at most %2 values)</source>
+        <translation>die Pool-Größe &apos;%1&apos; ist mehr, als dieser Rechner fassen kann (höchstens %2 Werte)</translation>
+    </message>
+    <message>
+        <source>bad pool size &apos;%1&apos; (a number of values, 1 to %2)</source>
+        <translation>ungültige Pool-Größe &apos;%1&apos; (eine Anzahl Werte, 1 bis %2)</translation>
+    </message>
+    <message>
+        <source>bad separator &apos;%1&apos; (tab, comma, semicolon or space)</source>
+        <translation>ungültiges Trennzeichen &apos;%1&apos; (tab, comma, semicolon oder space)</translation>
+    </message>
+    <message>
+        <source>corvala %1 (pool of %2 values)</source>
+        <translation>corvala %1 (Pool von %2 Werten)</translation>
+    </message>
+    <message>
+        <source>corvala: cannot open the display %1</source>
+        <translation>corvala: das Display %1 kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>corvala: no display to open (DISPLAY is not set)</source>
+        <translation>corvala: kein Display zu öffnen (DISPLAY ist nicht gesetzt)</translation>
+    </message>
+    <message>
+        <source>~Keys help</source>
+        <translation>~Tastenhilfe</translation>
+    </message>
+    <message>
+        <source>C~ontents</source>
+        <translation>~Inhalt</translation>
+    </message>
+    <message>
+        <source>~Close</source>
+        <translation>~Schließen</translation>
+    </message>
+    <message>
+        <source>Panel %1</source>
+        <translation>Seite %1</translation>
+    </message>
+    <message>
+        <source>column %1</source>
+        <translation>Spalte %1</translation>
+    </message>
+    <message>
+        <source>Usage: corvala [OPTION]... [FILE]...
+Plots columns of tab-separated numbers in a window. The first FILE is
+opened as Files &gt; Open opens it (it becomes the current file and is
+plotted at once); every further one is imported as a further data set.
+With no FILE the plot starts empty, the current file DORERE.DAT.
+A FILE of - is standard input, plotted as its lines arrive.
+
+  -c, --columns LIST  columns drawn at start, numbered as in the column
+                      dialog: 1 to 12, e.g. 1,2,3 or 1-3 (default 1)
+      --pool-size N   hold up to N values in all data sets together
+                      (default: the build&apos;s pool)
+      --no-settings   start without the remembered settings, and
+                      remember nothing of this run
+      --separator SEP read the files named here, dropped or chosen
+                      from Recent with tab, comma, semicolon (decimal
+                      comma read too) or space (runs of spaces and
+                      tabs); by default comma for .csv, else tab; the
+                      Open and Import dialogs offer it first
+      --follow        follow the last FILE (with none, the current
+                      file) as Set &gt; Follow does: lines appended to
+                      it are read and plotted as they come; a named
+                      pipe is read writer after writer
+  -h, --help          show this text and exit
+  -V, --version       show the version and exit
+
+Qt&apos;s own options (-platform, -display, -style, ...) are taken as well;
+after -- every argument is a FILE.
+Exit status: 0 once the window has been closed, 1 when no display could be
+opened, 2 for a wrong command line.
+</source>
+        <translation>Aufruf: corvala [OPTION]... [DATEI]...
+Zeichnet Spalten tabulatorgetrennter Zahlen in einem Fenster. Die erste
+DATEI wird geöffnet wie mit Datei &gt; Öffnen (sie wird die aktuelle Datei
+und sofort gezeichnet); jede weitere wird als weiterer Datensatz importiert.
+Ohne DATEI beginnt die Grafik leer, die aktuelle Datei ist DORERE.DAT.
+Eine DATEI - ist die Standardeingabe, gezeichnet, sobald ihre Zeilen kommen.
+
+  -c, --columns LISTE die beim Start gezeichneten Spalten, nummeriert wie
+                      im Spaltendialog: 1 bis 12, z. B. 1,2,3 oder 1-3
+                      (Vorgabe 1)
+      --pool-size N   bis zu N Werte in allen Datensätzen zusammen halten
+                      (Vorgabe: der Pool des Builds)
+      --no-settings   ohne die gemerkten Einstellungen beginnen und von
+                      diesem Lauf nichts merken
+      --separator SEP die hier genannten, abgelegten oder unter Zuletzt
+                      geöffnet gewählten Dateien mit tab, comma,
+                      semicolon (auch Dezimalkomma) oder space (Folgen
+                      von Leerzeichen und Tabulatoren) lesen; sonst
+                      Komma für .csv, andernfalls Tabulator; die Dialoge
+                      Öffnen und Importieren bieten es zuerst an
+      --follow        der letzten DATEI (ohne eine: der aktuellen Datei)
+                      folgen wie Einstellen &gt; Folgen: angehängte Zeilen
+                      werden gelesen und gezeichnet, sobald sie kommen;
+                      eine benannte Pipe wird Schreiber um Schreiber
+                      gelesen
+  -h, --help          diesen Text zeigen und beenden
+  -V, --version       die Version zeigen und beenden
+
+Auch Qts eigene Optionen (-platform, -display, -style, ...) werden
+angenommen; nach -- ist jedes Argument eine DATEI.
+Rückgabewert: 0, wenn das Fenster geschlossen wurde, 1, wenn kein Display
+geöffnet werden konnte, 2 bei einer falschen Befehlszeile.
+</translation>
+    </message>
+</context>
+</TS>
