@@ -3,6 +3,10 @@
 # program runs on Qt's own Wayland platform: its window says the launcher's
 # name as app id, and the compositor's picture of it shows the plot.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+# The Wayland client libraries keep their mutexes in memory the thread checker
+# never saw initialised (libwayland, Mesa's EGL), so it takes their unlocks for
+# unlocks of unlocked mutexes; races are still reported.
+export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}report_mutex_bugs=0"
 command -v weston >/dev/null || fail "weston is missing (scripts/deps.sh test installs it)"
 plugins="$(qtpaths6 --plugin-dir 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)"
 ls "$plugins"/platforms/libqwayland-*.so >/dev/null 2>&1 || fail "Qt's Wayland platform is missing (qt6-wayland)"
