@@ -19,6 +19,7 @@
 #include "app/printout.h"
 #include "app/resources.h"
 #include "platform/language.h"
+#include "surfaces/raster.h"
 
 namespace {
 constexpr const char* kHelpLibrary = "DORERE.HLP";
@@ -41,7 +42,9 @@ bool AHelpHandler::keysHelpId(IEvent& evt) {
   return true;
 }
 
-MyWindow::MyWindow(unsigned long windowId) : IFrameWindow(windowId, frameStyle), ICommandHandler() {
+// The frame shows the raster the drawing thread draws on; the frame sizes it.
+MyWindow::MyWindow(unsigned long windowId)
+    : IFrameWindow(windowId, frameStyle, std::make_shared<RasterPresSpace>(0, 0)), ICommandHandler() {
   handleEventsFor(this);
   setupHelp();
   setupMbox();

@@ -12,6 +12,8 @@
 #include "platform/pmtypes.h"
 #include "platform/pmwin.h"
 
+class IWindowPicture;
+
 class IWindow {
  public:
   using Style = unsigned long;
@@ -214,7 +216,10 @@ class IFrameWindow : public IWindow {
   static constexpr Style defaultStyle =
       titleBar | systemMenu | sizingBorder | minimizeButton | maximizeButton | shellPosition;
 
-  IFrameWindow(unsigned long resourceId, Style style = defaultStyle);
+  // With a picture, the frame shows it in its client, sized to the client,
+  // and hands it out as its presentation space (presSpace()).
+  IFrameWindow(unsigned long resourceId, Style style = defaultStyle,
+               std::shared_ptr<IWindowPicture> picture = nullptr);
   ~IFrameWindow() override;
 
   IFrameWindow& setClient(IWindow* client);

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "surfaces/pixelimage.h"
+#include "platform/pixelimage.h"
 
 class RasterPresSpace;
 

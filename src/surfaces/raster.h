@@ -9,9 +9,11 @@
 #include <system_error>
 
 #include "platform/gpi.h"
-#include "surfaces/pixelimage.h"
+#include "platform/picture.h"
+#include "platform/pixelimage.h"
 
-class RasterPresSpace : public PresSpace {
+// The window picture a frame is handed, and the exporter's own.
+class RasterPresSpace final : public IWindowPicture {
  public:
   RasterPresSpace(int width, int height);
   ~RasterPresSpace() override;
@@ -24,18 +26,11 @@ class RasterPresSpace : public PresSpace {
   // position (descenders 2 rows below it); the pen ends after the text.
   void charString(long count, const char* text) override;
 
-  // New size; the old picture is kept at the lower left, the rest is black.
-  void resize(int width, int height);
-  int width() const;
-  int height() const;
-
-  // Called (on the drawing thread) after each drawing call, so a window can
-  // schedule one coalesced screen update. Keep it cheap.
-  void setChangeNotifier(std::function<void()> notify);
-
-  // Runs fn with the image under the lock (row 0 of the image is the top).
-  // The image may change or move once fn returns.
-  void withImage(const std::function<void(const PixelImage&)>& fn) const;
+  void resize(int width, int height) override;
+  int width() const override;
+  int height() const override;
+  void setChangeNotifier(std::function<void()> notify) override;
+  void withImage(const std::function<void(const PixelImage&)>& fn) const override;
   std::error_code savePng(const std::string& path) const;  // as writePng (surfaces/png.h)
 
  private:

@@ -30,7 +30,8 @@ class PictureTest : public LayerTest {
  protected:
   void SetUp() override {
     LayerTest::SetUp();
-    frame = std::make_unique<IFrameWindow>(FRAME_ID);
+    picture = std::make_shared<RasterPresSpace>(0, 0);
+    frame = std::make_unique<IFrameWindow>(FRAME_ID, IFrameWindow::defaultStyle, picture);
     client = std::make_unique<Client>(frame.get());
     frame->setClient(client.get());
     frame->show();
@@ -61,6 +62,7 @@ class PictureTest : public LayerTest {
     t.join();
   }
 
+  std::shared_ptr<RasterPresSpace> picture;
   std::unique_ptr<IFrameWindow> frame;
   std::unique_ptr<Client> client;
 };
@@ -200,10 +202,12 @@ TEST_F(PictureTest, DrawingGoesOnWhileTheWindowIsResized) {
   }));
 }
 
-TEST_F(PictureTest, OnlyTheFrameHasAPicture) {
-  EXPECT_TRUE(frame->presSpace());
+TEST_F(PictureTest, OnlyAFrameHandedAPictureHasOne) {
+  EXPECT_EQ(frame->presSpace().get(), picture.get());
   EXPECT_FALSE(client->presSpace());
   EXPECT_FALSE(IWindow::desktopWindow()->presSpace());
+  IFrameWindow bare(FRAME_ID + 1);
+  EXPECT_FALSE(bare.presSpace());
 }
 
 TEST_F(PictureTest, ReplacedClientIsKeptAndNoLongerShowsThePicture) {

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "layer_fixture.h"
-#include "surfaces/painter.h"
+#include "platform/qt/painter.h"
 #include "platform/print.h"
 #include "platform/qt/imageview.h"
 #include "surfaces/raster.h"

@@ -9,7 +9,7 @@
 
 #include "platform/qt/imageview.h"
 #include "platform/qt/layer.h"
-#include "surfaces/raster.h"
+#include "platform/picture.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ struct CanvasImpl : IWindow::Impl {
 
 void CanvasWidget::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  const std::shared_ptr<RasterPresSpace> picture = impl_ ? impl_->picture : nullptr;
+  const std::shared_ptr<IWindowPicture> picture = impl_ ? impl_->picture : nullptr;
   if (!picture) {
     p.fillRect(e->rect(), palette().window());
     return;

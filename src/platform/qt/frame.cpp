@@ -16,7 +16,7 @@
 #include <QShortcut>
 
 #include "platform/qt/layer.h"
-#include "surfaces/raster.h"
+#include "platform/picture.h"
 #include "platform/resource.h"
 #include "platform/seam.h"
 
@@ -148,11 +148,9 @@ FrameImpl* frameImpl(IWindow* window) {
 
 FrameImpl* frameImpl(HWND hwnd) { return frameImpl(lookup(hwnd)); }
 
-FrameImpl::FrameImpl(unsigned long resourceId, IWindow::Style s)
-    : style(s),
-      raster(std::make_shared<RasterPresSpace>(firstClientWidth + 2 * kPlotBorder,
-                                               firstClientHeight + 2 * kPlotBorder)),
-      pictureUpdatePending(std::make_shared<std::atomic<bool>>(false)) {
+FrameImpl::FrameImpl(unsigned long resourceId, IWindow::Style s, std::shared_ptr<IWindowPicture> shown)
+    : style(s), raster(std::move(shown)), pictureUpdatePending(std::make_shared<std::atomic<bool>>(false)) {
+  if (raster) raster->resize(firstClientWidth + 2 * kPlotBorder, firstClientHeight + 2 * kPlotBorder);
   ensureApplication();
   id = resourceId;
   frame = new FrameWidget(this, windowFlagsOf(style));
@@ -161,7 +159,7 @@ FrameImpl::FrameImpl(unsigned long resourceId, IWindow::Style s)
 }
 
 FrameImpl::~FrameImpl() {
-  raster->setChangeNotifier({});
+  if (raster) raster->setChangeNotifier({});
   if (frame) static_cast<FrameWidget*>(frame)->forget();
   if (mainFrame() == this) setMainFrame(nullptr);
 }
@@ -171,10 +169,12 @@ void FrameImpl::init() {
 
   // Called on the drawing thread after each drawing call: at most one
   // update waits in the mailbox at a time.
-  raster->setChangeNotifier([pending = pictureUpdatePending, h = hwnd] {
-    if (pending->load()) return;
-    if (!pending->exchange(true)) post(h, WM_PICTURECHANGED, nullptr, nullptr);
-  });
+  if (raster) {
+    raster->setChangeNotifier([pending = pictureUpdatePending, h = hwnd] {
+      if (pending->load()) return;
+      if (!pending->exchange(true)) post(h, WM_PICTURECHANGED, nullptr, nullptr);
+    });
+  }
 
   const ResourceBundle* bundle = ResourceBundle::current();
   if (!bundle) return;
@@ -263,7 +263,7 @@ void FrameImpl::setClient(IWindow* client) {
   c->picture = raster;
   QWidget* w = c->widget;
   if (frame->centralWidget() != w) frame->setCentralWidget(w);
-  raster->resize(w->width() + 2 * kPlotBorder, w->height() + 2 * kPlotBorder);
+  if (raster) raster->resize(w->width() + 2 * kPlotBorder, w->height() + 2 * kPlotBorder);
   w->update();
 }
 
@@ -271,8 +271,8 @@ void FrameImpl::setClient(IWindow* client) {
 
 // ---- IFrameWindow
 
-IFrameWindow::IFrameWindow(unsigned long resourceId, Style style)
-    : IWindow(std::make_unique<layer::FrameImpl>(resourceId, style)) {
+IFrameWindow::IFrameWindow(unsigned long resourceId, Style style, std::shared_ptr<IWindowPicture> picture)
+    : IWindow(std::make_unique<layer::FrameImpl>(resourceId, style, std::move(picture))) {
   static_cast<layer::FrameImpl*>(impl())->init();
 }
 

@@ -3,13 +3,13 @@
 
 #include <QImage>
 
-#include "surfaces/pixelimage.h"
+#include "platform/pixelimage.h"
 
 namespace layer {
 
 // Read-only: drawing into the view would detach a copy, never touch the
 // picture. Valid while the picture lives unchanged, that is inside
-// RasterPresSpace::withImage.
+// IWindowPicture::withImage.
 inline QImage imageView(const PixelImage& picture) {
   if (picture.isNull()) return QImage();
   return QImage(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width, picture.height,

@@ -27,7 +27,7 @@ struct MenuItemRes;
 struct AccelRes;
 class QDialog;
 class QMainWindow;
-class RasterPresSpace;
+class IWindowPicture;
 
 namespace layer {
 
@@ -108,7 +108,7 @@ struct IWindow::Impl {
   QPointer<QWidget> widget;
 
   // The picture this window shows (a frame's client); null for none.
-  std::shared_ptr<RasterPresSpace> picture;
+  std::shared_ptr<IWindowPicture> picture;
 
   std::vector<ICommandHandler*> commandHandlers;
   std::vector<IPaintHandler*> paintHandlers;
@@ -147,12 +147,12 @@ struct IWindow::Impl {
 namespace layer {
 
 struct FrameImpl : IWindow::Impl {
-  FrameImpl(unsigned long resourceId, IWindow::Style style);
+  FrameImpl(unsigned long resourceId, IWindow::Style style, std::shared_ptr<IWindowPicture> shown);
   ~FrameImpl() override;
 
   IWindow::Style style;
   QMainWindow* frame = nullptr;  // owned through widget
-  std::shared_ptr<RasterPresSpace> raster;
+  std::shared_ptr<IWindowPicture> raster;  // null: the frame shows no picture
   std::shared_ptr<std::atomic<bool>> pictureUpdatePending;
   HWND clientHwnd = 0;
   bool sized = false;

@@ -16,7 +16,7 @@
 #include <optional>
 #include <thread>
 
-#include "surfaces/painter.h"
+#include "platform/qt/painter.h"
 #include "platform/print.h"
 #include "platform/qt/layer.h"
 #include "platform/seam.h"

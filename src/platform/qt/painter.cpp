@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "surfaces/painter.h"
+#include "platform/qt/painter.h"
 
 namespace {
 

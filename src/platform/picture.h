@@ -1,0 +1,24 @@
+// The picture a frame shows: a presentation space the program draws on from
+// its drawing thread, whose pixels the frame copies to the screen. The
+// program hands the frame one (the raster surface); the layer knows no
+// surface of its own.
+#pragma once
+
+#include <functional>
+
+#include "platform/gpi.h"
+#include "platform/pixelimage.h"
+
+class IWindowPicture : public PresSpace {
+ public:
+  // New size; the old picture is kept at the lower left, the rest is black.
+  virtual void resize(int width, int height) = 0;
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+  // Called (on the drawing thread) after each drawing call, so a window can
+  // schedule one coalesced screen update. Keep it cheap.
+  virtual void setChangeNotifier(std::function<void()> notify) = 0;
+  // Runs fn with the image under the picture's lock (row 0 of the image is
+  // the top). The image may change or move once fn returns.
+  virtual void withImage(const std::function<void(const PixelImage&)>& fn) const = 0;
+};
