@@ -2,7 +2,9 @@
 // pictures and the settings alike: the new contents go into a hidden file
 // beside the target, which takes the target's place only once it is complete
 // and on disk. So a failed or interrupted write never damages the file that
-// was there.
+// was there. The hidden file has no name until then where the file system
+// allows (O_TMPFILE); where it has one, the signals that end a program by
+// default (interrupt, terminate, hang-up) remove it first.
 //
 // One policy for every caller: symbolic links are followed (40 at most) and
 // the file they lead to is replaced, the link stays; the new file keeps the
@@ -45,8 +47,11 @@ class AReplaceFile {
   bool isOpen() const { return fd_ >= 0; }
   // The hidden file, open for writing.
   int fd() const { return fd_; }
-  // Its name, for writers that open the file themselves.
+  // Its name, for writers that open the file themselves (under /proc while
+  // it has no name of its own).
   const std::string& path() const { return tempPath_; }
+  // Whether the hidden file has a name in the target's folder meanwhile.
+  bool named() const { return !tempName_.empty(); }
 
   // Flushes the hidden file to disk, gives it the old file's mode and puts it
   // in the target's place (or writes it over the old file's contents). On
@@ -59,6 +64,9 @@ class AReplaceFile {
   // "new written"), so that a test can end the process there and look at
   // what a crash would leave.
   static void (*onStep)(const char* step);
+  // Whether hidden files are made without a name (O_TMPFILE) where the file
+  // system can; off, they have one from the start (as where it cannot).
+  static bool unnamedFiles;
   // Gives up: removes the hidden file.
   void discard();
 
@@ -72,5 +80,8 @@ class AReplaceFile {
   bool inPlace_ = false;
   mode_t mode_ = 0;
 
+  int slot_ = -1;  // where the signal handler finds the hidden file's name
+
   std::error_code overwrite();
+  std::error_code giveName();
 };

@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "plot/datafiles.h"
-#include "plot/replacefile.h"
+#include "platform/replacefile.h"
 
 namespace datafile {
 namespace {

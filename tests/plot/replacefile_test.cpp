@@ -1,6 +1,8 @@
 // Replacing a file through a hidden file beside it: what is kept, what is
 // refused, and that nothing is ever left beside the target.
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -253,15 +255,33 @@ TEST(ReplaceFile, NotARegularFileIsRefused) {
   EXPECT_EQ(make_error_code(ReplaceRefusal::notRegular).message(), "Not a regular file");
 }
 
-TEST(ReplaceFile, TheHiddenFileGoesOnEveryWayOut) {
+// Both kinds of hidden file: without a name (where the file system has
+// them) and with one.
+class HiddenFile : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { AReplaceFile::unnamedFiles = GetParam(); }
+  void TearDown() override { AReplaceFile::unnamedFiles = true; }
+};
+
+TEST_P(HiddenFile, GoesOnEveryWayOut) {
   TempDir dir;
   const std::string path = dir / "plot.png";
   writeFile(path, "old");
   {
     AReplaceFile file;
     ASSERT_FALSE(file.begin(path));
-    EXPECT_EQ(dir.entries().size(), 2u) << "the hidden file lies beside the target";
-    EXPECT_EQ(file.path().rfind(dir.path() + "/.", 0), 0u) << file.path();
+    if (file.named()) {
+      EXPECT_EQ(dir.entries().size(), 2u) << "the hidden file lies beside the target";
+      EXPECT_EQ(file.path().rfind(dir.path() + "/.", 0), 0u) << file.path();
+    } else {
+      EXPECT_TRUE(GetParam());
+      EXPECT_EQ(dir.entries().size(), 1u) << "an unnamed file has no name beside the target";
+    }
+    // Writers that open it by its path write into it.
+    writeFile(file.path(), "through the path");
+    struct stat st {};
+    ASSERT_EQ(::fstat(file.fd(), &st), 0);
+    EXPECT_EQ(st.st_size, 16);
   }
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"plot.png"}) << "given up when it goes";
   {
@@ -282,5 +302,54 @@ TEST(ReplaceFile, TheHiddenFileGoesOnEveryWayOut) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"plot.png"});
   }
 }
+
+TEST_P(HiddenFile, ReplacesWithTheModeKept) {
+  TempDir dir;
+  const std::string path = dir / "data.dat";
+  writeFile(path, "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_FALSE(replaceWith(path, "new"));
+  EXPECT_EQ(readFile(path), "new");
+  EXPECT_EQ(statOf(path).st_mode & 07777, 0640u);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"data.dat"});
+}
+
+// Ended by a signal while the new contents are being written: nothing of
+// them is left beside the target, and the old file stays.
+TEST_P(HiddenFile, NothingIsLeftWhenASignalEndsTheProgram) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    TempDir dir;
+    const std::string path = dir / "data.dat";
+    writeFile(path, "old");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      AReplaceFile file;
+      if (file.begin(path)) ::_exit(10);
+      if (::write(file.fd(), "partial", 7) != 7) ::_exit(11);
+      const char named = file.named() ? 'n' : 'u';
+      if (::write(ready[1], &named, 1) != 1) ::_exit(12);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char named = 0;
+    ASSERT_EQ(::read(ready[0], &named, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(named == 'u', GetParam()) << "unnamed where asked for (the test folder's file system has them)";
+    ASSERT_EQ(::kill(child, sig), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "ended otherwise: " << status;
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"data.dat"});
+    EXPECT_EQ(readFile(path), "old");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReplaceFile, HiddenFile, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Unnamed" : "Named"; });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/replacefile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -82,7 +85,64 @@ std::string randomLetters() {
   return s;
 }
 
+// Hidden files that have a name, for the handler of the signals that end the
+// program (which may only use what is async-signal-safe: these slots and
+// unlinkat). A slot is taken by setting its folder last.
+struct PendingName {
+  std::atomic<int> dirFd{-1};
+  char name[NAME_MAX + 1] = {};
+};
+constexpr int kPendingSlots = 16;
+PendingName pending[kPendingSlots];
+
+void removePendingAndEnd(int sig) {
+  for (PendingName& p : pending) {
+    const int dir = p.dirFd.load(std::memory_order_acquire);
+    if (dir >= 0) ::unlinkat(dir, p.name, 0);
+  }
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+// Once: the signals that end a program by default remove the hidden files
+// first, then end it as they would have. A handler of the program's own
+// is left in place.
+void catchEndingSignals() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction old {};
+      if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO)) continue;
+      struct sigaction sa {};
+      sa.sa_handler = removePendingAndEnd;
+      sigemptyset(&sa.sa_mask);
+      ::sigaction(sig, &sa, nullptr);
+    }
+  });
+}
+
+int notePending(int dirFd, const std::string& name) {
+  if (name.size() > NAME_MAX) return -1;
+  catchEndingSignals();
+  for (int i = 0; i < kPendingSlots; ++i) {
+    int expected = -1;
+    // -2 holds the slot while its name is filled in.
+    if (!pending[i].dirFd.compare_exchange_strong(expected, -2, std::memory_order_acq_rel)) continue;
+    std::memcpy(pending[i].name, name.c_str(), name.size() + 1);
+    pending[i].dirFd.store(dirFd, std::memory_order_release);
+    return i;
+  }
+  return -1;
+}
+
+void forgetPending(int& slot) {
+  if (slot >= 0) pending[slot].dirFd.store(-1, std::memory_order_release);
+  slot = -1;
+}
+
 }  // namespace
+
+bool AReplaceFile::unnamedFiles = true;
 
 const std::error_category& replaceCategory() {
   static const ReplaceCategory category;
@@ -115,12 +175,26 @@ std::error_code AReplaceFile::begin(const std::string& name) {
   const std::string prefix = target.substr(0, slash == std::string::npos ? 0 : slash + 1);
   dirFd_ = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd_ < 0) return lastError();
+  // Private until complete; a new target gets the usual mode (the umask's).
+  const mode_t mode = exists_ ? 0600 : 0666;
+  // A file with no name until it is complete: whatever ends the program,
+  // nothing is left to remove. Where the file system cannot, a hidden name.
+  if (unnamedFiles) fd_ = ::openat(dirFd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  if (fd_ >= 0) {
+    tempPath_ = "/proc/self/fd/" + std::to_string(fd_);
+    if (::access(tempPath_.c_str(), F_OK) != 0) {  // no /proc: no way to name it later
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
   for (int attempt = 0; attempt < kTempTries && fd_ < 0; ++attempt) {
     tempName_ = ".cv" + randomLetters();
-    // Private until complete; a new target gets the usual mode (the umask's).
-    fd_ = ::openat(dirFd_, tempName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                   exists_ ? 0600 : 0666);
+    fd_ = ::openat(dirFd_, tempName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
     if (fd_ < 0 && errno != EEXIST) break;
+    if (fd_ >= 0) {
+      tempPath_ = prefix + tempName_;
+      slot_ = notePending(dirFd_, tempName_);
+    }
   }
   if (fd_ < 0) {
     const std::error_code ec = lastError();
@@ -128,7 +202,6 @@ std::error_code AReplaceFile::begin(const std::string& name) {
     discard();
     return ec;
   }
-  tempPath_ = prefix + tempName_;
   if (exists_ && !inPlace_) {
     // A file of the user's own in a group they are not in, another user's
     // file they may write: a new file cannot be the old one, so it is
@@ -151,6 +224,7 @@ std::error_code AReplaceFile::commit() {
   }
   // The mode goes on last: writing clears set-id bits.
   if (::fsync(fd_) != 0 || (exists_ && ::fchmod(fd_, mode_) != 0)) ec = lastError();
+  if (!ec && tempName_.empty()) ec = giveName();
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && !ec) ec = lastError();
@@ -159,6 +233,7 @@ std::error_code AReplaceFile::commit() {
     discard();
     return ec;
   }
+  forgetPending(slot_);
   tempName_.clear();
   // The rename itself on disk; a folder that cannot be synced still holds the file.
   (void)::fsync(dirFd_);
@@ -236,11 +311,29 @@ std::error_code AReplaceFile::overwrite() {
   return ec;
 }
 
+// The complete unnamed file gets a hidden name beside the target, which the
+// rename then moves onto the target's (a link cannot replace a name).
+std::error_code AReplaceFile::giveName() {
+  for (int attempt = 0; attempt < kTempTries; ++attempt) {
+    tempName_ = ".cv" + randomLetters();
+    slot_ = notePending(dirFd_, tempName_);
+    if (::linkat(fd_, "", dirFd_, tempName_.c_str(), AT_EMPTY_PATH) == 0 ||
+        ::linkat(AT_FDCWD, tempPath_.c_str(), dirFd_, tempName_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return {};
+    const int err = errno;
+    forgetPending(slot_);
+    tempName_.clear();
+    if (err != EEXIST) return {err, std::generic_category()};
+  }
+  return std::make_error_code(std::errc::file_exists);
+}
+
 void AReplaceFile::discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (dirFd_ >= 0) {
     if (!tempName_.empty()) ::unlinkat(dirFd_, tempName_.c_str(), 0);
+    forgetPending(slot_);
     ::close(dirFd_);
   }
   dirFd_ = -1;
