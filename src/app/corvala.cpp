@@ -11,6 +11,7 @@
 #include "app/follow.h"
 #include "plot/axiskind.h"
 #include "plot/backgroundread.h"
+#include "plot/backgroundsave.h"
 #include "platform/progress.h"
 #include "platform/filedlg.h"
 #include "platform/pmwin.h"
@@ -71,9 +72,11 @@ MyWindow::MyWindow(unsigned long windowId)
 }
 
 MyWindow::~MyWindow() {
-  // A file still being read is given up, its thread ended.
+  // A file still being read, or the data being saved, is given up, its
+  // thread ended.
   progress_.reset();
   read_.reset();
+  save_.reset();
   // A page still being printed is finished first; it draws on a copy of its own.
   printout.reset();
   follower_.reset();
@@ -174,6 +177,9 @@ void MyWindow::quit() {
     progress_.reset();
     read_.reset();
   }
+  // So does a save: the old file stays as it was.
+  progress_.reset();
+  save_.reset();
   // The frame goes only after the drawing thread has let go of it.
   pPlotWindow->stopDrawing();
   WinPostMsg(handle(), WM_CLOSE, nullptr, nullptr);
@@ -416,10 +422,16 @@ void MyWindow::cancelRead() {
   WinPostMsg(handle(), WM_COMMAND, MPFROMLONG(IDM_READSLICE), nullptr);
 }
 
-bool MyWindow::refusedWhileReading() {
-  if (!read_) return false;
-  diagnostic(datafile::kDataTitle, kStillReading);
-  return true;
+bool MyWindow::refusedWhileBusy() {
+  if (read_) {
+    diagnostic(datafile::kDataTitle, kStillReading);
+    return true;
+  }
+  if (save_) {
+    diagnostic(datafile::kSaveTitle, kStillSaving);
+    return true;
+  }
+  return false;
 }
 
 void MyWindow::showColumns(const std::vector<int>& columns) {
@@ -450,7 +462,7 @@ void MyWindow::remember() {
 }
 
 void MyWindow::openDropped(const std::vector<IString>& files, bool import) {
-  if (refusedWhileReading()) return;
+  if (refusedWhileBusy()) return;
   queued_.assign(files.begin(), files.end());
   replaceNext_ = !import;
   openQueued();
@@ -500,16 +512,55 @@ void MyWindow::saveAs() {
   // The saved file becomes the current one only once it is there.
   IString chosen = filename;
   if (AFollower::isStandardInput(chosen)) chosen = IString();
-  if (openFile(this, IWindow::desktopWindow(), STR_SAVETITLE, chosen) && Saver(chosen.str())) {
-    // A stream goes on coming in: what was saved is a copy of it so far.
-    if (follower_->isStream()) return;
-    // The saved file is the current one now, and no set was read from it.
-    stopFollowing();
-    currentSet_ = -1;
-    filename = chosen;
-    fileSeparator = datafile::Separator::tab;  // what Save writes, whatever the name
-    showFileName();
+  if (!openFile(this, IWindow::desktopWindow(), STR_SAVETITLE, chosen)) return;
+  // A followed stream cannot pause: it is saved at once, as it has come so far.
+  if (pPlotWindow->usedCells() <= backgroundSaveValues || follower_->isStream()) {
+    if (Saver(chosen.str())) savedAs(chosen);
+    return;
   }
+  // Many values: saved on a thread of its own. Nothing may change the store
+  // meanwhile, so following pauses (and goes on should the save not end well).
+  followAfterSave_ = follower_->isOn();
+  if (followAfterSave_) stopFollowing();
+  const std::string& path = chosen.str();
+  const HWND frame = handle();
+  save_ = std::make_unique<ABackgroundSave>(*pPlotWindow, path, [frame] {
+    WinPostMsg(frame, WM_COMMAND, MPFROMLONG(IDM_SAVEDONE), nullptr);
+  });
+  progress_ = std::make_unique<IProgressDialog>(
+      this, datafile::kSaveTitle, "Saving " + path.substr(path.find_last_of('/') + 1),
+      [this] { return save_ ? save_->progress() : -1.0; }, [this] { cancelSave(); });
+}
+
+// The saved file is the current one now, and no set was read from it.
+void MyWindow::savedAs(const IString& name) {
+  // A stream goes on coming in: what was saved is a copy of it so far.
+  if (follower_->isStream()) return;
+  stopFollowing();
+  currentSet_ = -1;
+  filename = name;
+  fileSeparator = datafile::Separator::tab;  // what Save writes, whatever the name
+  showFileName();
+}
+
+void MyWindow::endSave() {
+  if (!save_ || !save_->outcome()) return;
+  const ABackgroundSave::Outcome outcome = *save_->outcome();
+  const IString name(save_->name());
+  progress_.reset();
+  save_.reset();
+  if (outcome == ABackgroundSave::Outcome::saved) {
+    savedAs(name);
+    return;
+  }
+  if (const char* text = ABackgroundSave::messageFor(outcome)) diagnostic(datafile::kSaveTitle, text);
+  if (followAfterSave_) startFollowing();
+}
+
+void MyWindow::cancelSave() {
+  if (!save_) return;
+  if (progress_) progress_->hide();
+  save_->cancel();  // its end is posted as any end
 }
 
 void MyWindow::empty() {
@@ -542,13 +593,14 @@ bool MyWindow::command(ICommandEvent& cmdevt) {
     case IDM_NEW:
     case IDM_PRINT:
     case IDM_FOLLOW:
-      if (refusedWhileReading()) return true;
+      if (refusedWhileBusy()) return true;
       break;
     default:
-      if (recentFile && refusedWhileReading()) return true;
+      if (recentFile && refusedWhileBusy()) return true;
   }
   switch (id) {
     case IDM_READSLICE: readSlice(); break;
+    case IDM_SAVEDONE: endSave(); break;
     case IDM_QUIT: quit(); break;
     case IDM_UNUSED: break;
     case IDM_INSTRUCTIONS: instructions(); break;

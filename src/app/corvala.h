@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -26,6 +27,7 @@ class APrintout;
 class APlotExplorer;
 class AFollower;
 class ABackgroundRead;
+class ABackgroundSave;
 class IProgressDialog;
 
 // Files dropped on the main window from the desktop: opened as Open would,
@@ -61,9 +63,17 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   void openDropped(const std::vector<IString>& files, bool import);
   // Whether a file is being read while the window goes on.
   bool isReading() const { return read_ != nullptr; }
+  // Whether the data are being saved while the window goes on.
+  bool isSaving() const { return save_ != nullptr; }
+  // Saves of more values than this run in the background with a progress
+  // window; smaller ones at once.
+  static inline std::int64_t backgroundSaveValues = std::int64_t{1} << 20;
   // Cancel in the progress window: the file ends where the reading has got
   // to, and no file waiting after it is read.
   void cancelRead();
+  // Cancel in the save's progress window: the save is given up, the old
+  // file as it was.
+  void cancelSave();
   // The columns drawn, as the column dialog would set them (1 to 12).
   void showColumns(const std::vector<int>& columns);
   // How often the commands have asked the drawing thread for a new pass.
@@ -103,6 +113,7 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   // Open or Import: a file chosen in the file dialog.
   void openChosen(bool import);
   void saveAs();
+  void savedAs(const IString& name);
   void empty();  // New
   void forgetRecent();
   void headings();
@@ -121,8 +132,10 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   void readSlice();
   void endRead(datafile::ReadOutcome outcome);
   void openQueued();
-  // Files may not be opened, saved or emptied while one is being read.
-  bool refusedWhileReading();
+  // Files may not be opened, saved or emptied while one is being read or
+  // the data saved.
+  bool refusedWhileBusy();
+  void endSave();
   double readProgress();
   void openRecent(std::size_t index);
   void remember();
@@ -147,6 +160,8 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   bool standardInputTaken_ = false;  // it is read once only
   datafile::Separator separatorChoice_ = datafile::Separator::automatic;
   std::unique_ptr<ABackgroundRead> read_;
+  std::unique_ptr<ABackgroundSave> save_;
+  bool followAfterSave_ = false;  // following was on when the save began
   std::unique_ptr<IProgressDialog> progress_;
   bool readCancelled_ = false;
   std::chrono::steady_clock::time_point lastPartialRedraw_;
@@ -157,6 +172,7 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
 // Files larger than this are read in the background with a progress window.
 inline constexpr long long kBackgroundReadBytes = 1024 * 1024;
 inline constexpr const char* kStillReading = "A file is still being read. Wait until it is done, or cancel it.";
+inline constexpr const char* kStillSaving = "The data are still being saved. Wait until it is done, or cancel it.";
 inline constexpr const char* kReadCancelled = " (read cancelled)";
 inline constexpr const char* kInputEnded = " (end of input)";
 inline constexpr const char* kStandardInputOnce =

@@ -36,6 +36,8 @@ constexpr unsigned long IDM_RECENTSEPARATOR = 285;
 constexpr unsigned long IDM_READSLICE = 286;
 // Posted by a followed stream's thread: bytes have come in.
 constexpr unsigned long IDM_STREAMNOTICE = 288;
+// Posted by a file saved in the background: the save has ended.
+constexpr unsigned long IDM_SAVEDONE = 289;
 // Pictures of the plot and the legend.
 constexpr unsigned long IDM_EXPORTPICTURE = 290;
 constexpr unsigned long IDM_COPYPICTURE = 291;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 namespace {
 
 using namespace apptest;
+namespace fs = std::filesystem;
 
 // Rows "i<tab>i", more than a megabyte of them from about 90,000 rows on.
 std::string rows(int n) {
@@ -68,6 +70,18 @@ class BackgroundReadTest : public ::testing::Test {
 
   bool readEnds() { return pumpUntil([&] { return !win->isReading(); }, 30s); }
 
+  // Each command is refused with the one message box, asking for no file
+  // (a file dialog would be answered with answer).
+  void expectRefused(const std::vector<unsigned long>& ids, const std::string& answer,
+                     const std::pair<std::string, std::string>& box) {
+    for (unsigned long id : ids) {
+      person.boxes.clear();
+      person.fileAnswers = {answer};
+      EXPECT_TRUE(command(id));
+      EXPECT_EQ(person.boxes, (std::vector<std::pair<std::string, std::string>>{box})) << id;
+    }
+  }
+
   TempFolder folder;
   Person person;
   std::unique_ptr<MyWindow> win;
@@ -102,15 +116,8 @@ TEST_F(BackgroundReadTest, CommandsThatWouldReplaceTheDataAreRefusedWhileAFileIs
   ASSERT_TRUE(pumpUntil([&] { return plot().Buf[0].maxRow == 300; }));
   ASSERT_TRUE(win->isReading());
   person.fileDialogs.clear();
-  const std::vector<unsigned long> refused = {IDM_NEW, IDM_READ, IDM_OPEN, IDM_IMPORT, IDM_SAVEAS, IDM_PRINT};
-  for (unsigned long id : refused) {
-    person.boxes.clear();
-    person.fileAnswers = {"small.dat"};
-    EXPECT_TRUE(command(id));
-    ASSERT_EQ(person.boxes.size(), 1u) << id;
-    EXPECT_EQ(person.boxes[0].first, "Reading Data");
-    EXPECT_EQ(person.boxes[0].second, kStillReading);
-  }
+  expectRefused({IDM_NEW, IDM_READ, IDM_OPEN, IDM_IMPORT, IDM_SAVEAS, IDM_PRINT}, "small.dat",
+                {"Reading Data", kStillReading});
   person.boxes.clear();
   win->openDropped({IString("small.dat")}, false);
   EXPECT_EQ(person.boxes.size(), 1u) << "a drop during a read";
@@ -160,6 +167,87 @@ TEST_F(BackgroundReadTest, QuitDuringAReadEndsIt) {
   ASSERT_TRUE(win->isReading());
   command(IDM_QUIT);
   EXPECT_FALSE(win->isReading());
+}
+
+// ---- Saving many values
+
+// Saves of more values than the limit run in the background: the window
+// goes on, commands that would change the data are refused meanwhile, and
+// the file is the very text a save at once writes.
+class BackgroundSaveTest : public BackgroundReadTest {
+ protected:
+  void SetUp() override {
+    BackgroundReadTest::SetUp();
+    MyWindow::backgroundSaveValues = 1000;
+  }
+  void TearDown() override {
+    MyWindow::backgroundSaveValues = std::int64_t{1} << 20;
+    BackgroundReadTest::TearDown();
+  }
+  bool saveEnds() { return pumpUntil([&] { return !win->isSaving(); }, 30s); }
+  // The rows read in, as a save at once writes them.
+  void readRows(int n) {
+    writeFile("big.dat", rows(n));
+    start();
+    win->openDropped({IString("big.dat")}, false);
+    ASSERT_TRUE(readEnds());
+    ASSERT_EQ(plot().Buf[0].maxRow, n);
+  }
+};
+
+TEST_F(BackgroundSaveTest, ManyValuesAreSavedWhileTheWindowGoesOn) {
+  readRows(150000);
+  person.fileAnswers = {"saved.dat"};
+  command(IDM_SAVEAS);
+  ASSERT_TRUE(win->isSaving()) << "saved before the command returned";
+  EXPECT_EQ(title(), "Corvala - big.dat") << "the name changes only once the file is there";
+  // Meanwhile: whatever would change the data is refused, with its reason.
+  expectRefused({IDM_NEW, IDM_READ, IDM_OPEN, IDM_IMPORT, IDM_SAVEAS, IDM_PRINT, IDM_FOLLOW}, "other.dat",
+                {"File Save", kStillSaving});
+  person.boxes.clear();
+  win->openDropped({IString("big.dat")}, true);
+  EXPECT_EQ(person.boxes.size(), 1u) << "a drop during a save";
+  ASSERT_TRUE(saveEnds());
+  EXPECT_TRUE(person.boxes.size() == 1u) << "a message after the save";
+  EXPECT_EQ(title(), "Corvala - saved.dat");
+  EXPECT_EQ(filename.str(), "saved.dat");
+  EXPECT_FALSE(fs::exists("other.dat"));
+  // The same text as a save at once.
+  ASSERT_TRUE(win->Saver("direct.dat"));
+  EXPECT_EQ(readFile("saved.dat"), readFile("direct.dat"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3) << "a hidden file was left";
+}
+
+TEST_F(BackgroundSaveTest, CancelAndQuitLeaveTheOldFileAsItWas) {
+  readRows(150000);
+  writeFile("keep.dat", "old bytes");
+  for (const unsigned long end : {0ul, IDM_QUIT}) {
+    SCOPED_TRACE(end);
+    person.fileAnswers = {"keep.dat"};
+    person.boxes.clear();
+    command(IDM_SAVEAS);
+    ASSERT_TRUE(win->isSaving());
+    if (end == IDM_QUIT) {
+      command(IDM_QUIT);
+    } else {
+      win->cancelSave();
+    }
+    ASSERT_TRUE(saveEnds());
+    EXPECT_TRUE(person.boxes.empty());
+    EXPECT_EQ(readFile("keep.dat"), "old bytes");
+    EXPECT_EQ(title(), "Corvala - big.dat");
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2) << "a hidden file was left";
+  }
+}
+
+TEST_F(BackgroundSaveTest, AFailedSaveSaysSo) {
+  readRows(150000);
+  person.fileAnswers = {"nowhere/saved.dat"};
+  command(IDM_SAVEAS);
+  ASSERT_TRUE(saveEnds());
+  ASSERT_EQ(person.boxes.size(), 1u);
+  EXPECT_EQ(person.boxes[0], (std::pair<std::string, std::string>{"File Save", "New file open failed"}));
+  EXPECT_EQ(title(), "Corvala - big.dat");
 }
 
 TEST_F(BackgroundReadTest, ColumnsChosenAtStartAreTheColumnDialogs) {

@@ -32,13 +32,7 @@ keys ctrl+a
 xdotool type --delay 20 "saved.dat"
 keys Return
 # Qt asks in a box of the same title on top of the file dialog.
-question=""
-for _ in $(seq 100); do
-  question="$(xdotool search --onlyvisible --name '^Corvala Save File$' 2>/dev/null | grep -vx "$dlg" | head -n1 || true)"
-  [ -n "$question" ] && break
-  sleep 0.05
-done
-[ -n "$question" ] || fail "no question before replacing saved.dat"
+question="$(wait_window '^Corvala Save File$' "$dlg")"
 focus "$question"
 keys Escape
 sleep 0.2

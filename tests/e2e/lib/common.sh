@@ -106,12 +106,13 @@ start_corvala() {
 # The first visible window whose title matches the pattern, or nothing.
 find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
 
-# Waits until a window with a matching title is visible; prints its id.
+# Waits until a window with a matching title is visible (other than the
+# window given second, such as a question on top of its dialog); prints its id.
 wait_window() {
   local w=""
   for _ in $(seq 100); do
     app_alive
-    w="$(find_window "$1")"
+    w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "${2:-}" | head -n1 || true)"
     [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.05
   done
@@ -216,15 +217,20 @@ use_german_locale() {
 # Seconds since the epoch with fractions, for the timing notes.
 now() { date +%s.%N; }
 
-# Files > Save As in the real dialog with NAME typed, until the file is there.
-save_as() {
+# Files > Save As in the real dialog with NAME typed and Enter pressed; the
+# dialog's id in SAVE_DLG.
+type_save_name() {
   focus "$WIN"
   keys alt+f s
-  local dlg
-  dlg="$(wait_window '^Corvala Save File$')"
-  focus "$dlg"
+  SAVE_DLG="$(wait_window '^Corvala Save File$')"
+  focus "$SAVE_DLG"
   keys ctrl+a
   xdotool type --delay 20 "$1"
   keys Return
+}
+
+# Files > Save As in the real dialog with NAME typed, until the file is there.
+save_as() {
+  type_save_name "$1"
   for _ in $(seq 100); do [ -s "$1" ] && break; sleep 0.05; done
 }
