@@ -1,7 +1,9 @@
 // The picture file appears only when it is complete: everything is written to
-// a hidden file beside it, which then replaces it in one step (AReplaceFile: a
-// link is written through, mode and owner are kept). A failure, or an
-// interrupt, removes the hidden file and leaves any earlier picture as it was.
+// a hidden file beside it (without a name where the file system allows),
+// which then replaces it in one step (AReplaceFile: a link is written
+// through, mode and owner are kept, a file with further names written over
+// in place). A failure, or an interrupt, removes the hidden file and leaves
+// any earlier picture as it was.
 #pragma once
 
 #include <string>
