@@ -184,6 +184,14 @@
         <translation>%1 wird gelesen</translation>
     </message>
     <message>
+        <source>The data are still being saved. Wait until it is done, or cancel it.</source>
+        <translation>Die Daten werden noch gespeichert. Warten Sie, bis es fertig ist, oder brechen Sie ab.</translation>
+    </message>
+    <message>
+        <source>Saving %1</source>
+        <translation>%1 wird gespeichert</translation>
+    </message>
+    <message>
         <source>Export Picture</source>
         <translation>Bild exportieren</translation>
     </message>

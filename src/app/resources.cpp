@@ -244,6 +244,8 @@ std::vector<const char*> texts() {
       QT_TRANSLATE_NOOP("Corvala", "A file is still being read. Wait until it is done, or cancel it."),
       QT_TRANSLATE_NOOP("Corvala", "%1 (read cancelled)%2"),
       QT_TRANSLATE_NOOP("Corvala", "Reading %1"),
+      QT_TRANSLATE_NOOP("Corvala", "The data are still being saved. Wait until it is done, or cancel it."),
+      QT_TRANSLATE_NOOP("Corvala", "Saving %1"),
       QT_TRANSLATE_NOOP("Corvala", "Export Picture"),
       QT_TRANSLATE_NOOP("Corvala", "Pictures are written as PNG, SVG or PDF: the name must end in .png, .svg or .pdf, or have no extension for PNG."),
       QT_TRANSLATE_NOOP("Corvala", "Copy Picture"),
