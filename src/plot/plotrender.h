@@ -23,6 +23,9 @@ class ColumnJoiner;
 
 class APlotRenderer : public APlotStore {
  public:
+  // A store of that many values (the default pool unless a size is given).
+  explicit APlotRenderer(std::int64_t poolValues = defaultPoolSize()) : APlotStore(poolValues) {}
+
   // Stores the request and wakes the drawing thread; once TM_STOP is set it
   // never changes again.
   void SetThreadMessage(long Tmsg) { request_.set(Tmsg); }

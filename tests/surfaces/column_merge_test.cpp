@@ -175,12 +175,15 @@ class Unseen : public PresSpace {
   PresSpace& target_;
 };
 
+// Values a case stores: its store is made that large, whatever the build's pool.
+std::int64_t valuesOf(const PassCase& c) { return std::int64_t{c.rows} * c.columns * c.sets; }
+
 class RendererPass : public ::testing::TestWithParam<PassCase> {
  protected:
+  RendererPass() : r(std::max(valuesOf(GetParam()), APlotStore::kPool)) {}
   void SetUp() override {
     const PassCase& c = GetParam();
-    const std::int64_t need = std::int64_t{c.rows} * c.columns * c.sets;
-    if (need > APlotStore::kPool) GTEST_SKIP() << "needs a pool of " << need << " values";
+    ASSERT_GE(r.poolSize(), valuesOf(c));
     r.initialize();
     std::mt19937 rng(7);
     std::normal_distribution<double> step(0.0, 1.0);
@@ -294,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PassCase{"pixelEdgesZoomed", 1900, 2, 1, false, true, false, false, true},
                       PassCase{"notNumbers", 1300, 3, 1, false, false, false, false, false, true},
                       PassCase{"zoomedWaves", 1900, 2, 1, false, true, false, false, false, false, true},
-                      PassCase{"million", 1'000'000, 2, 1, false, false, false},  // with a large pool
+                      PassCase{"million", 1'000'000, 2, 1, false, false, false},  // in a store of its own size
                       PassCase{"millionZoomed", 1'000'000, 2, 1, false, true, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
