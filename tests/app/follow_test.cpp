@@ -153,6 +153,11 @@ TEST_F(FollowTest, APartialLastLineWaitsForItsLineEnd) {
 // in place to at least its old length is read again from its start into
 // the same set; the sets before it stay.
 enum class Change { truncated, replaced, rewritten, copiedOver };
+// A case in test lists by the change's name.
+void PrintTo(Change c, std::ostream* os) {
+  constexpr const char* kNames[] = {"Truncated", "Replaced", "RewrittenInPlace", "CopiedOver"};
+  *os << kNames[static_cast<int>(c)];
+}
 
 class Reread : public FollowTest, public ::testing::WithParamInterface<Change> {};
 
@@ -206,15 +211,7 @@ TEST_P(Reread, TheFileIsReadAgainIntoItsSet) {
 
 INSTANTIATE_TEST_SUITE_P(Follow, Reread,
                          ::testing::Values(Change::truncated, Change::replaced, Change::rewritten, Change::copiedOver),
-                         [](const ::testing::TestParamInfo<Change>& p) {
-                           switch (p.param) {
-                             case Change::truncated: return std::string("Truncated");
-                             case Change::replaced: return std::string("Replaced");
-                             case Change::rewritten: return std::string("RewrittenInPlace");
-                             case Change::copiedOver: return std::string("CopiedOver");
-                           }
-                           return std::string();
-                         });
+                         [](const ::testing::TestParamInfo<Change>& p) { return ::testing::PrintToString(p.param); });
 
 TEST_F(FollowTest, ADeletedFileIsWaitedForUntilItComesBack) {
   apptest::writeFile("grow.dat", rows(0, 4));

@@ -75,6 +75,8 @@ struct Placed {
   const char* kind;
   QString text;
 };
+// A case in test lists by the item's kind and text.
+void PrintTo(const Placed& c, std::ostream* os) { *os << c.kind << '_' << c.text.trimmed().remove('&').toStdString(); }
 
 class DialogItemTest : public DialogTest, public ::testing::WithParamInterface<Placed> {};
 
@@ -218,6 +220,8 @@ struct Ending {
   unsigned long expectedMsg;
   unsigned long result;
 };
+// A case in test lists by its name.
+void PrintTo(const Ending& c, std::ostream* os) { *os << c.name; }
 
 class DialogEndingTest : public DialogTest, public ::testing::WithParamInterface<Ending> {};
 

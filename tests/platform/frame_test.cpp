@@ -1,6 +1,7 @@
 // The frame window: menu bar from a template, commands, check marks,
 // accelerator keys, style flags, the message loop and closing.
 #include <QAction>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -193,6 +194,10 @@ struct KeyCase {
   int key;
   std::vector<unsigned short> expected;
 };
+// A case in test lists by its key and whether the frame takes the table.
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << QKeySequence(c.key).toString().toStdString() << ((c.style & IFrameWindow::accelerator) ? "_withTable" : "_withoutTable");
+}
 
 class AcceleratorTest : public LayerTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -223,6 +228,18 @@ struct FlagCase {
   Qt::WindowType flag;
   bool expected;
 };
+// A case in test lists by the flag, whether it is set, and the style.
+void PrintTo(const FlagCase& c, std::ostream* os) {
+  constexpr std::pair<Qt::WindowType, const char*> kFlags[] = {
+      {Qt::WindowTitleHint, "title"},
+      {Qt::WindowSystemMenuHint, "systemMenu"},
+      {Qt::WindowCloseButtonHint, "close"},
+      {Qt::WindowMinimizeButtonHint, "minimize"},
+      {Qt::WindowMaximizeButtonHint, "maximize"}};
+  for (const auto& [flag, name] : kFlags)
+    if (flag == c.flag) *os << name;
+  *os << (c.expected ? "_set" : "_clear") << "_style_" << std::hex << c.style << std::dec;
+}
 
 class StyleFlagTest : public LayerTest, public ::testing::WithParamInterface<FlagCase> {};
 

@@ -70,6 +70,8 @@ struct Odd {
   std::vector<unsigned long> panels;
   const char* title100;
 };
+// A case in test lists by its name.
+void PrintTo(const Odd& c, std::ostream* os) { *os << c.name; }
 
 class HelpFormatEdges : public ::testing::TestWithParam<Odd> {};
 
@@ -205,6 +207,8 @@ struct Unreadable {
   const char* name;
   void (*make)(const char* path);
 };
+// A case in test lists by its name.
+void PrintTo(const Unreadable& c, std::ostream* os) { *os << c.name; }
 
 class UnreadableLibrary : public HelpWindowTest, public ::testing::WithParamInterface<Unreadable> {};
 

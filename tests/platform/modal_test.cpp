@@ -51,6 +51,8 @@ struct Ask {
   bool ok;
   std::size_t replaceAsks;
 };
+// A case in test lists by its name.
+void PrintTo(const Ask& c, std::ostream* os) { *os << c.name; }
 
 class FileDialogSeamTest : public InFolder, public ::testing::WithParamInterface<Ask> {};
 

@@ -18,6 +18,8 @@ struct NameCase {
   std::string content;
   Names names;  // per column of the set; empty: none
 };
+// A case in test lists by its name.
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 
 class HeadingNames : public ::testing::TestWithParam<NameCase> {};
 

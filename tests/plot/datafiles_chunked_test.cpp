@@ -128,6 +128,8 @@ struct TrickyCase {
   std::vector<Table> before = {};
   std::size_t failAt = SIZE_MAX;
 };
+// A case in test lists by its name.
+void PrintTo(const TrickyCase& c, std::ostream* os) { *os << c.name; }
 
 std::string withSeparator(std::string text, Separator sep) {
   const char s = sep == Separator::comma ? ',' : sep == Separator::semicolon ? ';' : sep == Separator::space ? ' ' : '\t';

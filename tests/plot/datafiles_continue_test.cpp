@@ -52,6 +52,8 @@ struct SplitCase {
   std::string name;
   std::string content;  // every line ends: one read of it takes it whole
 };
+// A case in test lists by its name.
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class Pieces : public ::testing::TestWithParam<SplitCase> {};
 

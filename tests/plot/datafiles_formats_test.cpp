@@ -72,6 +72,8 @@ struct FormatCase {
   std::string content;
   Table rows;
 };
+// A case in test lists by its name.
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 class Formats : public ::testing::TestWithParam<FormatCase> {};
 

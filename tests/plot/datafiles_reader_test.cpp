@@ -35,6 +35,8 @@ struct RowCase {
   std::string fixture;  // a file in tests/plot/data
   Table rows;
 };
+// A case in test lists by its name.
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
 
 class Rows : public ::testing::TestWithParam<RowCase> {};
 
@@ -156,6 +158,8 @@ struct NotAFileCase {
   std::string name;
   std::string (*make)(const TempDir&);  // the path to read
 };
+// A case in test lists by its name.
+void PrintTo(const NotAFileCase& c, std::ostream* os) { *os << c.name; }
 
 class NotAFile : public ::testing::TestWithParam<NotAFileCase> {};
 

@@ -58,6 +58,8 @@ struct TextCase {
   std::vector<Table> sets;
   std::string text;
 };
+// A case in test lists by its name.
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class Text : public ::testing::TestWithParam<TextCase> {};
 
@@ -177,6 +179,8 @@ struct RefusalCase {
   std::string name;
   std::function<std::string(const TempDir&)> make;
 };
+// A case in test lists by its name.
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class Refused : public ::testing::TestWithParam<RefusalCase> {};
 

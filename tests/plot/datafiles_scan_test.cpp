@@ -31,6 +31,8 @@ struct NumberCase {
   double value;       // when a number
   std::size_t end;   // where scanning stopped, when a number
 };
+// A case in test lists by its name.
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 
 class Numbers : public ::testing::TestWithParam<NumberCase> {};
 
@@ -211,6 +213,8 @@ struct CapCase {
   std::string kept;
   bool cut;
 };
+// A case in test lists by its name.
+void PrintTo(const CapCase& c, std::ostream* os) { *os << c.name; }
 
 class Cap : public ::testing::TestWithParam<CapCase> {};
 
@@ -249,6 +253,8 @@ struct FormatCase {
   double value;
   std::string text;
 };
+// A case in test lists by its name.
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 class Format : public ::testing::TestWithParam<FormatCase> {};
 

@@ -20,6 +20,8 @@ struct ExtentCase {
   std::vector<Table> sets;
   double minX, maxX, minY, maxY;
 };
+// A case in test lists by its name.
+void PrintTo(const ExtentCase& c, std::ostream* os) { *os << c.name; }
 
 class Extents : public ::testing::TestWithParam<ExtentCase> {};
 
@@ -86,6 +88,8 @@ struct AddressCase {
   int row, col;
   bool stored;
 };
+// A case in test lists by its name.
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 
 class Addresses : public ::testing::TestWithParam<AddressCase> {};
 
@@ -330,6 +334,8 @@ struct WalkCase {
   std::vector<Table> sets;
   std::vector<Step> steps;
 };
+// A case in test lists by its name.
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 
 class Walk : public ::testing::TestWithParam<WalkCase> {};
 

@@ -101,6 +101,8 @@ struct RefusedCase {
   bool twin;     // a second name for the target
   std::error_code want;
 };
+// A case in test lists by its name.
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class ReplaceRefused : public ::testing::TestWithParam<RefusedCase> {};
 
@@ -153,6 +155,8 @@ struct InPlaceCase {
   bool twin;
   bool needsRoot;  // to make the file, and to become nobody
 };
+// A case in test lists by its name.
+void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
 
 class ReplaceInPlace : public ::testing::TestWithParam<InPlaceCase> {};
 

@@ -533,6 +533,8 @@ struct NumberCase {
   const char* text;
   std::optional<double> value;
 };
+// A case in test lists by the text it reads.
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class ParseNumberTest : public ::testing::TestWithParam<NumberCase> {};
 

@@ -146,6 +146,8 @@ struct PassCase {
   bool gaps = false;   // values that are not numbers here and there, the axes the data's
   bool smooth = false;  // waves instead of random walks: lines cross the box's edges in mid-column
 };
+// A case in test lists by its name.
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 
 // On, just below and just above every edge between the box's pixel columns
 // for abscissae from 0 to 3, in order.
@@ -311,6 +313,8 @@ struct AbandonCase {
   std::size_t atLine;  // the surface's line call during which the request comes
   bool otherThread = false;  // the pass runs on a thread of its own, the request comes from this one
 };
+// A case in test lists by its name.
+void PrintTo(const AbandonCase& c, std::ostream* os) { *os << c.name; }
 
 class JoinedAbandon : public ::testing::TestWithParam<AbandonCase> {};
 

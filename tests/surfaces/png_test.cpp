@@ -53,6 +53,8 @@ struct Case {
   int width, height, colours;  // random 0xRRGGBB values, each used at least once
   int type;                    // 3 palette, 2 RGB
 };
+// A case in test lists by its name.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class PngPictures : public ::testing::TestWithParam<Case> {};
 
@@ -86,6 +88,8 @@ struct DepthCase {
   int width, height, colours;
   int depth, type;  // what the file should say
 };
+// A case in test lists by its name.
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
 
 class PngDepths : public ::testing::TestWithParam<DepthCase> {};
 

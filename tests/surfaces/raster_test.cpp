@@ -121,6 +121,8 @@ struct LineCase {
   POINTL a, b;
   std::set<Pixel> pixels;
 };
+// A case in test lists by its ends.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.a.x << ',' << c.a.y << "_to_" << c.b.x << ',' << c.b.y; }
 
 class LinePixels : public ::testing::TestWithParam<LineCase> {};
 
@@ -291,6 +293,8 @@ struct BeforeTheFill {
   const char* name;
   void (*draw)(RasterPresSpace&);
 };
+// A case in test lists by its name.
+void PrintTo(const BeforeTheFill& c, std::ostream* os) { *os << c.name; }
 
 class BlackFill : public ::testing::TestWithParam<BeforeTheFill> {};
 

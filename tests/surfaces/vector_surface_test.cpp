@@ -63,6 +63,8 @@ struct BoxCase {
   POINTL from, to;
   const char *x, *y, *w, *h;
 };
+// A case in test lists by its name.
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 
 class SvgBoxTest : public ::testing::TestWithParam<BoxCase> {};
 
@@ -190,6 +192,8 @@ struct TextCase {
   std::string svg;  // the text element's character data
   std::string pdf;  // the string literal
 };
+// A case in test lists by its name.
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class VectorTextTest : public ::testing::TestWithParam<TextCase> {};
 
