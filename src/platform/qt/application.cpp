@@ -145,7 +145,10 @@ std::string displayName() {
     if (a == "-display" && i + 1 < windowArgc) return programArgv[i + 1];
     if (a.starts_with("-display=")) return a.substr(9);
   }
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+  // Under Wayland its display first.
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const bool wayland = platform && std::strncmp(platform, "wayland", 7) == 0;
+  for (const char* name : {wayland ? "WAYLAND_DISPLAY" : "DISPLAY", wayland ? "DISPLAY" : "WAYLAND_DISPLAY"})
     if (const char* v = std::getenv(name); v && *v) return v;
   return "";
 }
