@@ -576,5 +576,37 @@ Rückgabewert: 0, wenn das Fenster geschlossen wurde, 1, wenn kein Display
 geöffnet werden konnte, 2 bei einer falschen Befehlszeile.
 </translation>
     </message>
+    <message>
+        <source>Plot</source>
+        <translation>Grafik</translation>
+    </message>
+    <message>
+        <source>Plot: no data.</source>
+        <translation>Grafik: keine Daten.</translation>
+    </message>
+    <message>
+        <source>Plot.</source>
+        <translation>Grafik.</translation>
+    </message>
+    <message>
+        <source>Plot of %1.</source>
+        <translation>Grafik von %1.</translation>
+    </message>
+    <message>
+        <source>No series drawn.</source>
+        <translation>Keine Reihe gezeichnet.</translation>
+    </message>
+    <message>
+        <source>Series: %1.</source>
+        <translation>Reihen: %1.</translation>
+    </message>
+    <message>
+        <source>Horizontal axis from %1 to %2, vertical axis from %3 to %4.</source>
+        <translation>Waagerechte Achse von %1 bis %2, senkrechte Achse von %3 bis %4.</translation>
+    </message>
+    <message>
+        <source>Help text</source>
+        <translation>Hilfetext</translation>
+    </message>
 </context>
 </TS>

@@ -26,6 +26,10 @@ class APlotWindow : public ICanvas, public IPaintHandler, public APlotRenderer {
   // any number of times, and when no thread was started.
   void stopDrawing();
 
+  // What the plot shows, in words, for assistive technology: the files, the
+  // series drawn by name and the ranges on show.
+  std::string describe() const;
+
   IWindow* MyParent = nullptr;  // the frame whose presentation space is drawn on
   HAB habThread2 = 0;           // the drawing thread's anchor block
 

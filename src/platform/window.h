@@ -41,6 +41,14 @@ class IWindow {
   // Draws nothing into the presentation space.
   void showTrackRect(const IRectangle& rect);
 
+  // What assistive technology (a screen reader) calls this window, and what
+  // it says the window shows: describe is asked again each time the
+  // window's picture has changed (after every drawing pass). First thread.
+  IWindow& setAccessibleName(const IString& name);
+  IWindow& setDescriptionSource(std::function<std::string()> describe);
+  // The description as it was last taken.
+  std::string accessibleDescription() const;
+
   static IWindow* desktopWindow();
   // The window with that handle, or null.
   static IWindow* windowWithHandle(HWND hwnd);

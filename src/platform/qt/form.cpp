@@ -116,12 +116,23 @@ class FormWidgets {
     l->setFont(bold);
     outer_->addWidget(l);
     rows_ = nullptr;  // the fields below it form a group of their own
+    heading_ = l->text();
+  }
+
+  // A field's name for assistive technology: its label under its heading
+  // ("Vertical axis: From"), as the two fields named From differ only so.
+  QString spokenName(const QString& label) const {
+    QString plain = label;
+    plain.remove(u'&');
+    if (heading_.isEmpty()) return plain;
+    return plain.isEmpty() ? heading_ : heading_ + QStringLiteral(": ") + plain;
   }
 
   void text(Field& f, std::size_t i) {
     auto* edit = new QLineEdit(layer::qs(f.text), &dlg_);
     auto* l = new QLabel(layer::mnemonicText(f.label.c_str()), &dlg_);
     l->setBuddy(edit);
+    edit->setAccessibleName(spokenName(l->text()));
     group()->addRow(l, edit);
     inputs_[i] = edit;
     readBack_.emplace_back([&f, edit] { f.text = layer::utf8(edit->text()); });
@@ -148,6 +159,7 @@ class FormWidgets {
       h->addWidget(b);
     }
     h->addStretch();
+    line->setAccessibleName(spokenName(layer::mnemonicText(f.label.c_str())));
     if (f.label.empty())
       group()->addRow(line);
     else
@@ -160,6 +172,7 @@ class FormWidgets {
   QDialog& dlg_;
   QVBoxLayout* outer_;
   QFormLayout* rows_ = nullptr;
+  QString heading_;  // of the fields being added
   std::vector<QWidget*> inputs_;
   std::vector<QButtonGroup*> choices_;
   std::vector<std::function<void()>> readBack_;

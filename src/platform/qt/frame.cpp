@@ -203,8 +203,10 @@ void FrameImpl::posted(unsigned long msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_PICTURECHANGED) {
     // Cleared before the copy, so anything drawn after it asks again.
     pictureUpdatePending->store(false);
-    if (IWindow* client = lookup(clientHwnd))
+    if (IWindow* client = lookup(clientHwnd)) {
       if (client->impl() && client->impl()->widget) client->impl()->widget->update();
+      if (client->impl()) client->impl()->refreshDescription();
+    }
     return;
   }
   Impl::posted(msg, mp1, mp2);

@@ -91,6 +91,7 @@ void IHelpWindow::Impl::ensureWindow() {
   w->setAttribute(Qt::WA_QuitOnClose, false);
   auto* layout = new QVBoxLayout(w);
   browser = new QTextBrowser(w);
+  browser->setAccessibleName(layer::shown(QT_TRANSLATE_NOOP("Corvala", "Help text")));
   browser->setOpenLinks(false);
   layout->addWidget(browser);
   auto* row = new QHBoxLayout;

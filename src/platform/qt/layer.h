@@ -134,6 +134,12 @@ struct IWindow::Impl {
   void dispatchPaint();
   void removeHandler(IHandler* handler);
 
+  // What the window says it shows, for assistive technology (accessible.cpp).
+  std::function<std::string()> describe;
+  std::string description;
+  // Takes the description again; says so to assistive technology when it changed.
+  void refreshDescription();
+
   virtual IPresSpaceHandle presSpace() const { return {}; }
   virtual void posted(unsigned long msg, MPARAM mp1, MPARAM mp2);
   virtual void show(bool visible);
