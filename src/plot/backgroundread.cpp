@@ -63,15 +63,27 @@ void ABackgroundRead::run() {
   datafile::FileBytes file(fd, format_.compressed);
   // A large file is parsed on every core, a chunk at a time.
   const datafile::ReadTuning tuning = datafile::tuningFor(static_cast<std::int64_t>(size_), format_.compressed);
+  datafile::LineReader* reader = nullptr;
+  bool cutShort = false;
   datafile::LineReader lines(
-      [this, &file](char* buf, std::size_t size) -> long {
+      [this, &file, &reader, &cutShort](char* buf, std::size_t size) -> long {
         flush(false);
-        if (cancelled_) return 0;
+        // A cancel, or a file made shorter meanwhile, ends the read in the
+        // middle of a line: what is left of that line is no row.
+        if (cancelled_) {
+          reader->setWholeLines(true);
+          return 0;
+        }
         const long n = file.read(buf, size);
         bytes_ = file.fileBytesRead();
+        if (n == 0 && !format_.compressed && file.fileBytesRead() < size_) {
+          cutShort = true;
+          reader->setWholeLines(true);
+        }
         return n;
       },
       tuning.chunk);
+  reader = &lines;
   lines.cutFieldsOf(format_.separator);
   pending_.values.reserve(kBatchValues);
   std::string heading;
@@ -92,6 +104,9 @@ void ABackgroundRead::run() {
       &heading, format_.separator, tuning.threads);
   // Rows of a cancelled read up to where it stopped are the file's rows.
   if (outcome == ReadOutcome::poolFull) outcome = ReadOutcome::done;
+  // The rows before the file's new end stay, and the user is told.
+  if (cutShort && !cancelled_ && (outcome == ReadOutcome::done || outcome == ReadOutcome::noRows))
+    outcome = ReadOutcome::readError;
   if (!pending_.counts.empty()) push(pending_, true);
   {
     std::lock_guard<std::mutex> g(lock_);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -224,6 +225,65 @@ TEST(BackgroundRead, CancelKeepsTheRowsBeforeItAsIfTheFileEndedThere) {
   EXPECT_EQ(store.valueAt(0, 299, 2), -299.0);
   EXPECT_EQ(store.MaxX, 299.0);
 }
+
+// A read that ends in the middle of a line, because the file was made
+// shorter after its size was taken or because it was cancelled, stores no
+// row that the file never held: every row is one of the file's, whole.
+enum class EndedBy { truncation, cancel };
+
+class EndedEarly : public ::testing::TestWithParam<EndedBy> {};
+
+TEST_P(EndedEarly, StoresOnlyWholeRowsOfTheFile) {
+  TempDir dir;
+  const std::string path = dir / "long.dat";
+  constexpr int kRows = 200000;
+  // The rows, a line cut inside its last number ("200000\t100000.000000\t-200"),
+  // and a hole far too large to read in the test's time: the thread is
+  // still reading when the test ends the read.
+  std::string text = rows(kRows + 1);
+  const std::size_t cut = text.find("\t-200000\n") + 5;
+  text.resize(cut);
+  writeFile(path, text);
+  ASSERT_EQ(::truncate(path.c_str(), 64LL << 30), 0);
+  APlotStore store(4'000'000);
+  store.initialize();
+  ASSERT_TRUE(store.newBuffer());
+  ABackgroundRead read(datafile::openInput(path), nullptr);
+  std::optional<ReadOutcome> outcome;
+  bool ended = false;
+  const auto guard = std::chrono::steady_clock::now() + 60s;
+  while (!outcome && std::chrono::steady_clock::now() < guard) {
+    outcome = read.storeRows(store, 1ms);
+    // Every whole row stored: the thread is in the cut line, reading the hole.
+    if (!ended && store.Buf[0].maxRow == kRows) {
+      ended = true;
+      if (GetParam() == EndedBy::truncation)
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut)), 0);
+      else
+        read.cancel();
+    }
+    if (!outcome && !read.rowsWaiting()) std::this_thread::sleep_for(100us);
+  }
+  ASSERT_TRUE(outcome.has_value()) << "hang guard";
+  const int held = store.Buf[0].maxRow;
+  EXPECT_EQ(held, kRows) << "the rows before the cut are the file's, and no more";
+  for (int r = 0; r < held; ++r) {
+    ASSERT_EQ(store.valueAt(0, r, 0), r) << "row " << r << " of " << held;
+    ASSERT_EQ(store.valueAt(0, r, 1), r * 0.5) << "row " << r << " of " << held;
+    ASSERT_EQ(store.valueAt(0, r, 2), -r) << "row " << r << " of " << held << ": a number cut in two";
+  }
+  if (GetParam() == EndedBy::truncation) {
+    EXPECT_EQ(*outcome, ReadOutcome::readError) << "the user is not told the file was cut short";
+    EXPECT_STREQ(datafile::messageFor(*outcome).text, "The file could not be read to the end");
+  } else {
+    EXPECT_EQ(*outcome, ReadOutcome::done);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BackgroundRead, EndedEarly, ::testing::Values(EndedBy::truncation, EndedBy::cancel),
+                         [](const ::testing::TestParamInfo<EndedBy>& p) {
+                           return std::string(p.param == EndedBy::truncation ? "Truncated" : "Cancelled");
+                         });
 
 TEST(BackgroundRead, GoingAwayMidReadEndsItsThread) {
   TempDir dir;
