@@ -12,6 +12,8 @@ ABackgroundRead::ABackgroundRead(datafile::InputFile file, std::function<void()>
     : file_(std::move(file)), ready_(std::move(ready)), format_(format) {
   struct stat st {};
   if (file_.isOpen() && ::fstat(file_.fd(), &st) == 0 && st.st_size > 0) size_ = static_cast<std::uint64_t>(st.st_size);
+  // Whatever the name says, the bytes tell gzip.
+  format_.compressed = file_.isOpen() && datafile::startsAsGzip(file_.fd());
   thread_ = std::thread([this] { run(); });
 }
 
@@ -60,7 +62,7 @@ void ABackgroundRead::run() {
   const int fd = file_.fd();
   lastPush_ = std::chrono::steady_clock::now();
   // A cancelled read sees the end of its file at the next chunk.
-  datafile::FileBytes file(fd, format_.compressed);
+  datafile::FileBytes file(fd);
   // A large file is parsed on every core, a chunk at a time.
   const datafile::ReadTuning tuning = datafile::tuningFor(static_cast<std::int64_t>(size_), format_.compressed);
   datafile::LineReader* reader = nullptr;

@@ -288,9 +288,14 @@ ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading
 
 // The bytes an opened file's lines are read from: the file's own, or what
 // its gzip archive holds.
+// Whether the bytes of fd from its offset on begin as a gzip archive does.
+bool startsAsGzip(int fd);
+
 class FileBytes {
  public:
-  FileBytes(int fd, bool compressed);
+  // A gzip archive (known by its first bytes, whatever the file's name) is
+  // read through zlib, member after member; anything else as it stands.
+  explicit FileBytes(int fd);
   ~FileBytes();
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;
@@ -302,8 +307,11 @@ class FileBytes {
   std::uint64_t fileBytesRead() const;
 
  private:
+  struct Archive;
+  bool fillArchive();
+
   int fd_;
-  void* gz_ = nullptr;  // the archive (gzFile), when compressed
+  std::unique_ptr<Archive> gz_;  // when the file is a gzip archive
   bool failed_ = false;
   std::uint64_t read_ = 0;
 };

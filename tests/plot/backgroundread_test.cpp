@@ -128,6 +128,9 @@ TEST(BackgroundRead, ReadsInTheFilesFormat) {
   }
   const std::string whole = readFile(gz);
   writeFile(dir / "cut.csv.gz", whole.substr(0, whole.size() / 2));
+  // Gzip known by its bytes under a name without .gz; bytes after its end damage it.
+  writeFile(dir / "packed.csv", whole);
+  writeFile(dir / "trailing.csv.gz", whole + "garbage\n");
   APlotStore atOnce(100000);
   ASSERT_EQ(readAtOnce(atOnce, dir / "rows.dat"), ReadOutcome::done);
   struct Case {
@@ -135,7 +138,8 @@ TEST(BackgroundRead, ReadsInTheFilesFormat) {
     ReadOutcome outcome;
   };
   for (const Case& c : {Case{"rows.csv", ReadOutcome::done}, Case{"rows.csv.gz", ReadOutcome::done},
-                        Case{"cut.csv.gz", ReadOutcome::readError}}) {
+                        Case{"packed.csv", ReadOutcome::done}, Case{"cut.csv.gz", ReadOutcome::readError},
+                        Case{"trailing.csv.gz", ReadOutcome::readError}}) {
     APlotStore sliced(100000);
     sliced.initialize();
     ASSERT_TRUE(sliced.newBuffer());
@@ -153,8 +157,8 @@ TEST(BackgroundRead, ReadsInTheFilesFormat) {
       EXPECT_TRUE(sameBits(got, want)) << c.file;
       EXPECT_EQ(read.bytesRead(), read.size()) << c.file << ": progress reaches the end of the file";
     } else {
-      ASSERT_GT(got.size(), 0u);
-      EXPECT_LT(got.size(), want.size());
+      ASSERT_GT(got.size(), 0u) << c.file;
+      EXPECT_LE(got.size(), want.size()) << c.file;
       EXPECT_TRUE(sameBits(got, Table(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(got.size()))));
     }
   }

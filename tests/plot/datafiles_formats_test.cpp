@@ -228,12 +228,37 @@ TEST(Formats, DamagedArchivesAreReadErrorsNeverCrashes) {
   for (std::size_t i = whole.size() / 2; i < whole.size() / 2 + 16; ++i) flipped[i] = static_cast<char>(~flipped[i]);
   std::string badCheck = whole;
   badCheck[badCheck.size() - 6] = static_cast<char>(~badCheck[badCheck.size() - 6]);  // the CRC
-  const std::vector<std::string> damaged = {whole.substr(0, 5), flipped, badCheck, whole.substr(0, whole.size() - 1)};
+  // Bytes after the archive's end that are no further member: text, a
+  // member's first byte alone, zeros.
+  const std::vector<std::string> damaged = {whole.substr(0, 5),        flipped,
+                                            badCheck,                  whole.substr(0, whole.size() - 1),
+                                            whole + "garbage\n",       whole + "\x1f",
+                                            whole + std::string(512, '\0')};
   for (std::size_t i = 0; i < damaged.size(); ++i) {
     writeFile(dir / "bad.csv.gz", damaged[i]);
     const Read got = readAs(dir / "bad.csv.gz", Separator::automatic);
     EXPECT_EQ(got.shown, (std::vector<Message>{{"File Read", "The file could not be read to the end"}})) << i;
     EXPECT_EQ(got.sets, 1) << i;
+  }
+}
+
+// Gzip is known by its first bytes, whatever the name; an archive of
+// several members (cat a.gz b.gz) holds all their rows.
+TEST(Formats, GzipIsKnownByItsBytesAndReadMemberAfterMember) {
+  TempDir dir;
+  const std::string first = manyRows(700), second = "700,1400\n701,1402\n";
+  Table want;
+  for (int r = 0; r < 702; ++r) want.push_back(Row{double(r), 2.0 * r});
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  for (const Case& c : {Case{"packed.csv", gzipped(first + second)}, Case{"two.csv.gz", gzipped(first) + gzipped(second)},
+                        Case{"two.csv", gzipped(first) + gzipped(second)}}) {
+    writeFile(dir / c.name, c.bytes);
+    const Read got = readAs(dir / c.name, Separator::automatic);
+    EXPECT_TRUE(got.shown.empty()) << c.name << ": " << (got.shown.empty() ? "" : got.shown[0].text);
+    EXPECT_PRED2(sameBits, got.table, want) << c.name;
   }
 }
 

@@ -149,6 +149,8 @@ ReadTuning tuningFor(const APlotStore& store, std::int64_t size, bool compressed
 }
 
 ReadOutcome readRows(APlotStore& store, int fd, Format format, unsigned chosen) {
+  // Whatever the name says, the bytes tell gzip.
+  format.compressed = startsAsGzip(fd);
   struct stat st {};
   auto [threads, chunk] = tuningFor(store, ::fstat(fd, &st) == 0 ? std::int64_t{st.st_size} : 0, format.compressed);
   if (chosen > 0) {
@@ -156,7 +158,7 @@ ReadOutcome readRows(APlotStore& store, int fd, Format format, unsigned chosen) 
     chunk = chosen > 1 ? chosen * kShare : kSimpleChunk;
   }
   AWorkTeam team(threads);
-  FileBytes bytes(fd, format.compressed);
+  FileBytes bytes(fd);
   // A large plain file is read by the whole team, each a slice of a chunk.
   const off_t start = threads > 1 && !format.compressed ? ::lseek(fd, 0, SEEK_CUR) : off_t{-1};
   std::uint64_t offset = start < 0 ? 0 : static_cast<std::uint64_t>(start);
