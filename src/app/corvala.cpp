@@ -20,10 +20,18 @@
 #include "app/printout.h"
 #include "app/resources.h"
 #include "platform/language.h"
+#include "plot/plotview.h"
 #include "surfaces/raster.h"
 
 namespace {
 constexpr const char* kHelpLibrary = "DORERE.HLP";
+
+// A file's name as it opens from any folder.
+std::string absolutePath(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::absolute(name, ec);
+  return ec ? name : p.lexically_normal().string();
+}
 }
 
 std::filesystem::path installedHelpLibrary(const std::filesystem::path& exe) {
@@ -63,6 +71,7 @@ MyWindow::MyWindow(unsigned long windowId)
       },
       [this](const char* title, const char* text) { stopFollowing(title, text); },
       [frame = handle()] { WinPostMsg(frame, WM_COMMAND, MPFROMLONG(IDM_STREAMNOTICE), nullptr); });
+  restoreLooks();
   dropHandler = std::make_unique<AFileDropHandler>(*this);
   dropHandler->handleEventsFor(this);
   showFileName();
@@ -194,12 +203,19 @@ void MyWindow::headings() {
 
 void MyWindow::axis() {
   // An axis still automatic offers the data's own range to start from.
-  std::optional<AAxisRange> dataX, dataY;
-  if (pPlotWindow->hasAbscissa()) dataX = AAxisRange{false, pPlotWindow->MinX, pPlotWindow->MaxX};
-  if (pPlotWindow->hasOrdinate()) dataY = AAxisRange{false, pPlotWindow->MinY, pPlotWindow->MaxY};
   APlotSettings s = pPlotWindow->plotSettings();
+  std::optional<AAxisRange> dataX, dataY;
+  const auto data = [&](const AAxisRange& r, bool abscissa) {
+    AAxisRange automatic = r;
+    automatic.fixed = false;
+    automatic.logarithmic = false;
+    return shownRange(automatic, *pPlotWindow, abscissa, s.fit);
+  };
+  if (pPlotWindow->hasAbscissa()) dataX = data(s.x, true);
+  if (pPlotWindow->hasOrdinate()) dataY = data(s.y, false);
   if (!axisDialog(this, s, dataX, dataY, abscissaKind(*pPlotWindow), ordinateKind(*pPlotWindow))) return;
   pPlotWindow->setPlotSettings(s);
+  keepLooks(s);
   redraw();
 }
 
@@ -286,6 +302,7 @@ bool MyWindow::openNamed(const IString& name, bool import, datafile::Separator s
     read(std::move(file));
   }
   currentSet_ = pPlotWindow->NumBuf > sets ? pPlotWindow->NumBuf - 1 : -1;
+  if (currentSet_ >= 0) setSources_[currentSet_] = {absolutePath(name.str()), separator};
   return true;
 }
 
@@ -337,6 +354,7 @@ void MyWindow::startFollowing() {
   if (!inPlace) pPlotWindow->initialize();
   if (followFile(std::move(file), !inPlace)) remember();
   currentSet_ = pPlotWindow->NumBuf - 1;
+  if (currentSet_ >= 0) setSources_[currentSet_] = {absolutePath(filename.str()), fileSeparator};
   redraw();
 }
 
@@ -623,9 +641,15 @@ bool MyWindow::command(ICommandEvent& cmdevt) {
     case IDM_EXPORTPICTURE: exportPicture(); break;
     case IDM_COPYPICTURE: copyPicture(); break;
     case IDM_LEGEND: toggleLegend(); break;
+    case IDM_LIGHTTHEME: toggleLightTheme(); break;
+    case IDM_COPYCOMMAND: copyCommand(); break;
     case IDM_FOLLOW: toggleFollowing(); break;
     case IDM_RECENTCLEAR: forgetRecent(); break;
     default:
+      if (id >= IDM_STYLEFIRST && id < IDM_STYLEFIRST + IDM_STYLES) {
+        chooseStyle(kStyleChoices[id - IDM_STYLEFIRST].style);
+        break;
+      }
       if (!recentFile) return false;
       openRecent(id - IDM_RECENTFILE);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plot/datafiles.h"
+#include "plot/plotcommand.h"
 #include "app/graph.h"
 #include "platform/help.h"
 #include "platform/thread.h"
@@ -91,6 +92,9 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   // The separator Open and Import offer first and dropped and recent files
   // are read with, for the rest of the run (a command line's choice).
   void setSeparatorChoice(datafile::Separator choice) { separatorChoice_ = choice; }
+  // The style every series is drawn in from now on, as Set > Style sets it
+  // (a command line's choice).
+  void setStyle(ASeriesStyle style) { chooseStyle(style); }
   datafile::Separator separatorChoice() const { return separatorChoice_; }
 
   // Members go in the reverse of this order: the thread before the plot
@@ -123,6 +127,14 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   void exportPicture();
   void copyPicture();
   void toggleLegend();
+  // Set > Style, Set > Light theme, Files > Copy command (in looks.cpp);
+  // the style, the range fit and the window's theme are remembered.
+  void chooseStyle(ASeriesStyle style);
+  void toggleLightTheme();
+  void copyCommand();
+  void restoreLooks();
+  void keepLooks(const APlotSettings& s) const;
+  void showLooks(const APlotSettings& s);
   // Reads name as Open (or Import) does; false when it could not be opened,
   // and then nothing has changed.
   // The file keeps the separator it was opened with, for Read.
@@ -159,6 +171,8 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   bool followLast_ = false;
   bool standardInputTaken_ = false;  // it is read once only
   datafile::Separator separatorChoice_ = datafile::Separator::automatic;
+  // The file each data set was read from, and how, for Copy command.
+  APlotCommand::File setSources_[APlotStore::kMaxSets];
   std::unique_ptr<ABackgroundRead> read_;
   std::unique_ptr<ABackgroundSave> save_;
   bool followAfterSave_ = false;  // following was on when the save began
@@ -188,6 +202,8 @@ inline constexpr const char* kUnknownPictureType =
     "Pictures are written as PNG, SVG or PDF: the name must end in .png, .svg or .pdf, or have no extension for PNG.";
 inline constexpr const char* kCopyTitle = "Copy Picture";
 inline constexpr const char* kCopyFailed = "The picture could not be put on the clipboard.";
+inline constexpr const char* kCopyCommandTitle = "Copy Command";
+inline constexpr const char* kCopyCommandFailed = "The command could not be put on the clipboard.";
 
 // The product information box.
 inline constexpr const char* kProductTitle = "Corvala";

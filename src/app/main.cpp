@@ -37,10 +37,17 @@ int main(int argc, char** argv) {
   if (o.poolSize > 0) APlotStore::setDefaultPoolSize(o.poolSize);
   if (o.noSettings) IProfile::setSettingsEnabled(false);
 
-  IApplication::setArguments(argc, argv);
+  // Qt is not given the series style, which it would take for a widget style.
+  const std::vector<std::string> forQt = withoutSeriesStyle(std::vector<std::string>(argv, argv + argc));
+  std::vector<char*> qtArgv;
+  for (const std::string& a : forQt) qtArgv.push_back(const_cast<char*>(a.c_str()));
+  qtArgv.push_back(nullptr);
+  int qtArgc = static_cast<int>(forQt.size());  // Qt keeps both for the whole run
+  IApplication::setArguments(qtArgc, qtArgv.data());
   MyWindow mainWindow(ID_MAINWINDOW);
   if (!o.columns.empty()) mainWindow.showColumns(o.columns);
   mainWindow.setSeparatorChoice(o.separator);
+  if (o.style) mainWindow.setStyle(*o.style);
   std::vector<IString> files(o.files.begin(), o.files.end());
   if (o.follow) mainWindow.followLastOpened();
   mainWindow.openDropped(files, false);

@@ -38,6 +38,9 @@ void MyWindow::exportPicture() {
   settings.setFileName(pictureNameFor(filename.str()));
   settings.setSaveAsDialog();
   settings.setFileTypes({"PNG picture (*.png)", "SVG picture (*.svg)", "PDF document (*.pdf)"});
+  // The window's own colours first.
+  const bool light = pPlotWindow->plotSettings().theme == ATheme::light;
+  settings.setChoices(kColoursLabel, themeChoices(), light ? 1 : 0);
   IFileDialog dlg(IWindow::desktopWindow(), this, settings, IFileDialog::defaultStyle);
   if (!dlg.pressedOK()) return;
   const std::string name = dlg.fileName().str();
@@ -48,6 +51,9 @@ void MyWindow::exportPicture() {
   }
   ISize size;
   const std::unique_ptr<APlotRenderer> plot = snapshot(*pPlotWindow, size);
+  APlotSettings s = plot->plotSettings();
+  s.theme = themeOfChoice(dlg.choice());
+  plot->setPlotSettings(s);
   // As Save does: only a complete picture takes the old file's place.
   AReplaceFile file;
   if (file.begin(name)) {

@@ -72,6 +72,7 @@ bool axisDialog(IWindow* owner, APlotSettings& settings, std::optional<AAxisRang
   y.add(form, "Vertical axis", "A~utomatic, from the data", "F~ixed range", "F~rom", "T~o", "Lin~ear scale",
         "Logarit~hmic scale", settings.y, dataY);
   const int ticks = form.addCheck("Tick marks with ~numbers", settings.ticks);
+  const int fit = form.addChoice(kDataRangeLabel, {kFitEvery, kFitDrawn}, settings.fit == ARangeFit::drawn ? 1 : 0);
   form.setValidator([&](const IFormDialog& f) {
     AAxisRange unused;
     for (const std::string& why : {x.problem(f, unused), y.problem(f, unused), x.scaleProblem(f), y.scaleProblem(f)})
@@ -92,5 +93,6 @@ bool axisDialog(IWindow* owner, APlotSettings& settings, std::optional<AAxisRang
   settings.x = nx;
   settings.y = ny;
   settings.ticks = form.isChecked(ticks);
+  settings.fit = form.chosen(fit) == 1 ? ARangeFit::drawn : ARangeFit::every;
   return true;
 }

@@ -12,7 +12,8 @@ class IWindow;
 // typed), false on Cancel (settings unchanged).
 bool headingsDialog(IWindow* owner, APlotSettings& settings);
 
-// For each axis an automatic or a fixed range, and whether ticks are drawn.
+// For each axis an automatic or a fixed range, whether ticks are drawn, and
+// whether an automatic range is that of every column or of those drawn.
 // dataX and dataY are the data's extents, shown as a starting point for an
 // axis that is still automatic (nullopt: no data yet). A fixed range is
 // checked before OK is taken: not a number, not finite, or the lower end not
@@ -26,3 +27,6 @@ bool axisDialog(IWindow* owner, APlotSettings& settings, std::optional<AAxisRang
 // Dialog titles and field labels, for tests that stand in for the user.
 inline constexpr const char* kHeadingsTitle = "Corvala Headings";
 inline constexpr const char* kAxisTitle = "Corvala Axis";
+inline constexpr const char* kDataRangeLabel = "~Data's range";
+inline constexpr const char* kFitEvery = "of every column";
+inline constexpr const char* kFitDrawn = "of the columns drawn";

@@ -2,16 +2,25 @@
 
 #include "surfaces/columnmerge.h"
 
-namespace {
-}
+ATheme themeOfChoice(std::size_t choice) { return choice == 1 ? ATheme::light : ATheme::dark; }
 
 ISize APrintout::pictureOf(ISize plot) { return {plot.w + 2 * kPlotBorder, plot.h + 2 * kPlotBorder}; }
 
+std::vector<IString> themeChoices() {
+  std::vector<IString> texts;
+  for (const char* t : kThemeChoices) texts.emplace_back(t);
+  return texts;
+}
+
+// Paper is white: a page is light unless asked otherwise.
 APrintout::APrintout(IWindow* owner, const APlotRenderer& plot)
-    : job_(owner, kPrintTitle, pictureOf(plot.currentPlotSize())) {
+    : job_(owner, kPrintTitle, pictureOf(plot.currentPlotSize()), kColoursLabel, themeChoices(), 1) {
   if (!job_.pressedOK()) return;
   copy_.copyFrom(plot);
   copy_.setRetracePauses(false);
+  APlotSettings s = copy_.plotSettings();
+  s.theme = themeOfChoice(job_.choice());
+  copy_.setPlotSettings(s);
 }
 
 APrintout::~APrintout() { job_.waitUntilDone(); }
@@ -25,5 +34,5 @@ bool APrintout::start(std::function<void(bool printed)> finished) {
         ColumnMergePresSpace merge(*hps.get());
         copy_.drawPass(&merge);
       },
-      std::move(finished));
+      std::move(finished), copy_.plotSettings().theme);
 }

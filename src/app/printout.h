@@ -4,7 +4,9 @@
 // it, and it never pauses at a retrace.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <vector>
 
 #include "platform/print.h"
 #include "plot/plotrender.h"
@@ -33,6 +35,12 @@ class APrintout {
   APlotRenderer copy_;
   IPrintJob job_;
 };
+
+// The colours Print and Export picture offer, dark (as the window) first.
+inline constexpr const char* kColoursLabel = "Colours:";
+inline constexpr const char* kThemeChoices[] = {"Dark, as the window", "Light, for paper"};
+std::vector<IString> themeChoices();
+ATheme themeOfChoice(std::size_t choice);
 
 // The print dialog's title and the sentences the Print command may show.
 inline constexpr const char* kPrintTitle = "Print";

@@ -42,6 +42,13 @@ constexpr unsigned long IDM_SAVEDONE = 289;
 constexpr unsigned long IDM_EXPORTPICTURE = 290;
 constexpr unsigned long IDM_COPYPICTURE = 291;
 constexpr unsigned long IDM_LEGEND = 292;
+// Set > Style: the submenu and one command per style, in the order of
+// kStyleChoices; Set > Light theme; Files > Copy command.
+constexpr unsigned long IDM_STYLE = 293;
+constexpr unsigned long IDM_STYLEFIRST = 294;  // 294 to 298
+constexpr unsigned long IDM_STYLES = 5;
+constexpr unsigned long IDM_LIGHTTHEME = 299;
+constexpr unsigned long IDM_COPYCOMMAND = 300;
 constexpr unsigned long IDM_FOLLOW = 287;  // Set > Follow, checked while on
 constexpr unsigned long IDM_SEPARATOR = 65535;
 

@@ -21,10 +21,35 @@ constexpr cmdline::Option kOptions[] = {
     {"-h", "--help", false, true},       {"-V", "--version", false, true},
     {"-c", "--columns", true, false},    {nullptr, "--pool-size", true, false},
     {nullptr, "--no-settings", false, false}, {nullptr, "--separator", true, false},
-    {nullptr, "--follow", false, false},
+    {nullptr, "--follow", false, false}, {nullptr, "--style", true, false},
 };
 
+// "--style lines" or "--style=lines": a series style, not Qt's widget style.
+// How many arguments it takes from i on (0: none of ours).
+std::size_t seriesStyleAt(const std::vector<std::string>& args, std::size_t i) {
+  const std::string& a = args[i];
+  if (a == "--style") return i + 1 < args.size() && styleFromWord(args[i + 1]) ? 2 : 0;
+  if (a.starts_with("--style=")) return styleFromWord(std::string_view(a).substr(8)) ? 1 : 0;
+  return 0;
+}
+
 }  // namespace
+
+std::vector<std::string> withoutSeriesStyle(const std::vector<std::string>& args) {
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--") {
+      kept.insert(kept.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+      break;
+    }
+    if (const std::size_t n = seriesStyleAt(args, i)) {
+      i += n - 1;
+      continue;
+    }
+    kept.push_back(args[i]);
+  }
+  return kept;
+}
 
 std::vector<std::string> withoutQtOptions(const std::vector<std::string>& args) {
   std::vector<std::string> kept;
@@ -33,6 +58,12 @@ std::vector<std::string> withoutQtOptions(const std::vector<std::string>& args) 
     if (a == "--") {
       kept.insert(kept.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
       break;
+    }
+    if (const std::size_t n = seriesStyleAt(args, i)) {
+      kept.insert(kept.end(), args.begin() + static_cast<std::ptrdiff_t>(i),
+                  args.begin() + static_cast<std::ptrdiff_t>(i + n));
+      i += n - 1;
+      continue;
     }
     // Qt takes "-style x", "--style x" and "-style=x".
     std::string_view name = a;
@@ -69,6 +100,10 @@ std::string parseStartOptions(const std::vector<std::string>& args, AStartOption
         if (name == "--columns") return cmdline::parseColumns(value, o.columns);
         if (name == "--pool-size") return cmdline::parsePoolSize(value, o.poolSize);
         if (name == "--separator") return cmdline::parseSeparator(value, o.separator);
+        if (name == "--style") {
+          o.style = styleFromWord(value);
+          if (!o.style) return "unknown style '" + value + "' (sweeps, lines, points, lines-points or steps)";
+        }
         return "";
       },
       [&o](const std::string& file) { o.files.push_back(file); });
@@ -98,11 +133,16 @@ const char* startUsageText() {
          "                      file) as Set > Follow does: lines appended to\n"
          "                      it are read and plotted as they come; a named\n"
          "                      pipe is read writer after writer\n"
+         "      --style STYLE   draw every series as sweeps (a step back in x\n"
+         "                      starts a new sweep), lines (in file order),\n"
+         "                      points, lines-points or steps, as Set > Style\n"
+         "                      does (default: the style last chosen)\n"
          "  -h, --help          show this text and exit\n"
          "  -V, --version       show the version and exit\n"
          "\n"
          "Qt's own options (-platform, -display, -style, ...) are taken as well;\n"
-         "after -- every argument is a FILE.\n"
+         "--style followed by a series style is Corvala's, any other Qt's; after\n"
+         "-- every argument is a FILE.\n"
          "Exit status: 0 once the window has been closed, 1 when no display could be\n"
          "opened, 2 for a wrong command line.\n");
 }

@@ -15,6 +15,9 @@ class IClipboard {
   // picture as an SVG document (image/svg+xml). Nothing else is offered.
   // False when png holds no picture.
   bool setPicture(const std::string& png, const std::string& svg);
+  // Replaces what the clipboard holds by a line of text (UTF-8), as the
+  // desktop's text types ("text/plain" among them); false when it could not.
+  bool setText(const std::string& text);
   // The bytes the clipboard holds under a MIME type ("image/png" is the
   // image encoded as PNG); empty when it holds none.
   std::string data(const std::string& mimeType) const;

@@ -23,7 +23,8 @@ class IFileDialog {
     Settings& setFileTypes(std::vector<std::string> types);
     const std::vector<std::string>& fileTypes() const { return types_; }
     // A choice offered beside the file name, under label, selected at first
-    // (in place of the kinds of file, which it leaves out).
+    // (in place of the kinds of file when there are none; below them when
+    // there are).
     Settings& setChoices(const IString& label, const std::vector<IString>& choices, std::size_t selected);
     const IString& title() const { return title_; }
     const IString& choiceLabel() const { return choiceLabel_; }

@@ -41,8 +41,13 @@ constexpr long DRO_OUTLINEFILL = 3;
 constexpr long GPI_OK = 1;
 constexpr long GPI_ERROR = 0;
 
-// 0xRRGGBB of a colour index; black for an index outside the table.
-std::uint32_t colourOf(long index);
+// The picture's colours: black with bright series as the window has always
+// been, or white with dark ones for paper.
+enum class ATheme { dark, light };
+
+// 0xRRGGBB of a colour index in a theme's table; the background's colour for
+// an index outside the table.
+std::uint32_t colourOf(long index, ATheme theme = ATheme::dark);
 
 // A drawing surface. Implementations keep the current position and colour.
 class PresSpace {

@@ -44,6 +44,10 @@ class Responder {
   // The print dialog is shown; nullopt is Cancel, else the PDF file the page
   // is to be printed into.
   virtual std::optional<std::string> printDialog(const std::string& /*title*/) { return std::nullopt; }
+  // The print dialog offered choices and the page is to be printed: the choice taken.
+  virtual std::size_t printDialogChoice(const std::vector<std::string>& /*choices*/, std::size_t selected) {
+    return selected;
+  }
   // A form is shown: change its values as a person would (setText, setChecked,
   // choose) and return true for OK or false for Cancel. When the form refused
   // an OK, it asks again with the sentence it showed in refusal.

@@ -33,17 +33,18 @@ void drawInto(APlotRenderer& renderer, PresSpace& ps, int width, int height) {
 template <class Use>
 auto withPicture(APlotRenderer& renderer, PictureFormat format, int width, int height, Use&& use)
     -> decltype(use(std::declval<RasterPresSpace&>())) {
+  const ATheme theme = renderer.plotSettings().theme;
   if (format == PictureFormat::svg) {
-    SvgPresSpace ps(width, height);
+    SvgPresSpace ps(width, height, theme);
     drawInto(renderer, ps, width, height);
     return use(ps);
   }
   if (format == PictureFormat::pdf) {
-    PdfPresSpace ps(width, height);
+    PdfPresSpace ps(width, height, theme);
     drawInto(renderer, ps, width, height);
     return use(ps);
   }
-  RasterPresSpace ps(width, height);
+  RasterPresSpace ps(width, height, theme);
   drawInto(renderer, ps, width, height);
   return use(ps);
 }

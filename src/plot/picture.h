@@ -20,8 +20,8 @@ std::optional<PictureFormat> pictureFormatOf(const std::string& name,
 // The plot size that makes a picture of width x height pixels.
 ISize plotSizeFor(int width, int height);
 
-// Draws one pass of renderer (at that plot size, without retrace pauses)
-// and writes the picture into path (created or truncated); why that
+// Draws one pass of renderer (at that plot size, without retrace pauses, in
+// the colours of its settings' theme) and writes the picture into path (created or truncated); why that
 // failed, or no error.
 std::error_code writePicture(APlotRenderer& renderer, PictureFormat format, int width, int height,
                              const std::string& path);

@@ -86,8 +86,8 @@ void APlotRenderer::copyFrom(const APlotRenderer& other) {
 
 APlotRenderer::View APlotRenderer::view() const {
   const ISize size = plotSize();
-  const AAxisRange shownY = shownRange(pass_.y, *this, false);
-  return View{size, shownY, axisOf(shownRange(pass_.x, *this, true), size.w), axisOf(shownY, size.h),
+  const AAxisRange shownY = shownRange(pass_.y, *this, false, pass_.fit);
+  return View{size, shownY, axisOf(shownRange(pass_.x, *this, true, pass_.fit), size.w), axisOf(shownY, size.h),
               pass_.x.fixed || pass_.y.fixed || pass_.x.logarithmic || pass_.y.logarithmic};
 }
 

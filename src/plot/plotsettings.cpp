@@ -4,6 +4,7 @@
 #include <cmath>
 #include <system_error>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -50,7 +51,35 @@ std::string problemWith(Parse p, double v, std::string_view which, std::string_v
   return {};
 }
 
+template <class E, std::size_t N>
+std::optional<E> fromWord(const std::pair<E, std::string_view> (&words)[N], std::string_view word) {
+  for (const auto& [value, text] : words)
+    if (text == word) return value;
+  return std::nullopt;
+}
+
+template <class E, std::size_t N>
+std::string_view toWord(const std::pair<E, std::string_view> (&words)[N], E value) {
+  for (const auto& [v, text] : words)
+    if (v == value) return text;
+  return words[0].second;
+}
+
+constexpr std::pair<ASeriesStyle, std::string_view> kStyleWords[] = {
+    {ASeriesStyle::sweeps, "sweeps"}, {ASeriesStyle::lines, "lines"}, {ASeriesStyle::points, "points"},
+    {ASeriesStyle::linesAndPoints, "lines-points"}, {ASeriesStyle::steps, "steps"}};
+constexpr std::pair<ARangeFit, std::string_view> kFitWords[] = {{ARangeFit::every, "every"},
+                                                                {ARangeFit::drawn, "drawn"}};
+constexpr std::pair<ATheme, std::string_view> kThemeWords[] = {{ATheme::dark, "dark"}, {ATheme::light, "light"}};
+
 }  // namespace
+
+std::string_view styleWord(ASeriesStyle style) { return toWord(kStyleWords, style); }
+std::optional<ASeriesStyle> styleFromWord(std::string_view word) { return fromWord(kStyleWords, word); }
+std::string_view fitWord(ARangeFit fit) { return toWord(kFitWords, fit); }
+std::optional<ARangeFit> fitFromWord(std::string_view word) { return fromWord(kFitWords, word); }
+std::string_view themeWord(ATheme theme) { return toWord(kThemeWords, theme); }
+std::optional<ATheme> themeFromWord(std::string_view word) { return fromWord(kThemeWords, word); }
 
 std::optional<double> parseNumber(std::string_view text) {
   double v = 0.0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gpi.h"
 #include "plot/timefield.h"
 
 // One axis: its range from the data, or a fixed one from lo to hi (lo < hi,
@@ -20,6 +21,17 @@ struct AAxisRange {
   bool operator==(const AAxisRange&) const = default;
 };
 
+// How a series is drawn. Sweeps: points joined left to right, a step back
+// starts a new sweep after the retrace pause. Lines: joined in file order
+// whatever their abscissa. Points: a small mark each, one pixel where marks
+// would cover each other. Steps: level from each point to the next one's
+// abscissa, then up or down to it.
+enum class ASeriesStyle { sweeps, lines, points, linesAndPoints, steps };
+
+// The range an automatic axis takes: of every column held, or only of the
+// columns drawn (and the abscissae of their sets).
+enum class ARangeFit { every, drawn };
+
 struct APlotSettings {
   std::string title;   // centred at the top of the plot; empty draws nothing
   std::string xLabel;  // along the horizontal axis
@@ -28,7 +40,32 @@ struct APlotSettings {
   AAxisRange y;
   bool ticks = false;  // tick marks with numbers along the bottom and left edges
   bool legend = false;  // a box at the top right naming each series drawn
+  ASeriesStyle style = ASeriesStyle::sweeps;
+  ARangeFit fit = ARangeFit::every;
+  ATheme theme = ATheme::dark;
   bool operator==(const APlotSettings&) const = default;
+};
+
+// The words for the choices above, as the command lines and the settings
+// file spell them ("sweeps", "lines", "points", "lines-points", "steps";
+// "every", "drawn"; "dark", "light"), and back; nullopt for any other word.
+std::string_view styleWord(ASeriesStyle style);
+std::optional<ASeriesStyle> styleFromWord(std::string_view word);
+std::string_view fitWord(ARangeFit fit);
+std::optional<ARangeFit> fitFromWord(std::string_view word);
+std::string_view themeWord(ATheme theme);
+std::optional<ATheme> themeFromWord(std::string_view word);
+// Every style, in the order Set > Style offers them, with its menu text.
+struct AStyleChoice {
+  ASeriesStyle style;
+  const char* text;
+};
+inline constexpr AStyleChoice kStyleChoices[] = {
+    {ASeriesStyle::sweeps, "Sweeps"},
+    {ASeriesStyle::lines, "Lines"},
+    {ASeriesStyle::points, "Points"},
+    {ASeriesStyle::linesAndPoints, "Lines and points"},
+    {ASeriesStyle::steps, "Steps"},
 };
 
 // A number as the user types it in a dialog: a point is the decimal

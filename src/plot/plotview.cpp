@@ -45,6 +45,55 @@ AAxisRange positiveExtent(const APlotStore& store, bool abscissa) {
   return {false, lo, hi, true};
 }
 
+// Whether column c of set k is drawn (c > 0), or for c == 0 whether any
+// column of set k is.
+bool drawnColumn(const APlotStore& store, int k, std::int64_t c) {
+  const std::int64_t start = store.Buf[k].StartCol;
+  const std::int64_t cols = store.Buf[k].maxCol;
+  const auto checked = [&](std::int64_t j) {
+    const std::int64_t g = start + j;
+    return g >= 0 && g < APlotStore::kFlags && store.checked[g] != 0;
+  };
+  if (c > 0) return checked(c);
+  for (std::int64_t j = 1; j < cols; ++j)
+    if (checked(j)) return true;
+  return false;
+}
+
+bool anyDrawn(const APlotStore& store) {
+  const int sets = std::clamp<int>(store.NumBuf, 0, APlotStore::kMaxSets);
+  for (int k = 0; k < sets; ++k)
+    if (drawnColumn(store, k, 0)) return true;
+  return false;
+}
+
+// The smallest and largest value among the columns drawn (abscissa: of
+// their sets), only those above 0 when positive. Read through: the store
+// keeps no extents per column.
+APlotStore::Span drawnExtent(const APlotStore& store, bool abscissa, bool positive) {
+  APlotStore::Span span;
+  const int sets = std::clamp<int>(store.NumBuf, 0, APlotStore::kMaxSets);
+  for (int k = 0; k < sets; ++k) {
+    const std::int64_t start = store.Buf[k].StartBuf;
+    const std::int64_t cols = store.Buf[k].maxCol;
+    const std::int64_t rows = store.Buf[k].maxRow;
+    if (start < 0 || cols <= 0) continue;
+    const std::int64_t first = abscissa ? 0 : 1;
+    const std::int64_t last = abscissa ? 1 : cols;
+    for (std::int64_t c = first; c < last; ++c) {
+      if (!drawnColumn(store, k, c)) continue;
+      for (std::int64_t r = 0; r < rows; ++r) {
+        const std::int64_t at = start + r * cols + c;
+        if (at >= store.poolSize()) break;
+        const double v = store.buffer[at];
+        if (!std::isfinite(v) || (positive && !(v > 0.0))) continue;
+        span.add(v);
+      }
+    }
+  }
+  return span;
+}
+
 std::optional<AAxisRange> made(const AAxisView& v, double lo, double hi) {
   if (!v.usable() || !std::isfinite(lo) || !std::isfinite(hi) || !(lo < hi)) return std::nullopt;
   if (hi - lo < kNarrowest * std::max(std::fabs(lo), std::fabs(hi))) return std::nullopt;
@@ -66,8 +115,14 @@ std::string fixedText(double v, int decimals) {
 
 }  // namespace
 
-AAxisRange shownRange(const AAxisRange& setting, const APlotStore& store, bool abscissa) {
+AAxisRange shownRange(const AAxisRange& setting, const APlotStore& store, bool abscissa, ARangeFit fit) {
   if (setting.fixed) return setting;
+  if (fit == ARangeFit::drawn && anyDrawn(store)) {
+    const APlotStore::Span s = drawnExtent(store, abscissa, setting.logarithmic);
+    if (setting.logarithmic && !s.any) return {false, 1.0, 1.0, true};
+    if (!s.any) return {false, 0.0, 0.0, false};
+    return {false, s.lo, s.hi, setting.logarithmic};
+  }
   if (setting.logarithmic) return positiveExtent(store, abscissa);
   AAxisRange r = setting;
   r.lo = abscissa ? double{store.MinX} : double{store.MinY};

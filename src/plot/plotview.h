@@ -14,10 +14,13 @@
 class APlotStore;
 
 // The range an axis shows, in data units: a fixed one as set, else the
-// data's (abscissa: column 0 of every set; ordinate: every other column). On
-// a logarithmic axis only values above 0 count; with none the range is empty
+// data's (abscissa: column 0 of every set; ordinate: every other column).
+// Fitted to the columns drawn, only those count, and the abscissae of the
+// sets they are in (while none is drawn, every column does). On a
+// logarithmic axis only values above 0 count; with none the range is empty
 // (lo == hi) and the axis shows nothing.
-AAxisRange shownRange(const AAxisRange& setting, const APlotStore& store, bool abscissa);
+AAxisRange shownRange(const AAxisRange& setting, const APlotStore& store, bool abscissa,
+                      ARangeFit fit = ARangeFit::every);
 
 // A value in an axis' own scale: itself, or on a logarithmic axis its
 // logarithm to base 10 (not a number for a value at or below 0).

@@ -49,9 +49,16 @@ constexpr int kObjects = 5;  // catalog, pages, page, font, content
 
 }  // namespace
 
-PdfPresSpace::PdfPresSpace(int width, int height) : VectorPresSpace(width, height) {
-  // Black page, 1-pixel lines with square ends, as the raster surface draws.
-  content_ = "0 0 0 rg 0 0 ";
+PdfPresSpace::PdfPresSpace(int width, int height, ATheme theme) : VectorPresSpace(width, height, theme) {
+  // A page of the theme's background, 1-pixel lines with square ends, as the
+  // raster surface draws.
+  if (background() == 0) {
+    content_ = "0 0 0 rg 0 0 ";
+  } else {
+    appendRgb(content_, background());
+    content_ += "rg 0 0 ";
+    fill_ = background();
+  }
   appendInt(content_, this->width());
   content_ += ' ';
   appendInt(content_, this->height());

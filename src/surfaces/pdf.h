@@ -11,7 +11,7 @@
 
 class PdfPresSpace : public VectorPresSpace {
  public:
-  PdfPresSpace(int width, int height);
+  PdfPresSpace(int width, int height, ATheme theme = ATheme::dark);
 
   // The whole PDF document drawn so far.
   std::string document();

@@ -15,7 +15,7 @@ __extension__ using Wide = __int128;  // i * dy of a line across the whole 32-bi
 
 using Rgb = std::uint32_t;
 
-Rgb rgbOf(long colour) { return 0xFF000000u | colourOf(colour); }
+Rgb rgbOf(long colour, ATheme theme) { return 0xFF000000u | colourOf(colour, theme); }
 
 // Direct pixel access in device coordinates (origin lower left, y up).
 // Everything is clipped here; callers may pass any point.
@@ -122,7 +122,8 @@ struct RasterPresSpace::Impl {
   mutable std::mutex lock;
   PixelImage image;
   POINTL current{};
-  Rgb colour = rgbOf(CLR_NEUTRAL);
+  ATheme theme = ATheme::dark;
+  Rgb colour = rgbOf(CLR_NEUTRAL, ATheme::dark);
   // The colour of every pixel while the picture is still all one colour: a
   // pass starts by filling its box with the colour a new picture has.
   std::optional<Rgb> plain;
@@ -134,7 +135,9 @@ struct RasterPresSpace::Impl {
 
 namespace {
 
-PixelImage blankImage(int width, int height) { return PixelImage(width, height, rgbOf(CLR_BLACK)); }
+PixelImage blankImage(int width, int height, ATheme theme) {
+  return PixelImage(width, height, rgbOf(CLR_BLACK, theme));
+}
 
 void call(const std::shared_ptr<const std::function<void()>>& notify) {
   if (notify && *notify) (*notify)();
@@ -142,9 +145,11 @@ void call(const std::shared_ptr<const std::function<void()>>& notify) {
 
 }  // namespace
 
-RasterPresSpace::RasterPresSpace(int width, int height) : d_(std::make_unique<Impl>()) {
-  d_->image = blankImage(width, height);
-  d_->plain = rgbOf(CLR_BLACK);
+RasterPresSpace::RasterPresSpace(int width, int height, ATheme theme) : d_(std::make_unique<Impl>()) {
+  d_->theme = theme;
+  d_->colour = rgbOf(CLR_NEUTRAL, theme);
+  d_->image = blankImage(width, height, theme);
+  d_->plain = rgbOf(CLR_BLACK, theme);
 }
 
 RasterPresSpace::~RasterPresSpace() = default;
@@ -192,7 +197,7 @@ void RasterPresSpace::box(long control, POINTL corner) {
 
 void RasterPresSpace::setColor(long colour) {
   std::lock_guard<std::mutex> g(d_->lock);
-  d_->colour = rgbOf(colour);
+  d_->colour = rgbOf(colour, d_->theme);
 }
 
 void RasterPresSpace::charString(long count, const char* text) {
@@ -224,9 +229,22 @@ void RasterPresSpace::charString(long count, const char* text) {
   call(notify);
 }
 
+void RasterPresSpace::setTheme(ATheme theme) {
+  std::shared_ptr<const std::function<void()>> notify;
+  {
+    std::lock_guard<std::mutex> g(d_->lock);
+    if (theme == d_->theme) return;
+    d_->theme = theme;
+    d_->image = blankImage(d_->image.width, d_->image.height, theme);
+    d_->plain = rgbOf(CLR_BLACK, theme);
+    notify = d_->notifier();
+  }
+  call(notify);
+}
+
 void RasterPresSpace::resize(int width, int height) {
   std::lock_guard<std::mutex> g(d_->lock);
-  PixelImage next = blankImage(width, height);
+  PixelImage next = blankImage(width, height, d_->theme);
   const PixelImage& old = d_->image;
   if (!next.isNull() && !old.isNull()) {
     const int w = std::min(width, old.width);
@@ -237,7 +255,7 @@ void RasterPresSpace::resize(int width, int height) {
       std::copy(src, src + w, next.row(height - 1 - y));
     }
   }
-  if (d_->plain != rgbOf(CLR_BLACK)) d_->plain.reset();  // unless the kept part is black too
+  if (d_->plain != rgbOf(CLR_BLACK, d_->theme)) d_->plain.reset();  // unless the kept part is blank too
   d_->image = std::move(next);
 }
 

@@ -15,7 +15,8 @@
 // The window picture a frame is handed, and the exporter's own.
 class RasterPresSpace final : public IWindowPicture {
  public:
-  RasterPresSpace(int width, int height);
+  // A new picture is all the theme's background.
+  RasterPresSpace(int width, int height, ATheme theme = ATheme::dark);
   ~RasterPresSpace() override;
 
   void move(POINTL pt) override;
@@ -25,6 +26,10 @@ class RasterPresSpace final : public IWindowPicture {
   // A built-in 5 x 7 font in 6-pixel cells, the baseline at the current
   // position (descenders 2 rows below it); the pen ends after the text.
   void charString(long count, const char* text) override;
+
+  // Colours from now on are the theme's; a change makes the whole picture
+  // the new background, to be drawn again.
+  void setTheme(ATheme theme);
 
   void resize(int width, int height) override;
   int width() const override;

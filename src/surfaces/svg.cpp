@@ -40,7 +40,7 @@ constexpr char kTail[] = "</svg>\n";
 
 }  // namespace
 
-SvgPresSpace::SvgPresSpace(int width, int height) : VectorPresSpace(width, height) {}
+SvgPresSpace::SvgPresSpace(int width, int height, ATheme theme) : VectorPresSpace(width, height, theme) {}
 
 // Pixel (x, y) of the surface (y up) is the unit square whose centre is
 // (x + 0.5, height - y - 0.5) in SVG (y down), so lines cover the same pixels
@@ -120,7 +120,9 @@ std::string SvgPresSpace::head() const {
   appendInt(head, height());
   head +=
       "\" shape-rendering=\"crispEdges\" stroke-width=\"1\" stroke-linecap=\"square\" "
-      "stroke-linejoin=\"round\">\n<rect x=\"0\" y=\"0\" width=\"100%\" height=\"100%\" fill=\"#000000\"/>\n";
+      "stroke-linejoin=\"round\">\n<rect x=\"0\" y=\"0\" width=\"100%\" height=\"100%\" fill=\"";
+  appendColour(head, background());
+  head += "\"/>\n";
   return head;
 }
 

@@ -9,7 +9,7 @@
 
 class SvgPresSpace : public VectorPresSpace {
  public:
-  SvgPresSpace(int width, int height);
+  SvgPresSpace(int width, int height, ATheme theme = ATheme::dark);
 
   // The whole SVG document drawn so far.
   std::string document();

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-VectorPresSpace::VectorPresSpace(int width, int height)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)), rgb_(colourOf(CLR_BLUE)) {}
+VectorPresSpace::VectorPresSpace(int width, int height, ATheme theme)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)), theme_(theme), rgb_(colourOf(CLR_BLUE, theme)) {}
 
 void VectorPresSpace::finishRun() {
   if (!inRun_) return;
@@ -38,7 +38,7 @@ void VectorPresSpace::box(long control, POINTL corner) {
 }
 
 void VectorPresSpace::setColor(long colour) {
-  const std::uint32_t rgb = colourOf(colour);
+  const std::uint32_t rgb = colourOf(colour, theme_);
   // Same colour: the run goes on, so a series stays one path.
   if (rgb == rgb_) return;
   finishRun();

@@ -15,7 +15,7 @@
 
 class VectorPresSpace : public PresSpace {
  public:
-  VectorPresSpace(int width, int height);
+  VectorPresSpace(int width, int height, ATheme theme = ATheme::dark);
 
   void move(POINTL pt) override;
   void line(POINTL pt) override;
@@ -25,6 +25,9 @@ class VectorPresSpace : public PresSpace {
 
   int width() const { return width_; }
   int height() const { return height_; }
+  ATheme theme() const { return theme_; }
+  // What the page is before anything is drawn on it.
+  std::uint32_t background() const { return colourOf(CLR_BLACK, theme_); }
 
   // Size of the monospaced font whose advance is kCharAdvance; the position
   // after a text is its start plus count advances.
@@ -49,6 +52,7 @@ class VectorPresSpace : public PresSpace {
  private:
   int width_;
   int height_;
+  ATheme theme_;
   POINTL pos_{};
   std::uint32_t rgb_;
   bool inRun_ = false;

@@ -80,6 +80,12 @@ std::optional<std::string> Person::printDialog(const std::string& title) {
   return printTo;
 }
 
+std::size_t Person::printDialogChoice(const std::vector<std::string>& choices, std::size_t selected) {
+  printChoices = choices;
+  printSelected = selected;
+  return printChoice.value_or(selected);
+}
+
 bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   IApplication::current();
   const auto end = std::chrono::steady_clock::now() + timeout;

@@ -59,6 +59,11 @@ class Person : public seam::Responder {
   // The PDF file to print into when the print dialog comes; nullopt: Cancel.
   std::optional<std::string> printTo;
   std::vector<std::string> printDialogs;
+  // The choices the print dialog offered, the one selected at first, and the
+  // one to take (unset: the one selected).
+  std::vector<std::string> printChoices;
+  std::size_t printSelected = 0;
+  std::optional<std::size_t> printChoice;
 
   void messageBox(const std::string& title, const std::string& text) override;
   std::optional<std::string> fileDialog(const std::string& title, const std::string& initialName,
@@ -70,6 +75,7 @@ class Person : public seam::Responder {
   void helpPage(unsigned long panel, const std::string& heading, const std::string& text) override;
   bool formShown(IFormDialog& form, const std::string& refusal) override;
   std::optional<std::string> printDialog(const std::string& title) override;
+  std::size_t printDialogChoice(const std::vector<std::string>& choices, std::size_t selected) override;
 };
 
 // Runs the first thread's events until done() holds or the time is up.

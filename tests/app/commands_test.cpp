@@ -819,6 +819,7 @@ TEST_F(MainWindowTest, PrintPutsThePlotOnAPdfPage) {
   startAndRead("0\t0\n1\t5\n2\t10\n");
   const fs::path pdf = folder.path() / "printed.pdf";
   person.printTo = pdf.string();
+  person.printChoice = 0;  // dark, as the window
   EXPECT_TRUE(command(IDM_PRINT));
   EXPECT_EQ(person.printDialogs, std::vector<std::string>{kPrintTitle});
   command(IDM_NEW);

@@ -61,6 +61,7 @@ class PrintoutTest : public ::testing::Test {
 TEST_F(PrintoutTest, PageShowsTheBoxTheSeriesAndTheHeading) {
   rising(30);
   person.printTo = (folder.path() / "plot.pdf").string();
+  person.printChoice = 0;  // dark, as the window
   APrintout out(nullptr, plot);
   ASSERT_TRUE(out.chosen());
   EXPECT_EQ(person.printDialogs, std::vector<std::string>{kPrintTitle});
@@ -82,12 +83,35 @@ TEST_F(PrintoutTest, PageShowsTheBoxTheSeriesAndTheHeading) {
   EXPECT_EQ(countPixels(page, QRect(0, pic.bottom() + 10, page.width(), 50), isBlue), 0) << "drawn below the picture";
 }
 
+// Paper is white: unless dark is chosen, the page is light, with the series
+// in a dark blue and the heading nearly black.
+TEST_F(PrintoutTest, PageIsLightUnlessDarkIsChosen) {
+  rising(30);
+  person.printTo = (folder.path() / "plot.pdf").string();
+  APrintout out(nullptr, plot);
+  ASSERT_TRUE(out.chosen());
+  EXPECT_EQ(person.printChoices, (std::vector<std::string>{kThemeChoices[0], kThemeChoices[1]}));
+  EXPECT_EQ(person.printSelected, 1u) << "light is offered first";
+  const QImage page = printAndRender(out);
+  ASSERT_FALSE(page.isNull());
+  const QRect pic = pictureOn(page, APrintout::pictureOf({300, 200}));
+  const QRect inner = pic.adjusted(pic.width() / 10, pic.height() / 10, -pic.width() / 10, -pic.height() / 10);
+  EXPECT_LT(countPixels(page, inner, isBlack), inner.width() * inner.height() / 100) << "a black box on white paper";
+  EXPECT_GT(countPixels(page, inner, isWhite), inner.width() * inner.height() / 2) << "not a white page";
+  const auto isDarkBlue = [](QRgb c) { return qBlue(c) > 120 && qRed(c) < 90 && qGreen(c) < 120; };
+  EXPECT_GT(countPixels(page, pic, isDarkBlue), 20) << "no series in the light theme's blue";
+  const auto isInk = [](QRgb c) { return qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80; };
+  const QRect headingCorner(pic.left(), pic.top(), pic.width() / 3, pic.height() / 10);
+  EXPECT_GT(countPixels(page, headingCorner, isInk), 3) << "no dark heading";
+}
+
 TEST_F(PrintoutTest, PrintsThePlotAsItWasWhenChosen) {
   rising(30);
   APlotSettings s;
   s.title = "Printed title";
   plot.setPlotSettings(s);
   person.printTo = (folder.path() / "plot.pdf").string();
+  person.printChoice = 0;
   APrintout out(nullptr, plot);
   ASSERT_TRUE(out.chosen());
   // What happens to the window's plot from now on does not reach the page:
@@ -122,6 +146,7 @@ TEST_F(PrintoutTest, PageHasTheLegendWhenItIsOn) {
   s.legend = true;
   plot.setPlotSettings(s);
   person.printTo = (folder.path() / "plot.pdf").string();
+  person.printChoice = 0;
   APrintout out(nullptr, plot);
   ASSERT_TRUE(out.chosen());
   plot.setPlotSettings(APlotSettings{});  // the page keeps what was chosen

@@ -44,9 +44,20 @@ TEST(Resources, MenuTemplateHasEverySubmenuAndItemInOrder) {
                                                {"~Read", 264},
                                                {"~Print", 274},
                                                {"~Export picture...", 290},
-                                               {"Cop~y picture", 291}}));
-  EXPECT_EQ(itemsOf(set),
-            (std::vector<Item>{{"~Headings", 267}, {"~Axis", 268}, {"~Columns", 266}, {"~Legend", 292}, {"~Follow", 287}}));
+                                               {"Cop~y picture", 291},
+                                               {"Copy co~mmand", 300}}));
+  EXPECT_EQ(itemsOf(set), (std::vector<Item>{{"~Headings", 267},
+                                             {"~Axis", 268},
+                                             {"~Columns", 266},
+                                             {"~Legend", 292},
+                                             {"~Follow", 287},
+                                             {"S~tyle", 293},
+                                             {"L~ight theme", 299}}));
+  EXPECT_EQ(itemsOf(set.items[5]), (std::vector<Item>{{"~Sweeps", 294},
+                                                      {"~Lines", 295},
+                                                      {"~Points", 296},
+                                                      {"Lines ~and points", 297},
+                                                      {"S~teps", 298}}));
   EXPECT_EQ(itemsOf(help),
             (std::vector<Item>{{"~Instructions", 262}, {"", 65535}, {"~Product Information", 263}}));
   EXPECT_TRUE(help.items[1].separator);
@@ -55,7 +66,7 @@ TEST(Resources, MenuTemplateHasEverySubmenuAndItemInOrder) {
   EXPECT_EQ(itemsOf(files.items[4]), (std::vector<Item>{{"~Clear list", 284}}));
   for (const MenuItemRes& sub : menu->items)
     for (const MenuItemRes& it : sub.items) {
-      EXPECT_TRUE(it.items.empty() || it.id == 275) << it.id;
+      EXPECT_TRUE(it.items.empty() || it.id == 275 || it.id == 293) << it.id;
       if (!it.separator) {
         EXPECT_FALSE(it.disabled) << it.id;
       }

@@ -27,6 +27,25 @@ TEST(StartOptions, QtsOwnOptionsAreLeftOutWithTheirValues) {
   for (const Case& c : cases) EXPECT_EQ(withoutQtOptions(c.args), c.kept) << c.args.front();
 }
 
+// "--style" with a series style is the program's, and Qt is not given it;
+// with any other word it is Qt's widget style, as before.
+TEST(StartOptions, SeriesStyleOrQtsWidgetStyle) {
+  EXPECT_EQ(withoutQtOptions({"--style", "points", "a.dat"}), (Args{"--style", "points", "a.dat"}));
+  EXPECT_EQ(withoutQtOptions({"--style=steps", "a.dat"}), (Args{"--style=steps", "a.dat"}));
+  EXPECT_EQ(withoutQtOptions({"--style", "fusion", "a.dat"}), (Args{"a.dat"}));
+  EXPECT_EQ(withoutQtOptions({"-style", "fusion", "a.dat"}), (Args{"a.dat"}));
+  EXPECT_EQ(withoutSeriesStyle({"corvala", "--style", "lines", "-style", "fusion", "a.dat"}),
+            (Args{"corvala", "-style", "fusion", "a.dat"}));
+  EXPECT_EQ(withoutSeriesStyle({"corvala", "--", "--style", "lines"}), (Args{"corvala", "--", "--style", "lines"}));
+  AStartOptions o;
+  ASSERT_EQ(parseStartOptions(withoutQtOptions({"--style", "lines-points", "a.dat"}), o), "");
+  EXPECT_EQ(o.style, ASeriesStyle::linesAndPoints);
+  EXPECT_EQ(o.files, Args{"a.dat"});
+  ASSERT_EQ(parseStartOptions({"a.dat"}, o), "");
+  EXPECT_EQ(o.style, std::nullopt) << "no --style: the remembered one";
+  EXPECT_NE(parseStartOptions({"--style=bars"}, o), "");
+}
+
 TEST(StartOptions, TheProgramsOptionsAndFiles) {
   AStartOptions o;
   ASSERT_EQ(parseStartOptions({"-c1-3,7", "--pool-size=77", "--no-settings", "a.dat", "-", "--", "--help"}, o), "");

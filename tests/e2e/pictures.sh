@@ -5,12 +5,7 @@
 # corvala-plot draws at the window's size) and to SVG (the names as text),
 # and Ctrl+C puts it on the clipboard, read back with xclip.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
-PLOT=""
-for p in "$CORVALA_BIN/corvala-plot" "$CORVALA_BIN/tools/corvala-plot/corvala-plot"; do
-  [ -x "$p" ] && PLOT="$p" && break
-done
-[ -n "$PLOT" ] || fail "no corvala-plot beside $CORVALA"
-command -v xclip >/dev/null || fail "xclip is not installed (scripts/deps.sh test)"
+find_plot_and_xclip
 
 printf 'x\tpressure\ttemperature\n' >DORERE.DAT
 for i in 0 1 2 3 4 5 6 7 8 9; do printf '%d\t%d\t%d\n' "$i" "$i" $((9 - i)) >>DORERE.DAT; done

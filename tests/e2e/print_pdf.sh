@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Files, Print with no printer installed: the page goes into a PDF file (the
 # print dialog's "Print to File (PDF)", or the file dialog that stands in for
-# it), and that page shows the plot: the black box and column 1 in blue.
+# it), and that page shows the plot in the light colours Print offers first
+# (paper is white): a white page, column 1 in a dark blue, no black box.
 # The window answers meanwhile. Both dialogs name the file "Corvala plot.pdf"
 # by themselves; Return takes it.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
@@ -30,12 +31,12 @@ pages="$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')"
 [ "$pages" = "1" ] || fail "the PDF has $pages pages"
 pdftoppm -r 150 -singlefile "$pdf" "$E2E_TMP/page"
 page="$E2E_TMP/page.ppm"
-# From the box's top edge down, most of the page is the black box.
-read -r _ _ pw ph < <(pixels "$page" client)
-black="$(pixels "$page" count black all)"
-[ "$black" -ge $((pw * ph / 2)) ] || fail "the plot box is not on the page ($black black of ${pw}x${ph})"
-[ "$(pixels "$page" count blue all)" -ge 200 ] || fail "column 1 is not on the page"
-[ "$(pixels "$page" count red all)" -eq 0 ] || fail "a second series is on the page"
+read -r pw ph < <(head -c 32 "$page" | sed -n 2p)
+# The middle half of the page across, the upper half down: the picture's middle.
+mid="$((pw / 4)),$((ph / 8)),$((pw * 3 / 4)),$((ph / 2))"
+pixels "$page" check "$pw" "$ph" "inbox:$mid:white:$((pw * ph / 16))" "nonein:$mid:000000" \
+  "count:1f4eb4:200" "nonein:0,0,$((pw - 1)),$((ph - 1)):blue" "nonein:0,0,$((pw - 1)),$((ph - 1)):c0281e" ||
+  fail "the page is not the light plot of column 1 alone"
 note "printed into $pages page of $pdf"
 
 focus "$WIN"

@@ -237,3 +237,30 @@ TEST(PlotView, ShownLogRangeOfNoPositiveValuesShowsNothing) {
 }
 
 }  // namespace
+
+// Fitted to the columns drawn: only their values count, and the abscissae of
+// the sets they are in; with none drawn, every column does.
+TEST(PlotView, ShownRangeOfTheColumnsDrawn) {
+  APlotStore store;
+  store.initialize();
+  // Set 0 holds global columns 1 and 2 (0 its abscissa), set 1 global column 4.
+  fill(store, {{{-2, 5, -1}, {3, 0, 80}}, {{10, 0.5}, {20, 2}}});
+  for (unsigned long c = 0; c < APlotStore::kFlags; ++c) store.uncheckCol(c);
+  const auto drawn = [&](AAxisRange setting, bool abscissa) {
+    return shownRange(setting, store, abscissa, ARangeFit::drawn);
+  };
+  store.checkCol(1);
+  EXPECT_EQ(drawn({false, 7, 9}, true), (AAxisRange{false, -2, 3}));
+  EXPECT_EQ(drawn({false, 7, 9}, false), (AAxisRange{false, 0, 5}));
+  EXPECT_EQ(drawn({true, 1, 2}, false), (AAxisRange{true, 1, 2})) << "a fixed range stays";
+  // Logarithmic: the drawn column's values above 0.
+  EXPECT_EQ(drawn({false, 7, 9, true}, false), (AAxisRange{false, 5, 5, true}));
+  store.checkCol(4);
+  EXPECT_EQ(drawn({false, 7, 9}, true), (AAxisRange{false, -2, 20}));
+  EXPECT_EQ(drawn({false, 7, 9}, false), (AAxisRange{false, 0, 5}));
+  store.uncheckCol(1);
+  EXPECT_EQ(drawn({false, 7, 9}, true), (AAxisRange{false, 10, 20})) << "set 0's abscissae without its columns";
+  EXPECT_EQ(drawn({false, 7, 9}, false), (AAxisRange{false, 0.5, 2}));
+  store.uncheckCol(4);
+  EXPECT_EQ(drawn({false, 7, 9}, false), shownRange({false, 7, 9}, store, false)) << "none drawn: every column";
+}

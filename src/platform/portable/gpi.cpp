@@ -25,11 +25,36 @@ constexpr std::array<std::uint32_t, 18> kTable = {
     0x808000,  // 14 brown
     0xC0C0C0,  // 15 pale grey
 };
+
+// The same indices on white paper: the plot's black becomes white, its white
+// texts nearly black, and each colour a dark one that still tells the
+// series apart (none as pale as the background, none two alike).
+constexpr std::array<std::uint32_t, 18> kLightTable = {
+    0x202020,  // -2 white: texts and ticks
+    0xFFFFFF,  // -1 black: the page
+    0xFFFFFF,  //  0 background
+    0x1F4EB4,  //  1 blue
+    0xC0281E,  //  2 red
+    0x9C2CA0,  //  3 pink
+    0x1E7A2E,  //  4 green
+    0x00788A,  //  5 cyan
+    0xA86400,  //  6 yellow, as a dark orange
+    0x404040,  //  7 neutral
+    0x6A6A6A,  //  8 dark grey
+    0x0A1F6E,  //  9 dark blue
+    0x6E1010,  // 10 dark red
+    0x5E1A6A,  // 11 dark pink
+    0x0E4A14,  // 12 dark green
+    0x0A4A55,  // 13 dark cyan
+    0x6B4A10,  // 14 brown
+    0x909090,  // 15 pale grey: the legend's rim
+};
 }  // namespace
 
-std::uint32_t colourOf(long index) {
-  if (index < CLR_WHITE || index > CLR_PALEGRAY) return 0x000000;
-  return kTable[static_cast<std::size_t>(index - CLR_WHITE)];
+std::uint32_t colourOf(long index, ATheme theme) {
+  const auto& table = theme == ATheme::light ? kLightTable : kTable;
+  if (index < CLR_WHITE || index > CLR_PALEGRAY) return table[static_cast<std::size_t>(CLR_BLACK - CLR_WHITE)];
+  return table[static_cast<std::size_t>(index - CLR_WHITE)];
 }
 
 bool GpiMove(IPresSpaceHandle hps, const POINTL* pt) {

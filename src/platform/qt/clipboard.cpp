@@ -60,6 +60,13 @@ bool IClipboard::setPicture(const std::string& png, const std::string& svg) {
   return true;
 }
 
+bool IClipboard::setText(const std::string& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return false;
+  clipboard->setText(QString::fromStdString(text));
+  return true;
+}
+
 std::string IClipboard::data(const std::string& mimeType) const {
   const QMimeData* content = QGuiApplication::clipboard()->mimeData();
   if (!content) return {};

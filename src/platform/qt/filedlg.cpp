@@ -1,7 +1,10 @@
 // The file dialog: Qt's own (not the desktop's native one, so it behaves the
 // same everywhere and can be typed into under a virtual display).
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QTimer>
 
 #include <algorithm>
@@ -84,10 +87,24 @@ IFileDialog::IFileDialog(IWindow* /*parent*/, IWindow* owner, const Settings& se
   // The folder last used, or else the current one.
   dlg.setDirectory(layer::fileDialogFolder(settings.fileName().str()));
   if (settings.fileName().length() > 0) dlg.selectFile(QFile::decodeName(settings.fileName().c_str()));
-  // The choices take the place of the file-type filters, right under the name;
-  // every one shows every file.
+  // Beside kinds of file, the choices are a row of their own below them.
+  QComboBox* below = nullptr;
+  auto* grid = qobject_cast<QGridLayout*>(dlg.layout());
+  if (!choices.empty() && !settings.fileTypes().empty() && grid) {
+    below = new QComboBox(&dlg);
+    for (const IString& c : choices) below->addItem(layer::shown(c.str()));
+    below->setCurrentIndex(static_cast<int>(choice_));
+    auto* label = new QLabel(layer::shown(settings.choiceLabel().str()), &dlg);
+    label->setBuddy(below);
+    const int row = grid->rowCount();
+    grid->addWidget(label, row, 0);
+    grid->addWidget(below, row, 1, 1, std::max(grid->columnCount() - 2, 1));
+  }
+  // Otherwise they take the place of the file-type filters, right under the
+  // name; every one shows every file.
   QStringList filters;
-  for (const IString& c : choices) filters << layer::shown(c.str()) + QStringLiteral(" (*)");
+  if (!below)
+    for (const IString& c : choices) filters << layer::shown(c.str()) + QStringLiteral(" (*)");
   if (!filters.isEmpty()) {
     dlg.setOption(QFileDialog::HideNameFilterDetails);
     dlg.setNameFilters(filters);
@@ -102,9 +119,10 @@ IFileDialog::IFileDialog(IWindow* /*parent*/, IWindow* owner, const Settings& se
   ok_ = true;
   // The filter comes back with or without its pattern, as the style shows it.
   const QString taken = dlg.selectedNameFilter();
-  for (std::size_t i = 0; i < choices.size(); ++i) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(filters.size()); ++i) {
     if (taken == filters[static_cast<qsizetype>(i)] || taken == layer::shown(choices[i].str())) choice_ = i;
   }
+  if (below && below->currentIndex() >= 0) choice_ = static_cast<std::size_t>(below->currentIndex());
   name_ = QFile::encodeName(chosen.first()).toStdString();
   layer::keepFileDialogFolder(name_.str());
 }

@@ -12,8 +12,8 @@ namespace {
 
 constexpr int kFontPixels = 10;  // a monospaced font this size has about that advance
 
-QColor qcolour(long index) {
-  const std::uint32_t rgb = colourOf(index);
+QColor qcolour(long index, ATheme theme) {
+  const std::uint32_t rgb = colourOf(index, theme);
   return QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
                 static_cast<int>(rgb & 0xFF));
 }
@@ -25,10 +25,11 @@ struct PainterPresSpace::Impl {
   int width;
   int height;
   POINTL current{};
-  QColor colour = qcolour(CLR_BLACK);
+  ATheme theme;
+  QColor colour;
   QFont font;
 
-  Impl(QPainter& p, int w, int h) : painter(p), width(w), height(h) {
+  Impl(QPainter& p, int w, int h, ATheme t) : painter(p), width(w), height(h), theme(t), colour(qcolour(CLR_BLACK, t)) {
     font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")});
     font.setStyleHint(QFont::Monospace);
     // In the program's pixels, not points: the painter's scale makes it larger.
@@ -40,8 +41,8 @@ struct PainterPresSpace::Impl {
   QPointF centre(POINTL p) const { return {static_cast<double>(p.x) + 0.5, top(p.y) + 0.5}; }
 };
 
-PainterPresSpace::PainterPresSpace(QPainter& painter, int width, int height)
-    : d_(std::make_unique<Impl>(painter, width, height)) {}
+PainterPresSpace::PainterPresSpace(QPainter& painter, int width, int height, ATheme theme)
+    : d_(std::make_unique<Impl>(painter, width, height, theme)) {}
 
 PainterPresSpace::~PainterPresSpace() = default;
 
@@ -76,7 +77,7 @@ void PainterPresSpace::box(long control, POINTL corner) {
   }
 }
 
-void PainterPresSpace::setColor(long colour) { d_->colour = qcolour(colour); }
+void PainterPresSpace::setColor(long colour) { d_->colour = qcolour(colour, d_->theme); }
 
 void PainterPresSpace::charString(long count, const char* text) {
   if (count <= 0 || !text) return;

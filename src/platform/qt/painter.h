@@ -15,7 +15,7 @@ class PainterPresSpace : public PresSpace {
   // A surface of width x height pixels drawn at the painter's (0, 0) to
   // (width, height), y down as Qt has it. The painter must stay active
   // while this is drawn on, and is used by one thread at a time.
-  PainterPresSpace(QPainter& painter, int width, int height);
+  PainterPresSpace(QPainter& painter, int width, int height, ATheme theme = ATheme::dark);
   ~PainterPresSpace() override;
 
   void move(POINTL pt) override;

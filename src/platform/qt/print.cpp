@@ -1,7 +1,9 @@
 // Printing: the print dialog on the first thread, the page on a thread of
 // its own. Without Qt's print support module a PDF file takes the printer's
 // place, chosen in a save dialog.
+#include <QComboBox>
 #include <QFile>
+#include <QFormLayout>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -42,7 +44,7 @@ std::unique_ptr<QPagedPaintDevice> pdfFile(const std::string& path, ISize size) 
 
 // The picture of w x h pixels, as large as the printable area allows, at
 // its top and in the middle across.
-bool printPage(QPagedPaintDevice& device, ISize size, const IPrintJob::Drawing& drawing) {
+bool printPage(QPagedPaintDevice& device, ISize size, const IPrintJob::Drawing& drawing, ATheme theme) {
   const int w = static_cast<int>(std::max(size.w, 1L));
   const int h = static_cast<int>(std::max(size.h, 1L));
   QPainter painter;
@@ -53,7 +55,7 @@ bool printPage(QPagedPaintDevice& device, ISize size, const IPrintJob::Drawing& 
   painter.scale(scale, scale);
   painter.setClipRect(QRectF(0, 0, w, h));
   painter.setRenderHint(QPainter::Antialiasing, true);
-  PainterPresSpace ps(painter, w, h);
+  PainterPresSpace ps(painter, w, h, theme);
   if (drawing) drawing(&ps);
   return painter.end();
 }
@@ -63,6 +65,7 @@ bool printPage(QPagedPaintDevice& device, ISize size, const IPrintJob::Drawing& 
 struct IPrintJob::Impl {
   ISize size;
   bool chosen = false;
+  std::size_t choice = 0;
   std::unique_ptr<QPagedPaintDevice> device;  // the worker's while it runs
   std::string destination;
   std::thread worker;
@@ -71,13 +74,21 @@ struct IPrintJob::Impl {
   bool running = false;  // guarded by lock
 };
 
-IPrintJob::IPrintJob(IWindow* owner, const IString& title, ISize size) : d_(std::make_shared<Impl>()) {
+IPrintJob::IPrintJob(IWindow* owner, const IString& title, ISize size, const IString& label,
+                     const std::vector<IString>& choices, std::size_t selected)
+    : d_(std::make_shared<Impl>()) {
   layer::ensureApplication();
   d_->size = size;
+  d_->choice = selected < choices.size() ? selected : 0;
 
   if (seam::Responder* r = seam::responder()) {
     const std::optional<std::string> file = r->printDialog(title.str());
     if (!file) return;
+    if (!choices.empty()) {
+      std::vector<std::string> texts;
+      for (const IString& c : choices) texts.push_back(c.str());
+      d_->choice = std::min(r->printDialogChoice(texts, d_->choice), choices.size() - 1);
+    }
     d_->device = pdfFile(*file, size);
     d_->destination = *file;
     d_->chosen = true;
@@ -93,8 +104,21 @@ IPrintJob::IPrintJob(IWindow* owner, const IString& title, ISize size) : d_(std:
   dlg.setWindowTitle(layer::shown(title.str()));
   // One page: no ranges, no copies of our own.
   dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+  // The choices on a tab of their own among the dialog's options.
+  QComboBox* box = nullptr;
+  if (!choices.empty()) {
+    auto* tab = new QWidget;
+    tab->setWindowTitle(layer::shown(label.str()).remove(QLatin1Char(':')));
+    auto* form = new QFormLayout(tab);
+    box = new QComboBox(tab);
+    for (const IString& c : choices) box->addItem(layer::shown(c.str()));
+    box->setCurrentIndex(static_cast<int>(d_->choice));
+    form->addRow(layer::shown(label.str()), box);
+    dlg.setOptionTabs({tab});
+  }
   QTimer::singleShot(0, &dlg, [&dlg] { dlg.activateWindow(); });
   if (dlg.exec() != QDialog::Accepted) return;
+  if (box && box->currentIndex() >= 0) d_->choice = static_cast<std::size_t>(box->currentIndex());
   const QString file = printer->outputFileName();
   d_->destination = layer::utf8(file.isEmpty() ? printer->printerName() : file);
   d_->device = std::move(printer);
@@ -105,7 +129,9 @@ IPrintJob::~IPrintJob() { waitUntilDone(); }
 
 bool IPrintJob::pressedOK() const { return d_->chosen; }
 
-bool IPrintJob::start(Drawing drawing, Finished finished) {
+std::size_t IPrintJob::choice() const { return d_->choice; }
+
+bool IPrintJob::start(Drawing drawing, Finished finished, ATheme theme) {
   if (!d_->chosen || !d_->device || d_->worker.joinable()) return false;
   {
     std::lock_guard<std::mutex> g(d_->lock);
@@ -114,8 +140,13 @@ bool IPrintJob::start(Drawing drawing, Finished finished) {
   // The job may be gone by the time the page is: then nobody is told.
   std::weak_ptr<Impl> job = d_;
   Impl* d = d_.get();
-  d_->worker = std::thread([d, job, drawing = std::move(drawing), finished = std::move(finished)]() mutable {
-    const bool printed = printPage(*d->device, d->size, drawing);
+  d_->worker = std::thread([d, job, drawing = std::move(drawing), finished = std::move(finished), theme]() mutable {
+    bool printed = false;
+    try {
+      printed = printPage(*d->device, d->size, drawing, theme);
+    } catch (const std::exception&) {
+      // No memory for the page: said as a print that failed.
+    }
     {
       std::lock_guard<std::mutex> g(d->lock);
       d->running = false;

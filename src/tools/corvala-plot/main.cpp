@@ -228,11 +228,7 @@ int main(int argc, char** argv) {
   for (int c = 0; c < APlotStore::kFlags; ++c) job.renderer.uncheckCol(static_cast<unsigned long>(c));
   for (int c : o.columns) job.renderer.checkCol(static_cast<unsigned long>(c));
 
-  if (o.legend) {
-    APlotSettings s = job.renderer.plotSettings();
-    s.legend = true;
-    job.renderer.setPlotSettings(s);
-  }
+  job.renderer.setPlotSettings(o.settings);
 
   if (!readFiles(job, o.files, in, o.separator)) return 1;
   if (const std::error_code why = writePicture(job.renderer, o.format, o.width, o.height, out.path())) {

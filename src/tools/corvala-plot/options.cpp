@@ -26,14 +26,61 @@ std::string formatOf(const std::string& output, PictureFormat& format) {
   return "";
 }
 
+// A word of the given choices into value, or what is wrong.
+template <class E>
+std::string choiceOf(std::string_view word, std::optional<E> (*fromWord)(std::string_view), const char* what,
+                     const char* words, E& value) {
+  const std::optional<E> v = fromWord(word);
+  if (!v) return "unknown " + std::string(what) + " '" + std::string(word) + "' (" + words + ")";
+  value = *v;
+  return "";
+}
+
+std::string parseLog(std::string_view word, APlotSettings& s) {
+  if (word != "x" && word != "y" && word != "xy" && word != "yx")
+    return "unknown logarithmic axes '" + std::string(word) + "' (x, y or xy)";
+  s.x.logarithmic = s.x.logarithmic || word.find('x') != std::string_view::npos;
+  s.y.logarithmic = s.y.logarithmic || word.find('y') != std::string_view::npos;
+  return "";
+}
+
+// A fixed range on a logarithmic axis must lie above 0, as the Axis dialog says.
+std::string logProblem(const AAxisRange& r, const char* axis) {
+  if (!r.fixed || !r.logarithmic || r.lo > 0.0) return "";
+  return "the lower end of the " + std::string(axis) + " axis must be above 0 on a logarithmic scale";
+}
+
 }  // namespace
+
+std::string parseRange(std::string_view text, std::string_view axis, AAxisRange& range) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos)
+    return "bad " + std::string(axis) + " range '" + std::string(text) + "' (LOW:HIGH, e.g. 0:10)";
+  AAxisRange r = range;
+  std::string why = fixedRangeProblem(axis, text.substr(0, colon), text.substr(colon + 1), r);
+  if (!why.empty()) {
+    // One line without a full stop, as the other messages are; the sentence starts lower case.
+    if (why.back() == '.') why.pop_back();
+    if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
+    return why;
+  }
+  range.fixed = true;
+  range.lo = r.lo;
+  range.hi = r.hi;
+  return "";
+}
 
 constexpr cmdline::Option kOptions[] = {
     {"-h", "--help", false, true},       {"-V", "--version", false, true},
     {"-c", "--columns", true, false},    {"-s", "--size", true, false},
     {"-o", "--output", true, false},     {nullptr, "--pool-size", true, false},
     {"-l", "--legend", false, false},
-    {nullptr, "--separator", true, false},
+    {nullptr, "--separator", true, false}, {nullptr, "--x-range", true, false},
+    {nullptr, "--y-range", true, false},   {nullptr, "--log", true, false},
+    {nullptr, "--ticks", false, false},    {nullptr, "--title", true, false},
+    {nullptr, "--x-label", true, false},   {nullptr, "--y-label", true, false},
+    {nullptr, "--style", true, false},     {nullptr, "--fit", true, false},
+    {nullptr, "--theme", true, false},
 };
 
 std::string parseOptions(const std::vector<std::string>& args, PlotOptions& o) {
@@ -45,7 +92,19 @@ std::string parseOptions(const std::vector<std::string>& args, PlotOptions& o) {
         const std::string_view name = opt.longName;
         if (name == "--help") o.help = true;
         if (name == "--version") o.version = true;
-        if (name == "--legend") o.legend = true;
+        APlotSettings& s = o.settings;
+        if (name == "--legend") s.legend = true;
+        if (name == "--ticks") s.ticks = true;
+        if (name == "--title") s.title = value;
+        if (name == "--x-label") s.xLabel = value;
+        if (name == "--y-label") s.yLabel = value;
+        if (name == "--x-range") return parseRange(value, "horizontal", s.x);
+        if (name == "--y-range") return parseRange(value, "vertical", s.y);
+        if (name == "--log") return parseLog(value, s);
+        if (name == "--style")
+          return choiceOf(value, styleFromWord, "style", "sweeps, lines, points, lines-points or steps", s.style);
+        if (name == "--fit") return choiceOf(value, fitFromWord, "fit", "every or drawn", s.fit);
+        if (name == "--theme") return choiceOf(value, themeFromWord, "theme", "dark or light", s.theme);
         if (name == "--columns") return cmdline::parseColumns(value, o.columns);
         if (name == "--size") return parseSize(value, o.width, o.height);
         if (name == "--pool-size") return cmdline::parsePoolSize(value, o.poolSize);
@@ -58,6 +117,8 @@ std::string parseOptions(const std::vector<std::string>& args, PlotOptions& o) {
       },
       [&o](const std::string& file) { o.files.push_back(file); });
   if (!err.empty() || o.help || o.version) return err;
+  if (std::string why = logProblem(o.settings.x, "horizontal"); !why.empty()) return why;
+  if (std::string why = logProblem(o.settings.y, "vertical"); !why.empty()) return why;
   if (o.output.empty()) return "no output file given (-o OUT.png, OUT.svg or OUT.pdf)";
   if (o.files.empty()) return "no data file given (see --help)";
   return formatOf(o.output, o.format);
@@ -77,6 +138,22 @@ const char* usageText() {
          "  -l, --legend        a legend at the top right naming each series: the\n"
          "                      column's name from the file's heading line, or\n"
          "                      \"column N\"\n"
+         "      --title TEXT    a title at the top of the plot\n"
+         "      --x-label TEXT  a label along the horizontal axis\n"
+         "      --y-label TEXT  a label along the vertical axis\n"
+         "      --x-range A:B   show the horizontal axis from A to B (A below B)\n"
+         "      --y-range A:B   show the vertical axis from A to B\n"
+         "      --log AXES      logarithmic axes: x, y or xy (powers of ten evenly\n"
+         "                      spaced; values at or below 0 left out)\n"
+         "      --ticks         tick marks with numbers along the bottom and left\n"
+         "      --style STYLE   how each series is drawn: sweeps (the default: a\n"
+         "                      step back in x starts a new sweep), lines (points\n"
+         "                      joined in file order), points (a small mark each),\n"
+         "                      lines-points, or steps\n"
+         "      --fit WHICH     an axis without a range fits every column (every,\n"
+         "                      the default) or only the columns drawn (drawn)\n"
+         "      --theme THEME   dark (the default: the window's black) or light\n"
+         "                      (a white page with dark colours, for paper)\n"
          "      --separator SEP how the fields of every file are separated: tab,\n"
          "                      comma, semicolon (a decimal comma is read too) or\n"
          "                      space (any run of spaces and tabs); by default\n"

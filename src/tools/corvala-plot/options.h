@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plot/cmdline.h"
 #include "plot/datafiles.h"
 #include "plot/picture.h"
+#include "plot/plotsettings.h"
 
 struct PlotOptions {
   std::vector<int> columns;  // global columns to draw, as the column dialog numbers them
@@ -17,7 +19,7 @@ struct PlotOptions {
   PictureFormat format = PictureFormat::png;
   std::vector<std::string> files;  // "-" is standard input
   std::int64_t poolSize = 0;       // values; 0 makes the pool fit the files
-  bool legend = false;             // the legend box naming each series
+  APlotSettings settings;          // title, labels, ranges, scales, ticks, legend, style, fit, theme
   datafile::Separator separator = datafile::Separator::automatic;  // for every file
   bool help = false;
   bool version = false;
@@ -28,6 +30,10 @@ using cmdline::kLastColumn;
 // Smallest and largest picture side.
 constexpr int kMinSide = 32;
 constexpr int kMaxSide = 10000;
+
+// "A:B" as a fixed range of the named axis ("horizontal", "vertical"): two
+// numbers, A below B. "" or what is wrong.
+std::string parseRange(std::string_view text, std::string_view axis, AAxisRange& range);
 
 // Fills options from the arguments. Returns "" on success, else what is wrong,
 // as one line without the program's name.

@@ -168,6 +168,17 @@ app_alive() {
   fi
 }
 
+# corvala-plot beside the program under test into PLOT, and xclip for the
+# clipboard; fails without either.
+find_plot_and_xclip() {
+  PLOT=""
+  for p in "$CORVALA_BIN/corvala-plot" "$CORVALA_BIN/tools/corvala-plot/corvala-plot"; do
+    [ -x "$p" ] && PLOT="$p" && break
+  done
+  [ -n "$PLOT" ] || fail "no corvala-plot beside $CORVALA"
+  command -v xclip >/dev/null || fail "xclip is not installed (scripts/deps.sh test)"
+}
+
 # Pixel questions about a screenshot; see tests/lib/pixels.py.
 pixels() { python3 "$E2E_LIB/../../lib/pixels.py" "$@"; }
 

@@ -1,0 +1,32 @@
+// The corvala-plot command line that draws a picture the window shows: its
+// files, columns, size and plot settings, quoted for a POSIX shell.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plot/datafiles.h"
+#include "plot/plotsettings.h"
+
+struct APlotCommand {
+  struct File {
+    std::string path;  // as it can be opened from anywhere: absolute
+    datafile::Separator separator = datafile::Separator::automatic;
+  };
+  std::vector<File> files;   // the first read as Open reads it, the rest imported
+  std::vector<int> columns;  // global columns drawn, 1 to 12
+  int width = 0;             // of the picture, in pixels
+  int height = 0;
+  APlotSettings settings;
+  std::string output;        // the picture to write
+};
+
+// A word as the shell reads it back unchanged: as it is when it holds only
+// characters the shell leaves alone, else in single quotes (a quote inside
+// as '\'').
+std::string shellQuoted(std::string_view word);
+
+// The command line, or "" with why (one sentence for the user) when
+// corvala-plot cannot draw that picture.
+std::string plotCommandLine(const APlotCommand& command, std::string& why);
