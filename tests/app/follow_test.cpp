@@ -118,6 +118,27 @@ TEST_F(FollowTest, AppendedRowsComeIntoTheStoreAndTheRangeGrows) {
   EXPECT_EQ(rowsOf(0), 10);
 }
 
+// A line longer than one read step (4 MiB): the next read takes it whole
+// instead of reading the same step again and again. Its fields past the
+// line cap are left out, as in any read; the rows after it come in too.
+TEST_F(FollowTest, ALineLongerThanAReadStepIsReadAndTheRowsAfterItCome) {
+  const std::string longLine = "2\t5" + std::string(std::size_t{5} << 20, ' ') + "\n";
+  for (const bool atStart : {true, false}) {
+    SCOPED_TRACE(atStart ? "the file begins with it" : "it is appended");
+    apptest::writeFile("grow.dat", atStart ? rows(0, 2) + longLine : rows(0, 2));
+    start();
+    follow();
+    if (!atStart) append("grow.dat", longLine);
+    append("grow.dat", "3\t7\n");
+    ASSERT_TRUE(rowsBecome(0, 4)) << rowsOf(0) << " rows";
+    EXPECT_EQ(plot().valueAt(0, 2, 0), 2.0);
+    EXPECT_EQ(plot().valueAt(0, 2, 1), 5.0);
+    EXPECT_EQ(plot().valueAt(0, 3, 1), 7.0);
+    EXPECT_TRUE(person.boxes.empty());
+    win.reset();
+  }
+}
+
 TEST_F(FollowTest, TheCurveGrowsInAZoomedViewThatStaysWhereItWas) {
   apptest::writeFile("grow.dat", rows(0, 3));
   start();

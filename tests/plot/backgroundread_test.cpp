@@ -3,6 +3,7 @@
 // time filled to its edge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
@@ -205,6 +206,40 @@ TEST(BackgroundRead, APoolChosenAtRunTimeIsFilledToItsEdge) {
     EXPECT_EQ(read(under), ReadOutcome::poolFull) << sliced;
     EXPECT_EQ(under.valueAt(0, 998, 1), 998.0 - 7 * 142);
   }
+}
+
+// A slice keeps to its time: with none at all it stores a few rows and
+// leaves the rest waiting, however many the reading thread has handed over
+// (a whole batch is thousands of rows), yet never stores none, so the read
+// still ends.
+TEST(BackgroundRead, ASliceWithNoTimeStoresAFewRowsAndLeavesTheRest) {
+  TempDir dir;
+  writeFile(dir / "rows.dat", rows(60000));
+  APlotStore store(400000);
+  store.initialize();
+  ASSERT_TRUE(store.newBuffer());
+  ABackgroundRead read(datafile::openInput(dir / "rows.dat"), nullptr);
+  const auto guard = std::chrono::steady_clock::now() + 30s;
+  std::optional<ReadOutcome> outcome;
+  int slices = 0, mostInASlice = 0;
+  while (!outcome && std::chrono::steady_clock::now() < guard) {
+    if (!read.rowsWaiting()) {
+      std::this_thread::sleep_for(100us);
+      continue;
+    }
+    const int before = store.Buf[0].maxRow;
+    outcome = read.storeRows(store, 0ns);
+    const int stored = store.Buf[0].maxRow - before;
+    if (!outcome) {
+      EXPECT_GT(stored, 0) << "a slice with rows waiting stored none";
+    }
+    mostInASlice = std::max(mostInASlice, stored);
+    ++slices;
+  }
+  ASSERT_EQ(outcome, ReadOutcome::done) << "hang guard";
+  EXPECT_EQ(store.Buf[0].maxRow, 60000);
+  EXPECT_LT(mostInASlice, 2000) << "a slice with no time went on storing";
+  EXPECT_GT(slices, 60000 / 2000);
 }
 
 TEST(BackgroundRead, CancelKeepsTheRowsBeforeItAsIfTheFileEndedThere) {
