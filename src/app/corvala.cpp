@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -307,7 +308,12 @@ bool MyWindow::openNamed(const IString& name, bool import, datafile::Separator s
 }
 
 bool MyWindow::followFile(datafile::InputFile file, bool newSet) {
-  const datafile::ReadOutcome outcome = follower_->begin(std::move(file), filename, newSet);
+  datafile::ReadOutcome outcome = datafile::ReadOutcome::poolFull;
+  try {
+    outcome = follower_->begin(std::move(file), filename, newSet);
+  } catch (const std::bad_alloc&) {
+    follower_->stop();
+  }
   menuBar->checkItem(IDM_FOLLOW, follower_->isOn());
   if (follower_->isOn()) return true;
   const datafile::ReadMessage m = datafile::messageFor(outcome);
@@ -371,10 +377,21 @@ void MyWindow::stopFollowing(const char* title, const char* text) {
 
 void MyWindow::read(datafile::InputFile file) {
   struct stat st {};
-  const bool large = ::fstat(file.fd(), &st) == 0 && st.st_size > kBackgroundReadBytes;
+  // What an archive holds its size does not tell (a small one may hold a
+  // gigabyte): every compressed file is read in the background.
+  const bool large = (::fstat(file.fd(), &st) == 0 && st.st_size > kBackgroundReadBytes) ||
+                     datafile::formatFor(filename.str(), fileSeparator).compressed;
   if (!large || !pPlotWindow->newBuffer()) {
     // Too many data sets is said as any read says it.
-    if (Reader(std::move(file))) remember();
+    bool read = false;
+    try {
+      read = Reader(std::move(file));
+    } catch (const std::bad_alloc&) {
+      // No memory for the reading itself: the rows stored so far stay, as for a full pool.
+      pPlotWindow->endSet();
+      read = report(datafile::ReadOutcome::poolFull);
+    }
+    if (read) remember();
     redraw();
     return;
   }
@@ -601,7 +618,17 @@ void MyWindow::forgetRecent() {
 }
 
 bool MyWindow::command(ICommandEvent& cmdevt) {
-  const unsigned long id = cmdevt.commandId();
+  // No command may end the program: one that finds no memory is said and changes no more.
+  try {
+    return runCommand(cmdevt.commandId());
+  } catch (const std::bad_alloc&) {
+    diagnostic(kProductTitle, kNoMemory);
+    redraw();
+    return true;
+  }
+}
+
+bool MyWindow::runCommand(unsigned long id) {
   const bool recentFile = id >= IDM_RECENTFILE && id < IDM_RECENTFILE + IDM_RECENTFILES;
   switch (id) {
     case IDM_READ:

@@ -58,6 +58,7 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   bool openFile(IWindow* parent, IWindow* desktop, unsigned long t, IString& name,
                 datafile::Separator* separator = nullptr);
   bool command(ICommandEvent& cmdevt) override;
+  bool runCommand(unsigned long id);
   // Dropped files (and those named at start): the first replaces the data
   // as Open does (unless import is asked for), every further one is
   // imported after it, each once the one before has been read.
@@ -185,6 +186,7 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
 
 // Files larger than this are read in the background with a progress window.
 inline constexpr long long kBackgroundReadBytes = 1024 * 1024;
+inline constexpr const char* kNoMemory = "There is not enough memory for this command.";
 inline constexpr const char* kStillReading = "A file is still being read. Wait until it is done, or cancel it.";
 inline constexpr const char* kStillSaving = "The data are still being saved. Wait until it is done, or cancel it.";
 inline constexpr const char* kReadCancelled = " (read cancelled)";

@@ -1,5 +1,7 @@
 // Corvala: plots columns of numbers from tab-, comma-, semicolon- or space-separated files.
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,9 @@
 #define CORVALA_VERSION "unknown"
 #endif
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   // The command line is looked at before any window is made: a wrong one
   // opens none.
   // Its complaints and --help are in the language of the locale.
@@ -29,12 +33,13 @@ int main(int argc, char** argv) {
     std::fputs(language::shown(startUsageText()).c_str(), stdout);
     return 0;
   }
+  // The pool grows as values arrive, up to --pool-size or as much as the machine has room for.
+  APlotStore::setDefaultPoolSize(o.poolSize > 0 ? o.poolSize : APlotStore::machinePoolSize());
   if (o.version) {
-    const long long pool = o.poolSize > 0 ? o.poolSize : APlotStore::kPool;
+    const long long pool = APlotStore::defaultPoolSize();
     std::printf("%s\n", language::shown("corvala %1 (pool of %2 values)", {CORVALA_VERSION, std::to_string(pool)}).c_str());
     return 0;
   }
-  if (o.poolSize > 0) APlotStore::setDefaultPoolSize(o.poolSize);
   if (o.noSettings) IProfile::setSettingsEnabled(false);
 
   // Qt is not given the series style, which it would take for a widget style.
@@ -53,4 +58,18 @@ int main(int argc, char** argv) {
   mainWindow.openDropped(files, false);
   IApplication::current().run();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Nothing thrown may end the program unsaid.
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("corvala: out of memory\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "corvala: %s\n", e.what());
+  }
+  return 1;
 }

@@ -13,11 +13,13 @@
 
 namespace {
 
-// The plot as it is now, on a renderer of its own: the drawing thread keeps
-// its own, and may be drawing meanwhile.
+// The plot as it is now, on a renderer of its own (the drawing thread keeps
+// its own plot size and settings, and may be drawing meanwhile) that reads
+// the plot's values where they are: the picture is made before this thread
+// changes them again, and a large plot takes no memory twice.
 std::unique_ptr<APlotRenderer> snapshot(const APlotRenderer& plot, ISize& picture) {
   auto copy = std::make_unique<APlotRenderer>();
-  copy->copyFrom(plot);
+  copy->copyFrom(plot, true);
   picture = APrintout::pictureOf(plot.currentPlotSize());
   return copy;
 }

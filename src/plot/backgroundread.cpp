@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
+#include <new>
 #include <utility>
 
 using datafile::ReadOutcome;
@@ -59,10 +61,27 @@ void ABackgroundRead::flush(bool full) {
 }
 
 void ABackgroundRead::run() {
-  const int fd = file_.fd();
   lastPush_ = std::chrono::steady_clock::now();
+  ReadOutcome outcome = ReadOutcome::done;
+  try {
+    outcome = scan();
+  } catch (const std::bad_alloc&) {
+    outcome = ReadOutcome::poolFull;  // no memory for more rows: as a pool that is full
+  } catch (const std::exception&) {
+    outcome = ReadOutcome::readError;
+  }
+  if (!pending_.counts.empty()) push(pending_, true);
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    scanned_ = outcome;
+  }
+  file_.close();
+  wake();
+}
+
+ReadOutcome ABackgroundRead::scan() {
   // A cancelled read sees the end of its file at the next chunk.
-  datafile::FileBytes file(fd);
+  datafile::FileBytes file(file_.fd());
   // A large file is parsed on every core, a chunk at a time.
   const datafile::ReadTuning tuning = datafile::tuningFor(static_cast<std::int64_t>(size_), format_.compressed);
   datafile::LineReader* reader = nullptr;
@@ -104,18 +123,12 @@ void ABackgroundRead::run() {
         return !cancelled_;
       },
       &heading, format_.separator, tuning.threads);
-  // Rows of a cancelled read up to where it stopped are the file's rows.
+  // A scan ends short of the file only when cancelled: the rows up to there are the file's rows.
   if (outcome == ReadOutcome::poolFull) outcome = ReadOutcome::done;
   // The rows before the file's new end stay, and the user is told.
   if (cutShort && !cancelled_ && (outcome == ReadOutcome::done || outcome == ReadOutcome::noRows))
     outcome = ReadOutcome::readError;
-  if (!pending_.counts.empty()) push(pending_, true);
-  {
-    std::lock_guard<std::mutex> g(lock_);
-    scanned_ = outcome;
-  }
-  file_.close();
-  wake();
+  return outcome;
 }
 
 bool ABackgroundRead::rowsWaiting() {
@@ -169,11 +182,14 @@ std::optional<ReadOutcome> ABackgroundRead::storeRows(APlotStore& store, std::ch
         return ended;
       }
     }
+    const std::int32_t width = store.Buf[store.NumBuf - 1].maxCol;
     if (!storeRow(store)) {
       cancel();
       endSet(store);
       return ReadOutcome::poolFull;
     }
-    if ((n & 255) == 0 && std::chrono::steady_clock::now() >= until) return std::nullopt;
+    // A row that widened the set may have moved it: the clock is looked at after each.
+    const bool widened = store.Buf[store.NumBuf - 1].maxCol != width;
+    if ((widened || (n & 255) == 0) && std::chrono::steady_clock::now() >= until) return std::nullopt;
   }
 }

@@ -53,6 +53,7 @@ class ABackgroundRead {
   static constexpr std::chrono::milliseconds kHandOver{20};
 
   void run();
+  datafile::ReadOutcome scan();
   void flush(bool full);
   // Hands a batch to storeRows, waiting for room; false once cancelled. The
   // last batch is handed over in any case.

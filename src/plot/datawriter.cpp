@@ -54,7 +54,7 @@ std::size_t poolEdge(const APlotStore& store, int r) {
   for (int k = 0; k < sets; ++k) {
     const APlotStore::BufInfo& s = store.Buf[k];
     if (r >= s.maxRow) continue;
-    const std::int64_t room = store.poolSize() - (std::int64_t{s.StartBuf} + std::int64_t{r} * s.maxCol);
+    const std::int64_t room = store.poolSize() - (std::int64_t{s.StartBuf} + std::int64_t{r} * s.stride);
     if (room < s.maxCol) return static_cast<std::size_t>(s.StartCol + std::max<std::int64_t>(room, 0));
   }
   return SIZE_MAX;

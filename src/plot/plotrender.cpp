@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 
 #include "plot/render/view.h"
 #include "plot/plotview.h"
@@ -66,20 +67,8 @@ void APlotRenderer::takeSettings() {
   pass_ = settings_;  // reuses pass_'s storage: no allocation once it has grown
 }
 
-void APlotRenderer::copyFrom(const APlotRenderer& other) {
-  // Only what the other store has written; the rest of this pool reads as zeros.
-  initialize();
-  NumBuf = other.NumBuf;
-  MaxY = other.MaxY;
-  MinY = other.MinY;
-  MinX = other.MinX;
-  MaxX = other.MaxX;
-  for (int k = 0; k < kMaxSets; ++k) Buf[k] = other.Buf[k];
-  for (int c = 0; c < kFlags; ++c) checked[c] = other.checked[c];
-  const std::int64_t cells = std::min(other.usedCells(), poolSize());
-  for (std::int64_t i = 0; i < cells; ++i) buffer[i] = other.buffer[i];
-  touched(cells);
-  copyNamesFrom(other);
+void APlotRenderer::copyFrom(const APlotRenderer& other, bool share) {
+  copyStoreFrom(other, share);
   setPlotSize(other.plotSize());
   setPlotSettings(other.plotSettings());
 }
@@ -121,7 +110,11 @@ bool APlotRenderer::drawGraph(IPresSpaceHandle hps) {
 void APlotRenderer::drawingLoop(IPresSpaceHandle hps) {
   while (request_.take() != TM_STOP) {
     drawing_.store(true);
-    if (drawPass(hps)) finished_.fetch_add(1);
+    try {
+      if (drawPass(hps)) finished_.fetch_add(1);
+    } catch (const std::bad_alloc&) {
+      // A pass with no memory for its points draws what it had; the next request tries again.
+    }
     drawing_.store(false);
     passes_.fetch_add(1);
     passes_.notify_all();

@@ -70,9 +70,11 @@ class APlotRenderer : public APlotStore {
   std::string seriesName(int k, int j) const;
 
   // Takes over the data, column flags, names, plot size and settings of another
-  // renderer, for a pass that must not share its store (a printout). Call it
-  // on the thread that changes that store.
-  void copyFrom(const APlotRenderer& other);
+  // renderer, for a pass that must not share its store (a printout on a
+  // thread of its own). Call it on the thread that changes that store. With
+  // share the values are read from other's pool rather than copied: for a
+  // pass done before that thread changes the store again (a picture).
+  void copyFrom(const APlotRenderer& other, bool share = false);
 
   // Passes drawingLoop has finished or abandoned so far; those of them that
   // drew every series; whether one is running now.

@@ -20,19 +20,105 @@ std::size_t pageSize() {
   return p > 0 ? static_cast<std::size_t>(p) : 4096;
 }
 
+constexpr std::size_t kHuge = std::size_t{2} << 20;
+
 // Anonymous pages read as zero bytes, a zero double, and are given memory
-// only when first written: the pool is never cleared as a whole.
-Relaxed<double>* mapPool(std::size_t bytes) {
+// only when first written. A whole step is aligned to a huge page: far fewer
+// faults while storing, and far fewer pages to hand back.
+Relaxed<double>* mapCells(std::size_t bytes) {
   static_assert(sizeof(Relaxed<double>) == sizeof(double), "a cell is a plain double");
-  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
-  // A large pool fills in huge pages: far fewer faults while storing, and
-  // far fewer pages to hand back.
-  if (bytes >= (std::size_t{8} << 20)) ::madvise(p, bytes, MADV_HUGEPAGE);
+  const bool huge = bytes >= 4 * kHuge;
+  const std::size_t asked = huge ? bytes + kHuge : bytes;
+  void* p = ::mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  if (huge) {
+    const auto base = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t at = (base + kHuge - 1) & ~(std::uintptr_t{kHuge} - 1);
+    if (at > base) ::munmap(p, at - base);
+    if (const std::uintptr_t tail = base + kHuge - at; tail > 0) ::munmap(reinterpret_cast<void*>(at + bytes), tail);
+    p = reinterpret_cast<void*>(at);
+    ::madvise(p, bytes, MADV_HUGEPAGE);  // only a hint: small pages do as well
+  }
   return std::launder(static_cast<Relaxed<double>*>(p));
 }
 
 }  // namespace
+
+APool::APool(std::int64_t cells)
+    : size_(std::clamp<std::int64_t>(cells, 1, INT32_MAX)),
+      count_(static_cast<std::size_t>((size_ + kStep - 1) >> kStepBits)),
+      steps_(new std::atomic<Relaxed<double>*>[count_]) {
+  for (std::size_t k = 0; k < count_; ++k) steps_[k].store(nullptr, std::memory_order_relaxed);
+}
+
+namespace {
+std::size_t stepBytes(std::int64_t size, std::size_t k) {
+  const std::int64_t first = static_cast<std::int64_t>(k) << APool::kStepBits;
+  return static_cast<std::size_t>(std::min(APool::kStep, size - first)) * sizeof(double);
+}
+}  // namespace
+
+APool::~APool() {
+  for (std::size_t k = 0; k < mapped_; ++k) ::munmap(steps_[k].load(std::memory_order_relaxed), stepBytes(size_, k));
+}
+
+bool APool::reach(std::int64_t end) {
+  if (end > size_ || (shared_ && end > 0)) return false;
+  const auto need = static_cast<std::size_t>((std::max<std::int64_t>(end, 0) + kStep - 1) >> kStepBits);
+  while (mapped_ < need) {
+    Relaxed<double>* step = mapCells(stepBytes(size_, mapped_));
+    if (!step) {
+      short_ = true;
+      return false;
+    }
+    steps_[mapped_].store(step, std::memory_order_release);
+    ++mapped_;
+  }
+  return true;
+}
+
+void APool::share(const APool& other) {
+  for (std::size_t k = 0; k < mapped_; ++k) ::munmap(steps_[k].load(std::memory_order_relaxed), stepBytes(size_, k));
+  size_ = other.size_;
+  count_ = other.count_;
+  steps_.reset(new std::atomic<Relaxed<double>*>[count_]);
+  for (std::size_t k = 0; k < count_; ++k)
+    steps_[k].store(k < other.mapped_ ? other.steps_[k].load(std::memory_order_relaxed) : nullptr,
+                    std::memory_order_relaxed);
+  mapped_ = 0;  // none of them is this pool's to give back
+  shared_ = true;
+}
+
+void APool::put(std::int64_t at, const double* vals, std::size_t count) {
+  while (count > 0) {
+    const std::int64_t inStep = at & (kStep - 1);
+    const std::size_t n = std::min<std::size_t>(count, static_cast<std::size_t>(kStep - inStep));
+    Relaxed<double>* cells = &cell(at);
+    for (std::size_t i = 0; i < n; ++i) cells[i] = vals[i];
+    at += static_cast<std::int64_t>(n);
+    vals += n;
+    count -= n;
+  }
+}
+
+void APool::fill(std::int64_t from, std::int64_t to, double v) {
+  for (std::int64_t i = from; i < to; ++i) cell(i) = v;
+}
+
+void APool::release(std::int64_t end) {
+  const std::size_t page = pageSize();
+  end = std::min(end, size_);
+  for (std::size_t k = 0; k < mapped_; ++k) {
+    const std::int64_t first = static_cast<std::int64_t>(k) << kStepBits;
+    if (first >= end) break;
+    const auto bytes = static_cast<std::size_t>(std::min(end - first, kStep)) * sizeof(double);
+    const std::size_t whole = bytes / page * page;
+    auto* base = reinterpret_cast<char*>(steps_[k].load(std::memory_order_relaxed));
+    if (whole > 0 && ::madvise(base, whole, MADV_DONTNEED) != 0) std::memset(base, 0, whole);
+    fill(first + static_cast<std::int64_t>(whole / sizeof(double)), first + static_cast<std::int64_t>(bytes / sizeof(double)),
+         0.0);
+  }
+}
 
 std::int64_t APlotStore::defaultPoolSize() { return defaultPool.load(); }
 
@@ -47,28 +133,13 @@ std::int64_t APlotStore::maxPoolSize() {
   return std::max<std::int64_t>(1, std::min<std::int64_t>(INT32_MAX, memory / static_cast<std::int64_t>(sizeof(double))));
 }
 
-void APlotStore::PoolRelease::operator()(Relaxed<double>* cells) const {
-  if (cells) ::munmap(cells, bytes);
-}
+std::int64_t APlotStore::machinePoolSize() { return std::max<std::int64_t>(1, maxPoolSize() / 2); }
 
-namespace {
-std::size_t poolBytes(std::int64_t values) {
-  return static_cast<std::size_t>(std::clamp<std::int64_t>(values, 1, INT32_MAX)) * sizeof(double);
-}
-}  // namespace
-
-APlotStore::APlotStore(std::int64_t poolValues)
-    : buffer(mapPool(poolBytes(poolValues)), PoolRelease{poolBytes(poolValues)}),
-      pool_(static_cast<std::int64_t>(poolBytes(poolValues) / sizeof(double))) {}
+APlotStore::APlotStore(std::int64_t poolValues) : buffer(poolValues), pool_(buffer.size()) { initialize(); }
 
 bool APlotStore::initialize() {
   // What was written goes back to the system; it reads as zeros again.
-  const std::size_t usedBytes = static_cast<std::size_t>(used_.load()) * sizeof(double);
-  const std::size_t page = pageSize();
-  const std::size_t whole = usedBytes / page * page;
-  auto* base = reinterpret_cast<char*>(buffer.get());
-  if (whole > 0 && ::madvise(base, whole, MADV_DONTNEED) != 0) std::memset(base, 0, whole);
-  for (std::size_t i = whole / sizeof(double); i < static_cast<std::size_t>(used_.load()); ++i) buffer[i] = 0.0;
+  buffer.release(used_);
   used_ = 0;
   MaxY = 0.0;
   MinY = 0.0;
@@ -76,11 +147,14 @@ bool APlotStore::initialize() {
   MaxX = 0.0;
   haveX_ = false;
   haveY_ = false;
+  posLoX_ = posLoY_ = Span::kNoPositive;
+  posHiX_ = posHiY_ = 0.0;
   NumBuf = 0;
   for (BufInfo& b : Buf) {
     b.StartBuf = 0;
     b.maxCol = 0;
     b.maxRow = 0;
+    b.stride = 0;
   }
   for (LastRow& r : lastRow_) r = {};
   std::lock_guard<std::mutex> g(namesLock_);
@@ -99,11 +173,12 @@ bool APlotStore::newBuffer() {
     const BufInfo& prev = Buf[n - 1];
     Buf[n].StartCol = prev.maxCol + prev.StartCol;
     // The next set begins after the whole table of the previous one.
-    const std::int64_t end = std::int64_t{prev.StartBuf} + std::int64_t{prev.maxRow} * prev.maxCol;
+    const std::int64_t end = std::int64_t{prev.StartBuf} + std::int64_t{prev.maxRow} * prev.stride;
     Buf[n].StartBuf = static_cast<std::int32_t>(std::min(end, pool_));
   }
   Buf[n].maxRow = 0;
   Buf[n].maxCol = 0;
+  Buf[n].stride = 0;
   lastRow_[n] = {};
   {
     std::lock_guard<std::mutex> g(namesLock_);
@@ -113,28 +188,77 @@ bool APlotStore::newBuffer() {
   return true;
 }
 
+// Cells from..to, written already or made writable by holds.
 void APlotStore::clearCells(std::int64_t from, std::int64_t to) {
   to = std::min(to, pool_);
-  for (std::int64_t i = std::max<std::int64_t>(from, 0); i < to; ++i) buffer[i] = 0.0;
+  from = std::max<std::int64_t>(from, 0);
+  if (from < to) buffer.fill(from, to, 0.0);
   touched(to);
 }
 
-// Moves the set's rows to a wider stride, last cell first so nothing is overwritten
-// before it has moved; the new cells read as 0.0.
-bool APlotStore::widen(BufInfo& set, std::int32_t newCols) {
+// The next set, if any, begins where set b's table ends.
+void APlotStore::setEnds(int b) {
+  if (b + 1 >= kMaxSets) return;
+  const BufInfo& set = Buf[b];
+  const std::int64_t end = std::int64_t{set.StartBuf} + std::int64_t{set.maxRow} * set.stride;
+  Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(end, pool_));
+}
+
+// Makes set b's rows newCols wide. Within its stride that costs nothing (the
+// cells past a row's width read 0.0 already); beyond it the rows move to a
+// stride twice as wide, last cell first so nothing is overwritten before it
+// has moved, so that rows that keep widening move the table a few times in
+// all, not once a row. Where the pool has no room for that, to a stride of
+// exactly newCols.
+bool APlotStore::widen(int b, std::int32_t newCols) {
+  BufInfo& set = Buf[b];
   const std::int64_t start = set.StartBuf;
   const std::int64_t rows = set.maxRow;
   const std::int64_t oldCols = set.maxCol;
-  if (rows > 0 && start + (rows - 1) * newCols + oldCols > pool_) return false;
-  if (rows > 0) touched(std::min(pool_, start + rows * newCols));
-  for (std::int64_t r = rows - 1; r >= 0; --r) {
-    for (std::int64_t c = newCols - 1; c >= 0; --c) {
-      const std::int64_t dst = start + r * newCols + c;
-      if (dst >= pool_) continue;
-      buffer[dst] = c < oldCols ? buffer[start + r * oldCols + c].load() : 0.0;
-    }
+  const std::int64_t oldStride = set.stride;
+  if (newCols <= oldStride) {
+    set.maxCol = newCols;
+    return true;
   }
+  if (rows == 0) {
+    set.stride = newCols;
+    set.maxCol = newCols;
+    return true;
+  }
+  // The first row widens as it is read: moving it costs nothing.
+  std::int64_t stride = rows == 1 ? newCols : std::min<std::int64_t>(std::max<std::int64_t>(newCols, 2 * oldStride), INT32_MAX);
+  if (!holds(start + rows * stride)) {
+    // Exactly as wide; the last row only as far as the pool reaches.
+    stride = newCols;
+    if (start + (rows - 1) * stride + oldCols > pool_ || !holds(std::min(pool_, start + rows * stride))) return false;
+  }
+  const std::int64_t end = std::min(pool_, start + rows * stride);
+  touched(end);
+  for (std::int64_t r = rows - 1; r >= 0; --r) {
+    const std::int64_t to = start + r * stride, from = start + r * oldStride;
+    buffer.fill(std::min(end, to + oldCols), std::min(end, to + stride), 0.0);
+    for (std::int64_t c = std::min(oldCols, end - to) - 1; c >= 0; --c) buffer.cell(to + c) = buffer[from + c];
+  }
+  set.stride = static_cast<std::int32_t>(stride);
   set.maxCol = newCols;
+  return true;
+}
+
+// Moves set b's rows together to a stride of their width, first cell first;
+// the cells that frees read 0.0. False when there was nothing to gain.
+bool APlotStore::compact(int b) {
+  BufInfo& set = Buf[b];
+  const std::int64_t start = set.StartBuf;
+  const std::int64_t rows = set.maxRow;
+  const std::int64_t cols = set.maxCol;
+  const std::int64_t oldStride = set.stride;
+  if (oldStride <= cols) return false;
+  for (std::int64_t r = 1; r < rows; ++r) {
+    for (std::int64_t c = 0; c < cols; ++c) buffer.cell(start + r * cols + c) = buffer[start + r * oldStride + c];
+  }
+  set.stride = static_cast<std::int32_t>(cols);
+  clearCells(start + rows * cols, start + rows * oldStride);
+  setEnds(b);
   return true;
 }
 
@@ -142,25 +266,39 @@ bool APlotStore::appendPoint(int nRow, int nCol, double val) {
   const int b = NumBuf - 1;
   if (b < 0 || nRow < 0 || nCol < 0) return false;
   BufInfo& set = Buf[b];
-  const std::int64_t cols = std::max<std::int64_t>(set.maxCol, std::int64_t{nCol} + 1);
-  const std::int64_t pos = std::int64_t{set.StartBuf} + std::int64_t{nRow} * cols + nCol;
-  if (pos >= pool_) return false;
   const std::int32_t rowsBefore = set.maxRow;
-  const bool wider = cols > set.maxCol;
-  if (wider && !widen(set, static_cast<std::int32_t>(cols))) return false;
+  // Where the value goes once the rows are no wider than they must be: past the pool, nothing changes.
+  const std::int64_t exact = std::max<std::int64_t>(set.maxCol, std::int64_t{nCol} + 1);
+  if (std::int64_t{set.StartBuf} + std::int64_t{nRow} * exact + nCol >= pool_) return false;
+  const bool wider = nCol >= set.maxCol;
+  if (wider && !widen(b, nCol + 1)) {
+    if (!compact(b) || !widen(b, nCol + 1)) return false;
+  }
+  // The cells this value needs: its own, and a whole new row's (up to the pool's end).
+  const auto need = [&] {
+    const std::int64_t row = std::int64_t{set.StartBuf} + std::int64_t{nRow} * set.stride;
+    return std::pair{row + nCol, nRow >= rowsBefore ? std::min(row + set.stride, pool_) : row + nCol + 1};
+  };
+  auto [pos, end] = need();
+  if (pos >= pool_ || !holds(end)) {
+    if (!compact(b)) return false;
+    std::tie(pos, end) = need();
+    if (pos >= pool_ || !holds(end)) return false;
+  }
+  const std::int64_t stride = set.stride;
   // Cells that read as 0.0 without ever being stored are drawn like any other,
   // so they count in the extents too: those of a row once it is complete, and
   // rows before the last that widening gave empty cells. Every such cell lies
   // before pos, inside the pool.
   if (wider && rowsBefore > 1) extend(1, 0.0);
   if (nRow >= rowsBefore) {
-    if (rowsBefore > 0) endRow(b, cols);
+    if (rowsBefore > 0) endRow(b, set.maxCol);
     if (nRow > rowsBefore) {  // whole rows skipped
       extend(0, 0.0);
-      if (cols > 1) extend(1, 0.0);
+      if (set.maxCol > 1) extend(1, 0.0);
     }
     // Rows not stored before start out as zeros.
-    clearCells(set.StartBuf + std::int64_t{rowsBefore} * cols, set.StartBuf + (std::int64_t{nRow} + 1) * cols);
+    clearCells(set.StartBuf + std::int64_t{rowsBefore} * stride, set.StartBuf + (std::int64_t{nRow} + 1) * stride);
     set.maxRow = nRow + 1;
     lastRow_[b] = {};
   }
@@ -168,13 +306,9 @@ bool APlotStore::appendPoint(int nRow, int nCol, double val) {
     lastRow_[b].stored += 1;
     lastRow_[b].lowest = std::min(lastRow_[b].lowest, nCol);
   }
-  buffer[pos] = val;
+  buffer.cell(pos) = val;
   touched(pos + 1);
-
-  if (b + 1 < kMaxSets) {
-    const std::int64_t end = std::int64_t{set.StartBuf} + std::int64_t{set.maxRow} * set.maxCol;
-    Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(end, pool_));
-  }
+  setEnds(b);
   extend(nCol, val);
   return true;
 }
@@ -184,26 +318,25 @@ bool APlotStore::appendRow(int nRow, const double* vals, std::size_t count) {
   if (b < 0 || nRow < 0) return false;
   BufInfo& set = Buf[b];
   const std::int64_t cols = set.maxCol;
-  const std::int64_t start = std::int64_t{set.StartBuf} + std::int64_t{nRow} * cols;
+  const std::int64_t stride = set.stride;
+  const std::int64_t start = std::int64_t{set.StartBuf} + std::int64_t{nRow} * stride;
   // The usual row: the next one, no wider than the set, inside the pool.
   // Anything else goes value by value.
   if (nRow != set.maxRow || nRow == 0 || count == 0 || static_cast<std::int64_t>(count) > cols ||
-      start + cols > pool_) {
+      !holds(start + stride)) {
     for (std::size_t c = 0; c < count; ++c) {
       if (!appendPoint(nRow, static_cast<int>(c), vals[c])) return false;
     }
     return true;
   }
   endRow(b, cols);
-  for (std::int64_t i = static_cast<std::int64_t>(count); i < cols; ++i) buffer[start + i] = 0.0;
+  buffer.fill(start + static_cast<std::int64_t>(count), start + stride, 0.0);
   set.maxRow = nRow + 1;
   lastRow_[b] = {static_cast<std::int64_t>(count), 0};
-  for (std::size_t c = 0; c < count; ++c) {
-    buffer[start + static_cast<std::int64_t>(c)] = vals[c];
-    extend(c == 0 ? 0 : 1, vals[c]);
-  }
-  touched(start + cols);
-  if (b + 1 < kMaxSets) Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(start + cols, pool_));
+  buffer.put(start, vals, count);
+  for (std::size_t c = 0; c < count; ++c) extend(c == 0 ? 0 : 1, vals[c]);
+  touched(start + stride);
+  setEnds(b);
   return true;
 }
 
@@ -216,49 +349,71 @@ bool APlotStore::appendRows(int nRow, const double* vals, std::size_t rows, std:
   return true;
 }
 
-std::int64_t APlotStore::placeRows(int nRow, std::size_t rows, std::size_t width) const {
+std::int64_t APlotStore::placeRows(int nRow, std::size_t rows, std::size_t width) {
   const int b = NumBuf - 1;
   if (b < 0 || b >= kMaxSets || nRow <= 0 || rows == 0) return -1;
   const BufInfo& set = Buf[b];
   const std::int64_t cols = set.maxCol;
-  const std::int64_t start = std::int64_t{set.StartBuf} + std::int64_t{nRow} * cols;
   if (nRow != set.maxRow || static_cast<std::int64_t>(width) != cols || lastRow_[b].stored < cols ||
-      rows > static_cast<std::size_t>(INT32_MAX) || start + static_cast<std::int64_t>(rows) * cols > pool_ ||
-      std::int64_t{nRow} + static_cast<std::int64_t>(rows) > INT32_MAX)
+      rows > static_cast<std::size_t>(INT32_MAX) || std::int64_t{nRow} + static_cast<std::int64_t>(rows) > INT32_MAX)
     return -1;
-  return start;
+  const auto end = [&] {
+    return std::int64_t{set.StartBuf} + (std::int64_t{nRow} + static_cast<std::int64_t>(rows)) * set.stride;
+  };
+  if (!holds(end()) && (!compact(b) || !holds(end()))) return -1;
+  return std::int64_t{nRow} * cols;
 }
 
 void APlotStore::putCells(std::int64_t at, const double* vals, std::size_t count) {
-  Relaxed<double>* const cells = buffer.get() + at;
-  for (std::size_t i = 0; i < count; ++i) cells[i] = vals[i];
+  const BufInfo& set = Buf[NumBuf - 1];
+  const std::int64_t cols = set.maxCol;
+  const std::int64_t stride = set.stride;
+  const std::int64_t start = set.StartBuf;
+  if (stride == cols) {
+    buffer.put(start + at, vals, count);
+    return;
+  }
+  // Row by row, each with the cells past its width cleared.
+  std::int64_t r = at / cols, c = at % cols;
+  while (count > 0) {
+    const auto n = std::min<std::size_t>(count, static_cast<std::size_t>(cols - c));
+    const std::int64_t row = start + r * stride;
+    buffer.put(row + c, vals, n);
+    if (c + static_cast<std::int64_t>(n) == cols) buffer.fill(row + cols, row + stride, 0.0);
+    vals += n;
+    count -= n;
+    c = 0;
+    ++r;
+  }
 }
 
 void APlotStore::rowsPlaced(int nRow, std::size_t rows, const Span& x, const Span& y) {
   const int b = NumBuf - 1;
   BufInfo& set = Buf[b];
   const std::int64_t cols = set.maxCol;
-  const std::int64_t end = std::int64_t{set.StartBuf} + (std::int64_t{nRow} + static_cast<std::int64_t>(rows)) * cols;
+  const std::int64_t end = std::int64_t{set.StartBuf} + (std::int64_t{nRow} + static_cast<std::int64_t>(rows)) * set.stride;
   touched(end);
   set.maxRow = static_cast<std::int32_t>(nRow + static_cast<std::int64_t>(rows));
   lastRow_[b] = {cols, 0};
   extend(0, x);
   extend(1, y);
-  if (b + 1 < kMaxSets) Buf[b + 1].StartBuf = static_cast<std::int32_t>(std::min(end, pool_));
+  setEnds(b);
 }
 
 void APlotStore::prepare(std::int64_t cells, unsigned threads) {
   const int b = NumBuf - 1;
   if (b < 0 || cells <= 0) return;
   const BufInfo& set = Buf[b];
-  // Cells past the set's end belong to no set yet and read as 0.0 already.
-  const std::int64_t end = std::int64_t{set.StartBuf} + std::int64_t{set.maxRow} * set.maxCol;
+  // Cells past the set's end belong to no set yet.
+  const std::int64_t end = std::int64_t{set.StartBuf} + std::int64_t{set.maxRow} * set.stride;
   const std::int64_t from = std::max<std::int64_t>(end, used_);
-  const std::int64_t to = std::min(end + cells, pool_);
+  std::int64_t to = std::min(end + cells, pool_);
+  // As much as the system gives: storing finds where it ends.
+  while (to > from && !buffer.reach(to)) to = from + (to - from) / 2;
   if (to <= from) return;
   constexpr std::int64_t kPage = 4096 / sizeof(double);
   const auto touch = [this](std::int64_t lo, std::int64_t hi) {
-    for (std::int64_t i = lo; i < hi; i += kPage) buffer[i] = 0.0;
+    for (std::int64_t i = lo; i < hi; i += kPage) buffer.cell(i) = 0.0;
   };
   const std::int64_t n = std::max<std::int64_t>(1, std::min<std::int64_t>(threads, (to - from) / (kPage * 64)));
   std::vector<std::thread> helpers;
@@ -280,6 +435,7 @@ void APlotStore::endSet() {
   if (b < 0 || b >= kMaxSets) return;
   const BufInfo& set = Buf[b];
   if (set.maxRow <= 0) return;
+  compact(b);  // a complete set takes no more of the pool than its rows
   // The last row's cells as far as the pool reaches.
   const std::int64_t row = std::int64_t{set.StartBuf} + std::int64_t{set.maxRow - 1} * set.maxCol;
   endRow(b, std::min<std::int64_t>(set.maxCol, pool_ - row));
@@ -291,18 +447,23 @@ void APlotStore::emptyLastSet() {
   haveX_ = false;
   haveY_ = false;
   MinX = MaxX = MinY = MaxY = 0.0;
+  posLoX_ = posLoY_ = Span::kNoPositive;
+  posHiX_ = posHiY_ = 0.0;
   for (int k = 0; k + 1 < n; ++k) {
     const BufInfo& s = Buf[k];
     const std::int64_t cols = s.maxCol;
-    for (std::int64_t i = 0; i < std::int64_t{s.maxRow} * cols; ++i) {
-      const std::int64_t idx = s.StartBuf + i;
-      if (idx >= pool_) break;
-      extend(i % cols == 0 ? 0 : 1, buffer[idx]);
+    for (std::int64_t r = 0; r < s.maxRow; ++r) {
+      for (std::int64_t c = 0; c < cols; ++c) {
+        const std::int64_t idx = s.StartBuf + r * s.stride + c;
+        if (idx >= pool_) break;
+        extend(c == 0 ? 0 : 1, buffer[idx]);
+      }
     }
   }
   BufInfo& last = Buf[n - 1];
   last.maxRow = 0;
   last.maxCol = 0;
+  last.stride = 0;
   lastRow_[n - 1] = {};
   setColumnNames(n - 1, {});  // the file read again names them anew
   if (n < kMaxSets) Buf[n].StartBuf = last.StartBuf;
@@ -322,11 +483,16 @@ void APlotStore::extend(int nCol, const Span& span) {
   if (!span.any) return;
   extend(nCol, span.lo);
   extend(nCol, span.hi);
+  Relaxed<double>& lo = nCol == 0 ? posLoX_ : posLoY_;
+  Relaxed<double>& hi = nCol == 0 ? posHiX_ : posHiY_;
+  if (span.posLo < lo) lo = span.posLo;
+  if (span.posHi > hi) hi = span.posHi;
 }
 
 // Column 0 widens the abscissa extents, every other column the ordinate ones;
-// the first value of each kind sets both ends.
+// the first value of each kind sets both ends. What is not a number widens none.
 void APlotStore::extend(int nCol, double val) {
+  if (val != val) return;
   Relaxed<double>& lo = nCol == 0 ? MinX : MinY;
   Relaxed<double>& hi = nCol == 0 ? MaxX : MaxY;
   Relaxed<bool>& have = nCol == 0 ? haveX_ : haveY_;
@@ -338,6 +504,21 @@ void APlotStore::extend(int nCol, double val) {
     if (val > hi) hi = val;
     if (val < lo) lo = val;
   }
+  if (val > 0.0 && val < Span::kNoPositive) {
+    Relaxed<double>& plo = nCol == 0 ? posLoX_ : posLoY_;
+    Relaxed<double>& phi = nCol == 0 ? posHiX_ : posHiY_;
+    if (val < plo) plo = val;
+    if (val > phi) phi = val;
+  }
+}
+
+bool APlotStore::positiveExtent(bool abscissa, double& lo, double& hi) const {
+  const double l = abscissa ? posLoX_ : posLoY_;
+  const double h = abscissa ? posHiX_ : posHiY_;
+  if (!(l <= h)) return false;
+  lo = l;
+  hi = h;
+  return true;
 }
 
 int APlotStore::longestSet() const {
@@ -357,9 +538,9 @@ int APlotStore::globalColumns() const {
 double APlotStore::valueAt(int k, int r, int c) const {
   if (k < 0 || k >= NumBuf || k >= kMaxSets) return 0.0;
   const BufInfo& s = Buf[k];
-  const std::int64_t cols = s.maxCol;
+  const std::int64_t cols = std::min<std::int32_t>(s.maxCol, s.stride);
   if (r < 0 || r >= s.maxRow || c < 0 || c >= cols) return 0.0;
-  const std::int64_t idx = std::int64_t{s.StartBuf} + std::int64_t{r} * cols + c;
+  const std::int64_t idx = std::int64_t{s.StartBuf} + std::int64_t{r} * s.stride + c;
   if (idx < 0 || idx >= pool_) return 0.0;
   return buffer[idx];
 }
@@ -478,6 +659,35 @@ bool APlotStore::columnAt(int global, int& set, int& col) const {
     }
   }
   return false;
+}
+
+void APlotStore::copyStoreFrom(const APlotStore& other, bool share) {
+  // Only what the other store has written; the rest of this pool reads as zeros.
+  initialize();
+  NumBuf = other.NumBuf;
+  MaxY = other.MaxY;
+  MinY = other.MinY;
+  MinX = other.MinX;
+  MaxX = other.MaxX;
+  haveX_ = other.haveX_.load();
+  haveY_ = other.haveY_.load();
+  posLoX_ = other.posLoX_.load();
+  posHiX_ = other.posHiX_.load();
+  posLoY_ = other.posLoY_.load();
+  posHiY_ = other.posHiY_.load();
+  for (int k = 0; k < kMaxSets; ++k) Buf[k] = other.Buf[k];
+  for (int k = 0; k < kMaxSets; ++k) lastRow_[k] = other.lastRow_[k];
+  for (int c = 0; c < kFlags; ++c) checked[c] = other.checked[c];
+  copyNamesFrom(other);
+  if (share) {
+    buffer.share(other.buffer);
+    pool_ = buffer.size();
+    return;
+  }
+  std::int64_t cells = std::min(other.usedCells(), poolSize());
+  while (cells > 0 && !buffer.reach(cells)) cells /= 2;  // as much as memory allows
+  for (std::int64_t i = 0; i < cells; ++i) buffer.cell(i) = other.buffer[i];
+  touched(cells);
 }
 
 void APlotStore::copyNamesFrom(const APlotStore& other) {

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +26,54 @@
 #ifndef CORVALA_POOL_SIZE
 #define CORVALA_POOL_SIZE 4000
 #endif
+
+// The value pool: up to size() cells, taken from the system a step at a time
+// as they are first written, so a large pool costs nothing until it is used,
+// and one the system cannot give all of fills up early rather than failing.
+// Any thread may read a cell; only the filling thread maps and writes. A step
+// once mapped stays at its address until the pool goes.
+class APool {
+ public:
+  static constexpr int kStepBits = 21;  // 16 MiB of cells a step
+  static constexpr std::int64_t kStep = std::int64_t{1} << kStepBits;
+
+  explicit APool(std::int64_t cells);
+  ~APool();
+  APool(const APool&) = delete;
+  APool& operator=(const APool&) = delete;
+
+  std::int64_t size() const { return size_; }
+  // Cell i (0 <= i < size()); a cell never written reads as 0.0.
+  double operator[](std::int64_t i) const {
+    const Relaxed<double>* step = steps_[static_cast<std::size_t>(i >> kStepBits)].load(std::memory_order_acquire);
+    return step ? step[i & (kStep - 1)].load() : 0.0;
+  }
+  // Makes every cell below end (at most size()) writable; false when the
+  // system has no memory for them (ranShort says so from then on).
+  bool reach(std::int64_t end);
+  bool ranShort() const { return short_; }
+  // Cell i, below what reach has made writable.
+  Relaxed<double>& cell(std::int64_t i) {
+    return steps_[static_cast<std::size_t>(i >> kStepBits)].load(std::memory_order_relaxed)[i & (kStep - 1)];
+  }
+  // Writes count values from cell at on (all below what reach has made writable).
+  void put(std::int64_t at, const double* vals, std::size_t count);
+  void fill(std::int64_t from, std::int64_t to, double v);
+  // Cells below end read as 0.0 again, their memory given back.
+  void release(std::int64_t end);
+  // Reads other's cells from now on, as far as other has mapped them, and
+  // writes none (reach refuses); other must outlive this pool and is not to
+  // be written meanwhile.
+  void share(const APool& other);
+
+ private:
+  std::int64_t size_;
+  std::size_t count_;  // steps
+  std::unique_ptr<std::atomic<Relaxed<double>*>[]> steps_;
+  std::size_t mapped_ = 0;  // steps mapped, from the first on; filling thread only
+  bool short_ = false;
+  bool shared_ = false;
+};
 
 class APlotStore {
  public:
@@ -39,17 +88,23 @@ class APlotStore {
   static void setDefaultPoolSize(std::int64_t values);
   // The most values a pool can hold here: a 32-bit index, and the machine's memory.
   static std::int64_t maxPoolSize();
+  // The pool of the programs when no size is asked for: half of maxPoolSize(),
+  // so that what the pool takes leaves the system room.
+  static std::int64_t machinePoolSize();
 
   // One data set: a row-major table inside the pool.
   struct BufInfo {
     Relaxed<std::int32_t> maxRow;    // rows stored
-    Relaxed<std::int32_t> maxCol;    // widest row; also the stride
+    Relaxed<std::int32_t> maxCol;    // widest row
     Relaxed<std::int32_t> StartBuf;  // pool index of row 0, column 0
     Relaxed<std::int32_t> StartCol;  // global number of column 0
+    // Cells from one row to the next: maxCol, or more while the set is being
+    // filled (room for rows that keep widening); the cells past maxCol read 0.0.
+    Relaxed<std::int32_t> stride;
   };
 
-  // The pool's memory is taken only as values arrive: a large pool costs
-  // nothing until it is used.
+  // The pool's memory is taken only as values arrive (APool): a large pool
+  // costs nothing until it is used.
   explicit APlotStore(std::int64_t poolValues = defaultPoolSize());
   virtual ~APlotStore() = default;
   APlotStore(const APlotStore&) = delete;
@@ -66,7 +121,10 @@ class APlotStore {
   struct Span {
     bool any = false;
     double lo = 0.0, hi = 0.0;
+    // The least and the greatest finite value above 0 (posLo above posHi while there is none).
+    double posLo = kNoPositive, posHi = 0.0;
     void add(double v) {
+      if (v != v) return;  // not a number: no extent has it
       if (!any) {
         lo = hi = v;
         any = true;
@@ -74,13 +132,20 @@ class APlotStore {
         if (v > hi) hi = v;
         if (v < lo) lo = v;
       }
+      if (v > 0.0 && v < kNoPositive) {
+        if (v < posLo) posLo = v;
+        if (v > posHi) posHi = v;
+      }
     }
     // The span of these values and then those of s, as if added one by one.
     void add(const Span& s) {
       if (!s.any) return;
       add(s.lo);
       add(s.hi);
+      if (s.posLo < posLo) posLo = s.posLo;
+      if (s.posHi > posHi) posHi = s.posHi;
     }
+    static constexpr double kNoPositive = std::numeric_limits<double>::infinity();
   };
   // Appends rows of exactly width values each from row nRow on, with the
   // spans of their abscissae and ordinates, as appendRow row by row would:
@@ -91,7 +156,8 @@ class APlotStore {
   // the pool index the first cell goes to (-1 where appendRows would store
   // nothing); the values into their cells, from any thread, never two on one
   // cell; and then, on the filling thread, the rows counted with their spans.
-  std::int64_t placeRows(int nRow, std::size_t rows, std::size_t width) const;
+  // The place is the first cell's number as if the set's rows lay end to end.
+  std::int64_t placeRows(int nRow, std::size_t rows, std::size_t width);
   void putCells(std::int64_t at, const double* vals, std::size_t count);
   void rowsPlaced(int nRow, std::size_t rows, const Span& x, const Span& y);
   // Takes the memory for the next cells values after the set being filled
@@ -116,8 +182,10 @@ class APlotStore {
   int longestSet() const;
   // Global columns in use (one past the last set's last column).
   int globalColumns() const;
-  // Values this store's pool holds.
+  // Values this store's pool holds at most.
   std::int64_t poolSize() const { return pool_; }
+  // Whether the pool stopped short of poolSize() for want of memory.
+  bool poolRanShort() const { return buffer.ranShort(); }
   // One past the highest pool cell written since the store was made.
   std::int64_t usedCells() const { return used_; }
   // Whether any abscissa / ordinate has been stored since initialize.
@@ -156,20 +224,23 @@ class APlotStore {
   bool columnAt(int global, int& set, int& col) const;
   // Takes over another store's names and file names (for a copy of its data).
   void copyNamesFrom(const APlotStore& other);
+  // Becomes a copy of other: its sets, extents, flags and names, and its
+  // values, copied or (share) read from other's pool, which then takes no
+  // memory twice; a store that shares is read only, and other must outlive
+  // it unchanged.
+  void copyStoreFrom(const APlotStore& other, bool share);
 
   Relaxed<std::int32_t> NumBuf;
   Relaxed<double> MaxY;
   Relaxed<double> MinY;
   Relaxed<double> MinX;
   Relaxed<double> MaxX;
+  // The least and the greatest finite value above 0 among the abscissae and
+  // among the ordinates (what a logarithmic axis shows); false when there is none.
+  bool positiveExtent(bool abscissa, double& lo, double& hi) const;
   BufInfo Buf[kMaxSets];
   Relaxed<std::int32_t> checked[kFlags];
-  // Gives the pool's pages back to the system.
-  struct PoolRelease {
-    std::size_t bytes;
-    void operator()(Relaxed<double>* cells) const;
-  };
-  std::unique_ptr<Relaxed<double>[], PoolRelease> buffer;  // poolSize() values, allocated once
+  APool buffer;  // poolSize() values
 
  protected:
   // Cells up to end have been written.
@@ -178,7 +249,10 @@ class APlotStore {
   }
 
  private:
-  bool widen(BufInfo& set, std::int32_t newCols);
+  bool holds(std::int64_t end) { return end <= pool_ && buffer.reach(end); }
+  bool widen(int b, std::int32_t newCols);
+  bool compact(int b);
+  void setEnds(int b);
   void clearCells(std::int64_t from, std::int64_t to);
   void extend(int nCol, double val);
   void extend(int nCol, const Span& span);
@@ -188,6 +262,8 @@ class APlotStore {
   Relaxed<std::int64_t> used_{0};
   Relaxed<bool> haveX_;
   Relaxed<bool> haveY_;
+  // The positive extents; lo above hi while there are none.
+  Relaxed<double> posLoX_, posHiX_, posLoY_, posHiY_;
   // What each set's last row has had stored so far; touched by the filling thread only.
   struct LastRow {
     std::int64_t stored = 0;            // values stored into it

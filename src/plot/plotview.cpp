@@ -21,27 +21,8 @@ constexpr double kNarrowest = 1e-12;
 
 // The smallest and largest value above 0 in the store's abscissae or ordinates.
 AAxisRange positiveExtent(const APlotStore& store, bool abscissa) {
-  double lo = std::numeric_limits<double>::infinity();
-  double hi = 0.0;
-  const int sets = std::clamp<int>(store.NumBuf, 0, APlotStore::kMaxSets);
-  for (int k = 0; k < sets; ++k) {
-    const std::int64_t start = store.Buf[k].StartBuf;
-    const std::int64_t cols = store.Buf[k].maxCol;
-    const std::int64_t rows = store.Buf[k].maxRow;
-    if (start < 0 || cols <= 0) continue;
-    for (std::int64_t r = 0; r < rows; ++r) {
-      const std::int64_t row = start + r * cols;
-      const std::int64_t first = abscissa ? 0 : 1;
-      const std::int64_t last = abscissa ? 1 : cols;
-      for (std::int64_t c = first; c < last && row + c < store.poolSize(); ++c) {
-        const double v = store.buffer[row + c];
-        if (!(v > 0.0) || !std::isfinite(v)) continue;
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-      }
-    }
-  }
-  if (!(hi > 0.0)) return {false, 1.0, 1.0, true};
+  double lo = 1.0, hi = 1.0;
+  if (!store.positiveExtent(abscissa, lo, hi)) return {false, 1.0, 1.0, true};
   return {false, lo, hi, true};
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 unsigned AWorkTeam::cores() {
   cpu_set_t set;
@@ -32,10 +33,16 @@ AWorkTeam::~AWorkTeam() {
 }
 
 void AWorkTeam::takeTasks() {
-  for (;;) {
+  while (!failed_.load(std::memory_order_relaxed)) {
     const std::size_t k = next_.fetch_add(1);
     if (k >= tasks_) return;
-    (*task_)(k);
+    try {
+      (*task_)(k);
+    } catch (...) {
+      std::lock_guard<std::mutex> g(lock_);
+      if (!failure_) failure_ = std::current_exception();
+      failed_ = true;
+    }
   }
 }
 
@@ -50,6 +57,8 @@ void AWorkTeam::run(std::size_t tasks, const std::function<void(std::size_t)>& t
     task_ = &task;
     tasks_ = tasks;
     next_ = 0;
+    failed_ = false;
+    failure_ = nullptr;
     busy_ = static_cast<unsigned>(helpers_.size());
     ++step_;
   }
@@ -58,6 +67,11 @@ void AWorkTeam::run(std::size_t tasks, const std::function<void(std::size_t)>& t
   std::unique_lock<std::mutex> g(lock_);
   done_.wait(g, [this] { return busy_ == 0; });
   task_ = nullptr;
+  // Every helper is done with the caller's task: it may go now.
+  if (std::exception_ptr e = std::exchange(failure_, nullptr)) {
+    g.unlock();
+    std::rethrow_exception(e);
+  }
 }
 
 void AWorkTeam::serve() {

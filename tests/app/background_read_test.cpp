@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -105,6 +106,26 @@ TEST_F(BackgroundReadTest, ALargeFileIsReadWhileTheWindowGoesOnAndPlottedOnceRea
   ASSERT_FALSE(win->recentFiles().files().empty());
   EXPECT_EQ(win->recentFiles().files().front().substr(win->recentFiles().files().front().find_last_of('/') + 1),
             "big.dat");
+}
+
+// An archive a few kilobytes long may hold a gigabyte: however small, it is
+// read in the background (with the progress window and Cancel of any long read).
+TEST_F(BackgroundReadTest, ACompressedFileIsReadInTheBackgroundHoweverSmall) {
+  writeFile("small.dat", rows(2000));
+  ASSERT_EQ(std::system("gzip -c small.dat > small.dat.gz"), 0);
+  start();
+  person.fileAnswers = {"small.dat.gz"};
+  command(IDM_OPEN);
+  EXPECT_TRUE(win->isReading()) << "a compressed file was read before the command returned";
+  ASSERT_TRUE(readEnds());
+  EXPECT_EQ(plot().Buf[0].maxRow, 2000);
+  EXPECT_EQ(plot().valueAt(0, 1999, 1), 1999.0);
+  EXPECT_TRUE(person.boxes.empty());
+  // A plain file of that size is read at once, as before.
+  person.fileAnswers = {"small.dat"};
+  command(IDM_OPEN);
+  EXPECT_FALSE(win->isReading());
+  EXPECT_EQ(plot().Buf[0].maxRow, 2000);
 }
 
 TEST_F(BackgroundReadTest, CommandsThatWouldReplaceTheDataAreRefusedWhileAFileIsRead) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Started from the shell: files named on the command line are plotted at
 # once (the first opened, the rest imported), --columns picks the series,
-# --pool-size holds more than the build's pool, --no-settings leaves nothing
+# a file larger than the build's pool needs no option, --pool-size caps it, --no-settings leaves nothing
 # behind, Qt's own options still work, but not after "--"; a wrong command
 # line exits 2 with one line on standard error and no window, no display
 # exits 1 with one line; a file that cannot be read gives Open's message.
@@ -116,16 +116,35 @@ answer_box '^File Read$'
 [ "$(xdotool getwindowname "$WIN")" = "Corvala - DORERE.DAT" ] || fail "title is '$(xdotool getwindowname "$WIN")'"
 quit
 
-# --- --pool-size: more values than the build's pool, drawn to the far right
-# with no message (the pool size as --version tells it).
-pool="$("$CORVALA" --version | sed -n 's/.*pool of \([0-9]*\) values.*/\1/p')"
+# --- A file that fits in memory opens with no option (2,300 rows of two
+# columns, more than the build's pool), drawn to the far right with no
+# message; --pool-size still caps the pool.
 python3 -c "
-n = $pool
-print('\n'.join(f'{i}\t{i}' for i in range(n)))" >large.dat
-start_corvala --pool-size $((2 * pool + 10)) large.dat
-wait_shot '[ "$(pixels "$SHOT" count blue "$(( $(pixels "$SHOT" client | cut -d" " -f3) - 6 )),0,$(( $(pixels "$SHOT" client | cut -d" " -f3) - 1 )),5")" -gt 0 ]'
+print('\n'.join(f'{i}\t{i}' for i in range(2300)))" >large.dat
+right_strip() { local w; w="$(pixels "$SHOT" client | cut -d" " -f3)"; echo "$((w - 6)),0,$((w - 1)),5"; }
+start_corvala large.dat
+wait_shot '[ "$(pixels "$SHOT" count blue "$(right_strip)")" -gt 0 ]'
 [ -z "$(find_window '^Reading Data$')" ] || fail "a message about the pool"
 quit
+start_corvala --pool-size 4000 large.dat
+box="$(wait_window '^Reading Data$')"
+focus "$box"
+keys Return
+for _ in $(seq 100); do [ -z "$(find_window '^Reading Data$')" ] && break; sleep 0.05; done
+[ -z "$(find_window '^Reading Data$')" ] || fail "the pool's box did not go away on Return"
+quit
+# A pool far larger than the memory the program may have costs nothing until
+# it is used (address-space limits do not suit the sanitizers' maps).
+if ! readelf -d "$CORVALA" 2>/dev/null | grep -Eq 'lib(a|t)san'; then
+  real="$CORVALA"
+  printf '#!/bin/sh\nulimit -v 4000000 || exit 99\nexec "%s" "$@"\n' "$real" >limited.sh
+  chmod +x limited.sh
+  CORVALA="$PWD/limited.sh" start_corvala --pool-size 1000000000 up.dat
+  wait_shot '[ "$(pixels "$SHOT" count blue all)" -ge 100 ]'
+  [ -z "$(find_window '^Reading Data$')" ] || fail "a message with a pool larger than the memory limit"
+  quit
+  CORVALA="$real"
+fi
 
 # --- --no-settings: nothing is remembered of the run.
 conf="$XDG_CONFIG_HOME/corvala/corvala.conf"

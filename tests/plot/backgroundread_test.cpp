@@ -189,6 +189,36 @@ TEST(BackgroundRead, GivesTheOutcomesOfAReadAtOnce) {
   EXPECT_EQ(small.columnName(0, 2), "other");
 }
 
+// Rows each one wider than the last: a slice ends as soon as its time is up
+// after a row that widened the set, with the other rows still waiting, and
+// the slices store what a read at once stores.
+TEST(BackgroundRead, ASliceEndsOnTimeAfterARowThatWidened) {
+  TempDir dir;
+  std::string text;
+  for (int r = 0; r < 600; ++r) {
+    for (int c = 0; c <= r; ++c) text += (c ? "\t" : "") + std::to_string(r * 1000 + c);
+    text += '\n';
+  }
+  writeFile(dir / "widening.dat", text);
+  APlotStore atOnce(400000), sliced(400000);
+  ASSERT_EQ(readAtOnce(atOnce, dir / "widening.dat"), ReadOutcome::done);
+  sliced.initialize();
+  ASSERT_TRUE(sliced.newBuffer());
+  ABackgroundRead read(datafile::openInput(dir / "widening.dat"), nullptr);
+  const auto guard = std::chrono::steady_clock::now() + 30s;
+  while (read.bytesRead() < read.size() && std::chrono::steady_clock::now() < guard) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(read.rowsWaiting());
+  EXPECT_EQ(read.storeRows(sliced, 0ns), std::nullopt);
+  EXPECT_GE(sliced.Buf[0].maxRow, 1);
+  EXPECT_LT(sliced.Buf[0].maxRow, 8) << "rows stored after the budget was spent";
+  EXPECT_TRUE(read.rowsWaiting());
+  std::optional<ReadOutcome> outcome;
+  while (!outcome && std::chrono::steady_clock::now() < guard) outcome = read.storeRows(sliced, 1ms);
+  ASSERT_EQ(outcome, ReadOutcome::done);
+  EXPECT_TRUE(sameBits(tableOf(sliced, 0), tableOf(atOnce, 0)));
+  EXPECT_EQ(sliced.Buf[0].maxCol, 600);
+}
+
 TEST(BackgroundRead, APoolChosenAtRunTimeIsFilledToItsEdge) {
   TempDir dir;
   std::string text;

@@ -320,7 +320,7 @@ TEST(Chunked, MemoryTakenAheadChangesNothing) {
     s->endSet();
   }
   EXPECT_EQ(ahead.Buf[0].maxRow, 1200000);
-  for (std::int64_t i = 0; i < ahead.poolSize(); i += 97) ASSERT_EQ(ahead.buffer[i].load(), plain.buffer[i].load()) << i;
+  for (std::int64_t i = 0; i < ahead.poolSize(); i += 97) ASSERT_EQ(ahead.buffer[i], plain.buffer[i]) << i;
   EXPECT_EQ(ahead.MinY, plain.MinY);
   EXPECT_EQ(ahead.MaxY, plain.MaxY);
 }

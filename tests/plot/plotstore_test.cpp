@@ -1,6 +1,11 @@
 // The plot data store: extents, addresses in the pool, ragged rows, data-set
 // records, visibility flags and the walk the writer uses.
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <climits>
+#include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -401,3 +406,233 @@ TEST(Store, TheWalkEndsOnANewRowWithTheCursorAtItsStart) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------- widening rows
+
+namespace widening {
+
+// Rows of widths given, each cell numbered so that a moved one shows.
+Table rowsOfWidths(const std::vector<int>& widths) {
+  Table t;
+  for (std::size_t r = 0; r < widths.size(); ++r) {
+    Row row;
+    for (int c = 0; c < widths[r]; ++c) row.push_back(static_cast<double>(r) * 1000.0 + c + 1);
+    t.push_back(row);
+  }
+  return t;
+}
+
+// The table as it reads back: every row as wide as the widest, the cells a row lacks 0.0.
+Table padded(Table t) {
+  std::size_t widest = 0;
+  for (const Row& r : t) widest = std::max(widest, r.size());
+  for (Row& r : t) r.resize(widest, 0.0);
+  return t;
+}
+
+void storeRows(APlotStore& store, const Table& t) {
+  for (std::size_t r = 0; r < t.size(); ++r)
+    ASSERT_TRUE(store.appendRow(static_cast<int>(r), t[r].data(), t[r].size())) << "row " << r;
+}
+
+}  // namespace widening
+
+struct WideningCase {
+  std::string name;
+  std::vector<int> widths;
+};
+
+class Widening : public ::testing::TestWithParam<WideningCase> {};
+
+// Rows that widen as they come read back as stored, while the set is filled
+// (as the drawing thread sees it) and once it is complete, and the set after
+// it begins right after its table.
+TEST_P(Widening, RowsReadBackAsStoredAndTheNextSetFollowsTheTable) {
+  Table t = widening::rowsOfWidths(GetParam().widths);
+  APlotStore store(200000);
+  ASSERT_TRUE(store.newBuffer());
+  widening::storeRows(store, t);
+  // Then a row as wide as the widest, and many more like it at once.
+  const int widest = store.Buf[0].maxCol;
+  std::vector<double> more;
+  const int rows = static_cast<int>(t.size());
+  for (int r = rows; r < rows + 101; ++r) {
+    Row row;
+    for (int c = 0; c < widest; ++c) row.push_back(-(r * 1000.0 + c));
+    more.insert(more.end(), row.begin(), row.end());
+    t.push_back(row);
+  }
+  ASSERT_TRUE(store.appendRow(rows, more.data(), static_cast<std::size_t>(widest)));
+  APlotStore::Span x, y;
+  for (std::size_t i = static_cast<std::size_t>(widest); i < more.size(); ++i)
+    (i % static_cast<std::size_t>(widest) == 0 ? x : y).add(more[i]);
+  ASSERT_TRUE(store.appendRows(rows + 1, more.data() + widest, 100, static_cast<std::size_t>(widest), x, y));
+  const Table want = widening::padded(t);
+  EXPECT_PRED2(sameBits, tableOf(store, 0), want) << "while filled";
+  ASSERT_TRUE(store.newBuffer());
+  EXPECT_PRED2(sameBits, tableOf(store, 0), want) << "once complete";
+  const std::int64_t cells = static_cast<std::int64_t>(want.size() * want[0].size());
+  EXPECT_EQ(store.Buf[0].stride, store.Buf[0].maxCol);
+  EXPECT_EQ(store.Buf[1].StartBuf, cells);
+  ASSERT_TRUE(store.appendPoint(0, 0, -5.0));
+  EXPECT_EQ(store.valueAt(1, 0, 0), -5.0);
+  EXPECT_PRED2(sameBits, tableOf(store, 0), want) << "after the next set's first value";
+  // The extents: those of the cells, the 0.0 of the cells rows lack among them.
+  APlotStore::Span y0;
+  for (const Row& r : want)
+    for (std::size_t c = 1; c < r.size(); ++c) y0.add(r[c]);
+  EXPECT_EQ(store.MinY, y0.lo);
+  EXPECT_EQ(store.MaxY, y0.hi);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, Widening,
+                         ::testing::Values(WideningCase{"OneWiderEachRow", [] {
+                                             std::vector<int> w;
+                                             for (int i = 1; i <= 150; ++i) w.push_back(i);
+                                             return w;
+                                           }()},
+                                           WideningCase{"WiderThenNarrowerThenWider", {2, 5, 1, 3, 9, 4, 9, 17, 2}},
+                                           WideningCase{"OneWideRowLate", {2, 2, 2, 2, 2, 2, 40, 2, 2}}),
+                         CaseName());
+
+// A set that has widened fills the pool to its last cell: the room kept for
+// more widening is given up rather than refusing rows that fit.
+TEST(Store, AWidenedSetStillFillsThePoolToItsEnd) {
+  APlotStore store;
+  ASSERT_TRUE(store.newBuffer());
+  const double two[] = {1, 2}, three[] = {3, 4, 5};
+  ASSERT_TRUE(store.appendRow(0, two, 2));
+  int rows = 1;
+  while (store.appendRow(rows, three, 3)) ++rows;
+  // Whole rows up to the pool's end, then as much of one as fits.
+  EXPECT_EQ(rows, kP / 3);
+  EXPECT_EQ(store.Buf[0].maxRow, kP / 3 + 1);
+  EXPECT_EQ(store.Buf[0].stride, 3);
+  EXPECT_EQ(store.valueAt(0, 0, 2), 0.0);
+  EXPECT_EQ(store.valueAt(0, rows - 1, 2), 5.0);
+  EXPECT_EQ(store.valueAt(0, rows, 0), 3.0);
+}
+
+// The pool is taken in steps: rows stored across a step's edge, one by one
+// and many at once, read back whole; what lies past the last step written
+// reads 0.0.
+TEST(Store, RowsAcrossTheEdgeOfAPoolStepReadBack) {
+  const std::int64_t pool = 3 * APool::kStep;
+  APlotStore store(pool);
+  ASSERT_TRUE(store.newBuffer());
+  std::vector<double> v;
+  const int rows = static_cast<int>(APool::kStep / 3 + 1000);
+  for (int r = 0; r < rows; ++r) v.insert(v.end(), {double(r), r + 0.5, -double(r)});
+  ASSERT_TRUE(store.appendRow(0, v.data(), 3));
+  APlotStore::Span x, y;
+  for (int r = 1; r < rows; ++r) {
+    x.add(v[3 * r]);
+    y.add(v[3 * r + 1]);
+    y.add(v[3 * r + 2]);
+  }
+  ASSERT_TRUE(store.appendRows(1, v.data() + 3, static_cast<std::size_t>(rows - 1), 3, x, y));
+  for (int r = 0; r < rows; r += 997) {
+    ASSERT_EQ(store.valueAt(0, r, 1), r + 0.5) << r;
+    ASSERT_EQ(store.valueAt(0, r, 2), -double(r)) << r;
+  }
+  const std::int64_t edge = APool::kStep;  // the first cell of the second step
+  EXPECT_EQ(store.buffer[edge], v[static_cast<std::size_t>(edge)]);
+  EXPECT_EQ(store.buffer[pool - 1], 0.0);
+  EXPECT_EQ(store.MaxX, rows - 1.0);
+  EXPECT_EQ(store.MinY, -(rows - 1.0));
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// A pool larger than the memory the process may have fills up where the
+// memory ends, as a full pool does, and what was stored stays.
+TEST(Store, APoolTheSystemCannotGiveFillsUpInsteadOfFailing) {
+  const int code = inChild([] {
+    // Room for some 256 MiB more than the process has mapped already.
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0;
+    if (!(statm >> pages)) return 9;
+    const std::uint64_t bytes = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) + (std::uint64_t{256} << 20);
+    const rlimit limit{bytes, bytes};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) return 10;
+    APlotStore store(INT32_MAX);  // 16 GiB of cells
+    if (!store.newBuffer()) return 11;
+    const double row[] = {1, 2};
+    int r = 0;
+    while (store.appendRow(r, row, 2)) ++r;
+    if (!store.poolRanShort()) return 12;
+    if (r < 4 * APool::kStep / 2 || std::int64_t{r} * 2 >= store.poolSize()) return 13;  // some steps, not the pool
+    if (store.valueAt(0, r - 1, 1) != 2.0 || store.Buf[0].maxRow != r) return 14;
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+}
+#endif
+
+// ------------------------------------------------------- positive extents
+
+struct PositiveCase {
+  std::string name;
+  std::vector<Table> sets;
+  bool anyX, anyY;
+  double loX, hiX, loY, hiY;
+};
+
+class PositiveExtents : public ::testing::TestWithParam<PositiveCase> {};
+
+// The extents a logarithmic axis shows, kept as values arrive: cell by cell,
+// rows many at once, and after the last set is emptied.
+TEST_P(PositiveExtents, AreTheFinitePositiveValuesStored) {
+  const PositiveCase& c = GetParam();
+  const auto check = [&](const APlotStore& store, const char* how) {
+    double lo = 0, hi = 0;
+    EXPECT_EQ(store.positiveExtent(true, lo, hi), c.anyX) << how;
+    if (c.anyX) {
+      EXPECT_EQ(std::pair(lo, hi), std::pair(c.loX, c.hiX)) << how;
+    }
+    EXPECT_EQ(store.positiveExtent(false, lo, hi), c.anyY) << how;
+    if (c.anyY) {
+      EXPECT_EQ(std::pair(lo, hi), std::pair(c.loY, c.hiY)) << how;
+    }
+  };
+  APlotStore cells;
+  fill(cells, c.sets);
+  check(cells, "cell by cell");
+
+  APlotStore bulk;
+  for (const Table& t : c.sets) {
+    ASSERT_TRUE(bulk.newBuffer());
+    if (t.empty()) continue;
+    ASSERT_TRUE(bulk.appendRow(0, t[0].data(), t[0].size()));
+    APlotStore::Span x, y;
+    std::vector<double> v;
+    for (std::size_t r = 1; r < t.size(); ++r) {
+      for (std::size_t k = 0; k < t[r].size(); ++k) (k == 0 ? x : y).add(t[r][k]);
+      v.insert(v.end(), t[r].begin(), t[r].end());
+    }
+    if (t.size() > 1) {
+      ASSERT_TRUE(bulk.appendRows(1, v.data(), t.size() - 1, t[0].size(), x, y));
+    }
+  }
+  check(bulk, "rows at once");
+
+  APlotStore emptied;
+  fill(emptied, c.sets);
+  ASSERT_TRUE(emptied.newBuffer());
+  fill(emptied, {{{1e300, 1e-300}}});
+  emptied.emptyLastSet();
+  check(emptied, "after the last set is emptied");
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, PositiveExtents,
+    ::testing::Values(PositiveCase{"NothingStored", {}, false, false, 0, 0, 0, 0},
+                      PositiveCase{"NoneAboveZero", {{{-1, 0}, {0, -5}}}, false, false, 0, 0, 0, 0},
+                      PositiveCase{"MixedSigns", {{{-3, 2}, {0.5, -7}, {4, 1e-3}}}, true, true, 0.5, 4, 1e-3, 2},
+                      PositiveCase{"InfinityIsNotShown", {{{kInf, kInf}, {2, 3}, {1, -kInf}}}, true, true, 1, 2, 3, 3},
+                      PositiveCase{"ManyDecades", {{{1e-300, 1e300}, {1e300, 1e-300}}}, true, true, 1e-300, 1e300,
+                                   1e-300, 1e300},
+                      PositiveCase{"AcrossSets", {{{1, 5}, {2, 6}}, {{0.1, 50}, {-1, 0.01}}}, true, true, 0.1, 2, 0.01,
+                                   50}),
+    CaseName());

@@ -483,6 +483,35 @@ TEST(Copy, DrawsLikeTheOriginalAndKeepsItsOwnData) {
   EXPECT_EQ(passOf(copy, record), expected) << record.dump();
 }
 
+// A copy for a picture, made by copying the values or by reading them where
+// they are: the same pass as the original's, a logarithmic axis included
+// (its extents come with the copy); the shared one takes no pool memory of
+// its own and stores nothing.
+TEST(Copy, CopiedOrSharedDrawsLikeTheOriginalOnALogarithmicAxis) {
+  RecordingPresSpace record;
+  NotingRenderer original(&record);
+  original.setPlotSize({301, 151});
+  addSet(original, {{1, 0.5, 5}, {10, 100, -3}, {100, 4, 4e3}});
+  original.checkCol(1);
+  original.checkCol(2);
+  APlotSettings s;
+  s.x = {false, 0, 0, true};
+  s.y = {false, 0, 0, true};
+  s.ticks = true;
+  original.setPlotSettings(s);
+  const auto expected = passOf(original, record);
+  for (const bool share : {false, true}) {
+    NotingRenderer copy(&record);
+    copy.copyFrom(original, share);
+    EXPECT_EQ(passOf(copy, record), expected) << (share ? "shared" : "copied") << record.dump();
+    if (share) {
+      EXPECT_EQ(copy.usedCells(), 0);
+      EXPECT_FALSE(copy.appendPoint(3, 0, 7.0));
+      EXPECT_EQ(original.valueAt(0, 2, 2), 4e3);
+    }
+  }
+}
+
 // The first thread changes the settings while passes run; every pass uses
 // one set of them throughout, and the last pass the last set.
 TEST(SettingsThread, PassesSeeWholeSettingsAndTheLatest) {

@@ -1,6 +1,8 @@
 // The work team runs every task of a step exactly once and returns only when
 // all are done, step after step on the same threads.
 #include <atomic>
+#include <chrono>
+#include <new>
 #include <cstddef>
 #include <thread>
 #include <vector>
@@ -38,6 +40,38 @@ TEST(WorkTeam, TasksRunSideBySide) {
     while (arrived.load() < 2) std::this_thread::yield();
   });
   EXPECT_EQ(arrived.load(), 2);
+}
+
+// A task that throws (no memory, say) ends the step without ending the
+// program: run throws it on the calling thread only once no other task still
+// uses the caller's data, and the team serves the next step as before.
+TEST(WorkTeam, AThrowingTaskIsThrownByRunOnceTheOthersAreDone) {
+  for (const unsigned threads : {1u, 4u}) {
+    AWorkTeam team(threads);
+    std::atomic<int> running{0};
+    std::atomic<bool> overlapped{false};
+    std::vector<int> runs(200, 0);
+    try {
+      team.run(runs.size(), [&](std::size_t k) {
+        running.fetch_add(1);
+        ++runs[k];
+        if (k == 3) {
+          running.fetch_sub(1);
+          throw std::bad_alloc();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        running.fetch_sub(1);
+      });
+      ADD_FAILURE() << "run did not throw, " << threads << " threads";
+    } catch (const std::bad_alloc&) {
+      overlapped = running.load() != 0;
+    }
+    EXPECT_FALSE(overlapped) << "a task still ran when run threw, " << threads << " threads";
+    for (int r : runs) EXPECT_LE(r, 1);
+    std::vector<int> again(50, 0);
+    team.run(again.size(), [&](std::size_t k) { ++again[k]; });
+    for (int r : again) EXPECT_EQ(r, 1);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <map>
 #include <mutex>
 
@@ -54,6 +56,9 @@ void body(const std::shared_ptr<IThread::Control>& control, const IReference<ITh
     fn->run();
   } catch (const IThreadExit&) {
     // DosExit: the stack has unwound, the thread ends here.
+  } catch (const std::exception& e) {
+    // Nothing may end the program from a thread: this one ends, said once.
+    std::fprintf(stderr, "corvala: a thread ended: %s\n", e.what());
   }
   control->ended = true;
 }

@@ -34,11 +34,11 @@ void APlotRenderer::legend(IPresSpaceHandle hps, const View& v) {
   const int sets = std::clamp<int>(NumBuf, 0, kMaxSets);
   for (int k = 0; k < sets; ++k) {
     const std::int64_t OffsetBuf = Buf[k].StartBuf;
-    if (OffsetBuf < 0 || OffsetBuf >= kPool) continue;
+    if (OffsetBuf < 0 || OffsetBuf >= poolSize()) continue;
     for (std::int64_t j = 1; j < Buf[k].maxCol; ++j) {
       const std::int64_t column = Buf[k].StartCol + j;
       if (column < 0 || column >= kFlags || !checked[column]) continue;
-      if (OffsetBuf + j >= kPool) break;
+      if (OffsetBuf + j >= poolSize()) break;
       entries.push_back({seriesName(k, static_cast<int>(j)), colour++});
     }
   }

@@ -1,6 +1,7 @@
 // The series of a pass: which are drawn in which colour (graph), each one's
 // path of every line (series), and the path cut to a fixed range
 // (clippedSeries). Calls the sinks, the axes and the joined path.
+#include <algorithm>
 #include <cmath>
 
 #include "plot/render/sinks.h"
@@ -23,10 +24,11 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
   auto* merge = dynamic_cast<ColumnMergePresSpace*>(hps.get());
 
   for (int k = 0; k < sets; ++k) {
-    const Series s{Buf[k].StartBuf, 0, Buf[k].maxCol, Buf[k].maxRow};
+    const Series s{Buf[k].StartBuf, 0, Buf[k].stride, Buf[k].maxRow};
     const std::int64_t OffsetCol = Buf[k].StartCol;
     if (s.OffsetBuf < 0 || s.OffsetBuf >= poolSize()) continue;
-    for (std::int64_t j = 1; j < s.SizeCol; ++j) {
+    const std::int64_t columns = std::min<std::int64_t>(Buf[k].maxCol, s.SizeCol);
+    for (std::int64_t j = 1; j < columns; ++j) {
       // Columns past the flag table have no way to be chosen: never drawn.
       const std::int64_t column = OffsetCol + j;
       if (column < 0 || column >= kFlags || !checked[column]) continue;

@@ -161,7 +161,7 @@ const char* usageText() {
          "  -o, --output OUT    the picture to write; it is replaced only once it\n"
          "                      has been written completely\n"
          "      --pool-size N   hold up to N values in all files together (default:\n"
-         "                      enough for the files given)\n"
+         "                      as many as half the machine's memory holds)\n"
          "  -h, --help          show this text and exit\n"
          "  -V, --version       show the version and exit\n"
          "\n"

@@ -25,7 +25,7 @@ void catchSignals() {
   struct sigaction sa {};
   sa.sa_handler = removeAndDie;
   sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGABRT}) ::sigaction(sig, &sa, nullptr);
   // Past a file-size limit a write should fail (and be reported), not end the program.
   ::signal(SIGXFSZ, SIG_IGN);
 }
@@ -33,7 +33,7 @@ void catchSignals() {
 void blockSignals(bool block) {
   sigset_t set;
   sigemptyset(&set);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&set, sig);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGABRT}) sigaddset(&set, sig);
   ::sigprocmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
 }
 

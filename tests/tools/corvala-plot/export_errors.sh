@@ -8,8 +8,7 @@ source "$here/helpers.bash"
 write_cross good.dat
 mkdir adir
 printf 'not a picture folder\n' > afile
-pool="$("$plot" --version | sed -n 's/.*pool of \([0-9]*\) values.*/\1/p')"
-[ -n "$pool" ] || fail "--version does not say the pool size"
+pool=4000
 # One value more than the pool holds: rows of two values.
 python3 -c "
 n = $pool // 2 + 1

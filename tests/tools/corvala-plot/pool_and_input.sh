@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The pool sized at run time (fitted to the files, or --pool-size read to its
+# The pool grown as values arrive (or capped by --pool-size, read to its
 # edge) and standard input as a data file.
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/helpers.bash"
@@ -7,15 +7,16 @@ check() { python3 "$here/../../lib/pixels.py" - check "$@"; }  # rows count down
 blue=0000ff
 red=ff0000
 
-pool="$("$plot" --version | sed -n 's/.*pool of \([0-9]*\) values.*/\1/p')"
-[ -n "$pool" ] || fail "--version does not say the pool size"
+"$plot" --version | grep -Eq '\(pool of [0-9]+ values\)$' || fail "--version does not say the pool size"
+"$plot" --pool-size 777 --version | grep -q '(pool of 777 values)$' || fail "--version does not say --pool-size"
+pool=100000  # more than the build's pool
 
 # rows N: N rows of x, x and N-1-x: column 1 rises corner to corner, column 2 falls.
 rows() { python3 -c "
 n = $1
 print('\n'.join(f'{i}\t{i}\t{n - 1 - i}' for i in range(n)))"; }
 
-# More rows than the build's pool holds values, with no option: the pool fits the file.
+# More rows than the build's pool holds values, with no option: the pool grows to hold them.
 rows $((pool)) > large.dat
 if "$plot" -c 1,2 -s 200x150 -o large.png large.dat 2>err.txt; then
   png_to_ppm large.png | check 200 150 at:4,145:$blue:1 at:195,4:$blue:1 at:4,4:$red:1 at:195,145:$red:1 ||
