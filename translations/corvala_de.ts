@@ -176,6 +176,10 @@
         <translation>Eine Datei wird noch gelesen. Warten Sie, bis sie fertig ist, oder brechen Sie ab.</translation>
     </message>
     <message>
+        <source>There is not enough memory for this command.</source>
+        <translation>Für diesen Befehl reicht der Speicher nicht.</translation>
+    </message>
+    <message>
         <source>%1 (read cancelled)%2</source>
         <translation>%1 (Lesen abgebrochen)%2</translation>
     </message>
@@ -522,7 +526,7 @@ A FILE of - is standard input, plotted as its lines arrive.
   -c, --columns LIST  columns drawn at start, numbered as in the column
                       dialog: 1 to 12, e.g. 1,2,3 or 1-3 (default 1)
       --pool-size N   hold up to N values in all data sets together
-                      (default: the build&apos;s pool)
+                      (default: as many as half the machine&apos;s memory holds)
       --no-settings   start without the remembered settings, and
                       remember nothing of this run
       --separator SEP read the files named here, dropped or chosen
@@ -553,7 +557,7 @@ Eine DATEI - ist die Standardeingabe, gezeichnet, sobald ihre Zeilen kommen.
                       im Spaltendialog: 1 bis 12, z. B. 1,2,3 oder 1-3
                       (Vorgabe 1)
       --pool-size N   bis zu N Werte in allen Datensätzen zusammen halten
-                      (Vorgabe: der Pool des Builds)
+                      (Vorgabe: so viele, wie die Hälfte des Speichers fasst)
       --no-settings   ohne die gemerkten Einstellungen beginnen und von
                       diesem Lauf nichts merken
       --separator SEP die hier genannten, abgelegten oder unter Zuletzt

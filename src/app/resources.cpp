@@ -247,6 +247,7 @@ std::vector<const char*> texts() {
       QT_TRANSLATE_NOOP("Corvala", "Side by side the data sets hold too many values to read back"),
       // The window's messages and titles; a composed one with its parts as %1, %2.
       QT_TRANSLATE_NOOP("Corvala", "A file is still being read. Wait until it is done, or cancel it."),
+      QT_TRANSLATE_NOOP("Corvala", "There is not enough memory for this command."),
       QT_TRANSLATE_NOOP("Corvala", "%1 (read cancelled)%2"),
       QT_TRANSLATE_NOOP("Corvala", "Reading %1"),
       QT_TRANSLATE_NOOP("Corvala", "The data are still being saved. Wait until it is done, or cancel it."),

@@ -31,6 +31,10 @@ constexpr std::pair<std::string_view, std::string_view> kGerman[] = {
      "keine der Dateien enthält Zeilen mit Zahlen"},
     {"%1: Out of Buffer Space (the pool holds %2 values in all files; see --pool-size)",
      "%1: Kein Pufferplatz mehr (der Pool hält %2 Werte in allen Dateien; siehe --pool-size)"},
+    {"%1: Out of Buffer Space (the memory ran out after %2 values)",
+     "%1: Kein Pufferplatz mehr (der Speicher reichte für %2 Werte)"},
+    {"out of memory",
+     "kein Speicher mehr"},
     {"%1: Too many data sets (at most %2 files)",
      "%1: Zu viele Datensätze (höchstens %2 Dateien)"},
     {"%1: File cannot be open for reading",
@@ -79,7 +83,7 @@ constexpr std::string_view kGermanUsage =
     "  -o, --output AUS    das zu schreibende Bild; es wird erst ersetzt, wenn es\n"
     "                      vollständig geschrieben ist\n"
     "      --pool-size N   bis zu N Werte in allen Dateien zusammen halten\n"
-    "                      (Vorgabe: genug für die angegebenen Dateien)\n"
+    "                      (Vorgabe: so viele, wie die Hälfte des Speichers fasst)\n"
     "  -h, --help          diesen Text zeigen und beenden\n"
     "  -V, --version       die Version zeigen und beenden\n"
     "\n"
