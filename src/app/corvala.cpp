@@ -380,7 +380,7 @@ void MyWindow::read(datafile::InputFile file) {
   // What an archive holds its size does not tell (a small one may hold a
   // gigabyte): every compressed file is read in the background.
   const bool large = (::fstat(file.fd(), &st) == 0 && st.st_size > kBackgroundReadBytes) ||
-                     datafile::formatFor(filename.str(), fileSeparator).compressed;
+                     datafile::startsAsGzip(file.fd());
   if (!large || !pPlotWindow->newBuffer()) {
     // Too many data sets is said as any read says it.
     bool read = false;
