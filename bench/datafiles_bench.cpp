@@ -2,6 +2,8 @@
 // 1000 rows of an abscissa and three series).
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "plot/backgroundsave.h"
 #include "plot/datafiles.h"
 #include "plot/plotstore.h"
 
@@ -103,6 +106,57 @@ void BM_WriteFullText(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_WriteFullText)->Unit(benchmark::kMicrosecond);
+
+// A save of many rows ("i<tab>i"), at once as Saver does it and on a thread
+// of its own as Save As does from a million values on: the whole of it,
+// and (counter wait_ms) how long the caller waits before it goes on.
+void BM_SaveManyRows(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const bool background = state.range(1) != 0;
+  const std::string dir = tempDir();
+  Files files;
+  countMessages(files);
+  APlotStore big(2 * static_cast<std::int64_t>(rows));
+  big.initialize();
+  big.newBuffer();
+  for (int r = 0; r < rows; ++r) {
+    big.appendPoint(r, 0, r);
+    big.appendPoint(r, 1, r % 1000);
+  }
+  const std::string name = dir + "/many.dat";
+  double waited = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (background) {
+      std::atomic<bool> ended{false};
+      ABackgroundSave save(big, name, [&ended] {
+        ended.store(true);
+        ended.notify_one();
+      });
+      waited += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      ended.wait(false);
+      if (save.outcome() != ABackgroundSave::Outcome::saved) state.SkipWithError("saving failed");
+    } else {
+      struct Big : Files {
+        APlotStore* s;
+        APlotStore* dataStore() override { return s; }
+      } one;
+      one.s = &big;
+      if (!one.Saver(name)) state.SkipWithError("saving failed");
+      waited += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  state.counters["wait_ms"] = benchmark::Counter(waited / static_cast<double>(state.iterations()));
+  state.SetItemsProcessed(state.iterations() * rows);
+  IMessageBox::setBackend(nullptr);
+  std::remove(name.c_str());
+  ::rmdir(dir.c_str());
+}
+BENCHMARK(BM_SaveManyRows)
+    ->ArgNames({"rows", "background"})
+    ->Args({2'000'000, 0})
+    ->Args({2'000'000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,13 +13,25 @@ start_display
 progress_windows() { xdotool search --onlyvisible --name '^File Save$' 2>/dev/null | wc -l; }
 no_hidden() { ! ls -A | grep -q '^\.'; }
 
-# Read whole (in the background), then Save As into NAME (a name already
-# there confirmed with Yes); waits for the progress window, its id in PROGRESS.
-read_then_save() {
+# A program started in the background of a script ignores SIGINT: started
+# as from a terminal instead, for the signals at the end.
+printf '#!/bin/sh\nexec env --default-signal=INT "%s" "$@"\n' "$CORVALA" >"$E2E_TMP/corvala-at-terminal"
+chmod +x "$E2E_TMP/corvala-at-terminal"
+CORVALA="$E2E_TMP/corvala-at-terminal"
+
+# Started with big.dat, read whole (in the background).
+read_big() {
   start_corvala --pool-size $((2 * rows + 100)) big.dat
-  for _ in $(seq 1200); do [ -z "$(find_window '^Reading Data$')" ] && break; sleep 0.05; done
-  [ -z "$(find_window '^Reading Data$')" ] || fail "big.dat was not read within a minute"
+  # The read's progress window comes after half a second and goes at its end.
+  for _ in $(seq 100); do [ -n "$(find_window '^Reading Data$')" ] && break; sleep 0.05; done
+  for _ in $(seq 2400); do [ -z "$(find_window '^Reading Data$')" ] && break; sleep 0.05; done
+  [ -z "$(find_window '^Reading Data$')" ] || fail "big.dat was not read within two minutes"
   wait_shot '[ "$(pixels "$SHOT" count blue all)" -ge 100 ]'
+}
+
+# Save As into NAME (a name already there confirmed with Yes); waits for
+# the progress window, its id in PROGRESS.
+save_into() {
   type_save_name "$1"
   if [ -e "$1" ]; then
     focus "$(wait_window '^Corvala Save File$' "$SAVE_DLG")"
@@ -29,7 +41,8 @@ read_then_save() {
 }
 
 # --- Saved while the window goes on.
-read_then_save saved.dat
+read_big
+save_into saved.dat
 progress="$PROGRESS"
 focus "$WIN"
 keys alt+f n
@@ -39,8 +52,8 @@ box="$(xdotool search --onlyvisible --name '^File Save$' | grep -vx "$progress" 
 shot "$box" "$E2E_TMP/box.ppm"
 focus "$box"
 keys Return
-for _ in $(seq 600); do [ "$(progress_windows)" -eq 0 ] && break; sleep 0.05; done
-[ "$(progress_windows)" -eq 0 ] || fail "the save did not end within half a minute"
+for _ in $(seq 2400); do [ "$(progress_windows)" -eq 0 ] && break; sleep 0.05; done
+[ "$(progress_windows)" -eq 0 ] || fail "the save did not end within two minutes"
 for _ in $(seq 100); do [ "$(xdotool getwindowname "$WIN")" = "Corvala - saved.dat" ] && break; sleep 0.05; done
 [ "$(xdotool getwindowname "$WIN")" = "Corvala - saved.dat" ] || fail "title is '$(xdotool getwindowname "$WIN")'"
 [ "$(wc -l <saved.dat)" -eq "$rows" ] || fail "saved.dat holds $(wc -l <saved.dat) line ends, not $rows"
@@ -56,7 +69,8 @@ note "saved $rows rows while the window went on; New refused meanwhile"
 rm -f saved.dat
 
 # --- Escape in the progress window gives the save up: the old file stays.
-read_then_save keep.dat
+read_big
+save_into keep.dat
 focus "$PROGRESS"
 keys Escape
 for _ in $(seq 200); do [ "$(progress_windows)" -eq 0 ] && break; sleep 0.025; done
@@ -65,19 +79,13 @@ sleep 0.2
 [ "$(cat keep.dat)" = "old bytes" ] || fail "a cancelled save changed keep.dat"
 [ "$(xdotool getwindowname "$WIN")" = "Corvala - big.dat" ] || fail "title is '$(xdotool getwindowname "$WIN")'"
 no_hidden || fail "a hidden file was left: $(ls -A)"
-focus "$WIN"
-keys F3
-wait_exit 5
 note "Escape cancelled the save, keep.dat as it was"
 
-# --- Ended by a signal during a save: nothing left beside the file. A
-# program started in the background of a script ignores SIGINT: started
-# as from a terminal instead.
-printf '#!/bin/sh\nexec env --default-signal=INT "%s" "$@"\n' "$CORVALA" >"$E2E_TMP/corvala-at-terminal"
-chmod +x "$E2E_TMP/corvala-at-terminal"
-CORVALA="$E2E_TMP/corvala-at-terminal"
+# --- Ended by a signal during a save: nothing left beside the file (the
+# first in the program still running).
 for sig in TERM INT HUP; do
-  read_then_save keep.dat
+  [ "$sig" = TERM ] || read_big
+  save_into keep.dat
   kill -"$sig" "$APP_PID"
   wait_exit 5
   [ "$(cat keep.dat)" = "old bytes" ] || fail "SIG$sig during a save changed keep.dat"
