@@ -119,11 +119,18 @@ ReadOutcome readRowsOn(APlotStore& store, LineReader& lines, Separator separator
 }
 
 // Files from this size on are read by every core: each takes a share of a
-// chunk of kShare bytes per core.
+// chunk of kShare bytes per core, the chunk at most kMostInFlight, so that
+// the text in flight and the rows parsed from it take as much memory on
+// many cores as on a few.
 constexpr std::int64_t kParallelFrom = std::int64_t{8} << 20;
 constexpr std::int64_t kParallelFromCompressed = std::int64_t{2} << 20;
 constexpr std::size_t kShare = std::size_t{2} << 20;
+constexpr std::size_t kMostInFlight = std::size_t{8} << 20;
 constexpr std::size_t kSimpleChunk = 256 * 1024;
+
+std::size_t chunkFor(unsigned threads) {
+  return threads > 1 ? std::min(threads * kShare, kMostInFlight) : kSimpleChunk;
+}
 
 // Below this many free values in the pool a large file fills it within its
 // first chunk, and parsing a whole chunk ahead on every core is wasted.
@@ -139,7 +146,7 @@ ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator, 
 ReadTuning tuningFor(std::int64_t size, bool compressed) {
   const unsigned cores = AWorkTeam::cores();
   if (cores == 1 || size < (compressed ? kParallelFromCompressed : kParallelFrom)) return {1u, kSimpleChunk};
-  return {cores, cores * kShare};
+  return {cores, chunkFor(cores)};
 }
 
 ReadTuning tuningFor(const APlotStore& store, std::int64_t size, bool compressed) {
@@ -155,7 +162,7 @@ ReadOutcome readRows(APlotStore& store, int fd, Format format, unsigned chosen) 
   auto [threads, chunk] = tuningFor(store, ::fstat(fd, &st) == 0 ? std::int64_t{st.st_size} : 0, format.compressed);
   if (chosen > 0) {
     threads = chosen;
-    chunk = chosen > 1 ? chosen * kShare : kSimpleChunk;
+    chunk = chunkFor(chosen);
   }
   AWorkTeam team(threads);
   FileBytes bytes(fd);
