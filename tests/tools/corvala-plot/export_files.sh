@@ -60,8 +60,24 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
   printf 'protected\n' > open/pic.png
   chown 65534:65534 open/pic.png
   chmod 444 open/pic.png
-  as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
-  status=0; as_nobody "$plot" -o open/pic.png good.dat 2>err.txt || status=$?
+  # Nobody may not be able to enter the checkout or the build: the program
+  # and the sanitizers' suppression files go where nobody may read them.
+  mkdir for-nobody
+  cp "$plot" for-nobody/corvala-plot
+  nobody_env=()
+  for var in TSAN_OPTIONS ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    value="${!var:-}"
+    if [[ "$value" =~ suppressions=([^:]+) ]]; then
+      cp "${BASH_REMATCH[1]}" "for-nobody/$var.supp"
+      value="${value//"suppressions=${BASH_REMATCH[1]}"/"suppressions=$scratch/for-nobody/$var.supp"}"
+    fi
+    [ -z "$value" ] || nobody_env+=("$var=$value")
+  done
+  chmod -R a+rX for-nobody
+  as_nobody() {
+    setpriv --reuid=65534 --regid=65534 --clear-groups env "${nobody_env[@]}" "$scratch/for-nobody/corvala-plot" "$@"
+  }
+  status=0; as_nobody -o open/pic.png good.dat 2>err.txt || status=$?
   [ "$status" -eq 1 ] || fail "write-protected picture: exit status $status"
   grep -q "^corvala-plot: cannot write 'open/pic\.png': Permission denied$" err.txt \
     || fail "write-protected picture: $(cat err.txt)"
@@ -69,7 +85,7 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
   no_hidden open || fail "hidden file left: $(ls -A open)"
   # The same picture, once writable, is replaced and keeps its owner.
   chmod 644 open/pic.png
-  as_nobody "$plot" -o open/pic.png good.dat || fail "nobody's own writable picture"
+  as_nobody -o open/pic.png good.dat || fail "nobody's own writable picture"
   is_png open/pic.png && [ "$(stat -c %u:%a open/pic.png)" = 65534:644 ] \
     || fail "nobody's picture: $(stat -c %u:%a open/pic.png)"
   # Nobody's own picture in a group nobody is not in: a new file could not
@@ -77,7 +93,7 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
   chown 65534:0 open/pic.png
   chmod 664 open/pic.png
   printf 'old\n' > open/pic.png
-  as_nobody "$plot" -o open/pic.png good.dat 2>err.txt || fail "nobody's picture of group 0: $(cat err.txt)"
+  as_nobody -o open/pic.png good.dat 2>err.txt || fail "nobody's picture of group 0: $(cat err.txt)"
   is_png open/pic.png && [ "$(stat -c %u:%g:%a open/pic.png)" = 65534:0:664 ] \
     || fail "nobody's picture of group 0: $(stat -c %u:%g:%a open/pic.png)"
   no_hidden open || fail "hidden file left: $(ls -A open)"
