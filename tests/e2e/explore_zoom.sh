@@ -125,10 +125,13 @@ point 300 200
 xdotool mousedown 2
 for x in 330 360 400; do point "$x" 200; done
 xdotool mouseup 2
-wait_shot 'read -r _ c _ < <(pixels "$SHOT" crests blue); [ "$c" -ne "$before" ]'
-read -r _ c _ < <(pixels "$SHOT" crests blue)
 # Nothing lies left of x = 0: the first crest is the same one, 100 pixels on.
-[ $((c - before)) -ge 98 ] && [ $((c - before)) -le 102 ] ||
+# The passes of the drag's moves show on the way there: the last is waited for.
+moved_by() {  # PIXELS: the first crest lies that far (give or take 2) from before
+  read -r _ c _ < <(pixels "$SHOT" crests blue)
+  [ $((c - before - $1)) -ge -2 ] && [ $((c - before - $1)) -le 2 ]
+}
+shot_until moved_by 100 ||
   fail "after a drag of 100 pixels the first crest moved from $before to $c"
 note "a middle drag moved the crests from $before to $c"
 keys BackSpace
@@ -136,10 +139,8 @@ wait_shot 'read -r _ c _ < <(pixels "$SHOT" crests blue); [ "$c" -eq "$before" ]
 # Left shows what lies further left: the crests move a tenth of the box right
 # (nothing lies left of x = 0, so the first crest is the same one).
 keys Left
-wait_shot 'read -r _ c _ < <(pixels "$SHOT" crests blue); [ "$c" -ne "$before" ]'
-read -r _ c _ < <(pixels "$SHOT" crests blue)
 step=$((w / 10))
-[ $((c - before - step)) -ge -2 ] && [ $((c - before - step)) -le 2 ] ||
+shot_until moved_by "$step" ||
   fail "Left moved the first crest from $before to $c, not by $step pixels"
 note "Left moved the first crest from $before to $c"
 

@@ -205,13 +205,19 @@ PY
 # which stays in $SHOT. Used as: wait_shot test "$(pixels "$SHOT" ...)" -gt 0
 SHOT="$E2E_TMP/shot.ppm"
 wait_shot() {
+  shot_until "$@" && return 0
+  fail "the window never showed what was waited for: $*"
+}
+# The same, but false once the hang guard ends the wait, so that the caller
+# can say what the last screenshot showed.
+shot_until() {
   for _ in $(seq 60); do
     shot "$WIN" "$SHOT"
     if eval "$*"; then return 0; fi
     sleep 0.05
   done
   [ -n "${E2E_KEEP:-}" ] && cp "$SHOT" "$E2E_KEEP"
-  fail "the window never showed what was waited for: $*"
+  return 1
 }
 
 # A German locale for the program: the system's, or one made here.
