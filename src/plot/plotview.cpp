@@ -56,7 +56,8 @@ APlotStore::Span drawnExtent(const APlotStore& store, bool abscissa, bool positi
   const int sets = std::clamp<int>(store.NumBuf, 0, APlotStore::kMaxSets);
   for (int k = 0; k < sets; ++k) {
     const std::int64_t start = store.Buf[k].StartBuf;
-    const std::int64_t cols = store.Buf[k].maxCol;
+    const std::int64_t stride = store.Buf[k].stride;  // wider than the rows while a set is filled
+    const std::int64_t cols = std::min<std::int64_t>(store.Buf[k].maxCol, stride);
     const std::int64_t rows = store.Buf[k].maxRow;
     if (start < 0 || cols <= 0) continue;
     const std::int64_t first = abscissa ? 0 : 1;
@@ -64,7 +65,7 @@ APlotStore::Span drawnExtent(const APlotStore& store, bool abscissa, bool positi
     for (std::int64_t c = first; c < last; ++c) {
       if (!drawnColumn(store, k, c)) continue;
       for (std::int64_t r = 0; r < rows; ++r) {
-        const std::int64_t at = start + r * cols + c;
+        const std::int64_t at = start + r * stride + c;
         if (at >= store.poolSize()) break;
         const double v = store.buffer[at];
         if (!std::isfinite(v) || (positive && !(v > 0.0))) continue;

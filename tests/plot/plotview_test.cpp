@@ -264,3 +264,20 @@ TEST(PlotView, ShownRangeOfTheColumnsDrawn) {
   store.uncheckCol(4);
   EXPECT_EQ(drawn({false, 7, 9}, false), shownRange({false, 7, 9}, store, false)) << "none drawn: every column";
 }
+
+// A set still being filled whose rows widened lies in the pool with room to
+// spare in each row: the drawn column's range is still that of its values.
+TEST(PlotView, ShownRangeOfTheColumnsDrawnWhileRowsWiden) {
+  APlotStore store;
+  ASSERT_TRUE(store.newBuffer());
+  const double a[] = {1, 7}, b[] = {2, 8, 100}, c[] = {3, 9, 200, 300}, d[] = {4, 6, 1, 1, 1};
+  ASSERT_TRUE(store.appendRow(0, a, 2));
+  ASSERT_TRUE(store.appendRow(1, b, 3));
+  ASSERT_TRUE(store.appendRow(2, c, 4));
+  ASSERT_TRUE(store.appendRow(3, d, 5));
+  ASSERT_GT(store.Buf[0].stride, store.Buf[0].maxCol) << "no room to spare: the case shows nothing";
+  for (unsigned long col = 0; col < APlotStore::kFlags; ++col) store.uncheckCol(col);
+  store.checkCol(1);
+  EXPECT_EQ(shownRange({false, 0, 1}, store, false, ARangeFit::drawn), (AAxisRange{false, 6, 9}));
+  EXPECT_EQ(shownRange({false, 0, 1}, store, true, ARangeFit::drawn), (AAxisRange{false, 1, 4}));
+}
