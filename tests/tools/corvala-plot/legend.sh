@@ -50,6 +50,14 @@ grep -q 'fill="#ff00ff"[^>]*>flat</text>' legend.svg || fail "svg: 'flat' in pin
 grep -q '>up (cross.dat)</text>' two.svg || fail "svg: the first file's name"
 grep -q '>column 5 (plain.dat)</text>' two.svg || fail "svg: a column without a name"
 
+# Names with characters XML refuses (U+FFFE, U+FFFF, control characters,
+# bytes of no UTF-8) still give an SVG that is XML.
+printf 'x\tbad\xef\xbf\xbe\tworse\xef\xbf\xbf\x01\xe9\n1\t2\t3\n2\t3\t1\n' > odd.dat
+"$plot" --legend -c 1,2 -o odd.svg odd.dat || fail "svg export of odd names"
+python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' odd.svg 2>err.txt ||
+  fail "svg of odd names is not XML: $(tail -1 err.txt)"
+grep -q '>bad&#65533;</text>' odd.svg || fail "svg: U+FFFE not shown as the replacement character"
+
 # PDF: the names are in the page's text.
 "$plot" --legend -c 1,2 -o legend.pdf cross.dat || fail "pdf export with a legend"
 if command -v pdftotext > /dev/null; then
