@@ -39,12 +39,15 @@ struct Kind {
   char sep;              // between the fields
   bool decimalComma;
   const char* heading;
+  enum Time { none, iso, seconds } time = none;  // the abscissa as ISO text or as Unix seconds
 };
 
 const Kind kKinds[] = {
     {"rows.dat", '\t', false, "time\tvalue\n"},        {"rows.csv", ',', false, "\"time\",\"value\"\n"},
     {"rows.txt", ' ', false, "# time value\n"},        {"rows.ssv", ';', true, "Zeit;Wert\n"},
     {"rows.dat.gz", '\t', false, "time\tvalue\n"},     {"rows.csv.gz", ',', false, "\"time\",\"value\"\n"},
+    // The same times as text and as seconds: what reading times costs.
+    {"times.iso", '\t', false, "time\tvalue\n", Kind::iso}, {"times.unx", '\t', false, "time\tvalue\n", Kind::seconds},
 };
 
 std::string text(const Kind& k, long rows) {
@@ -52,7 +55,20 @@ std::string text(const Kind& k, long rows) {
   char line[96];
   for (long r = 0; r < rows; ++r) {
     const double t = static_cast<double>(r) * 0.001;
-    int n = std::snprintf(line, sizeof line, "%.3f%c%.6f\n", t, k.sep, std::sin(t) * 100.0);
+    int n = 0;
+    if (k.time == Kind::none) {
+      n = std::snprintf(line, sizeof line, "%.3f%c%.6f\n", t, k.sep, std::sin(t) * 100.0);
+    } else {
+      // A log of a reading every millisecond from 2024-01-05 13:00:00 UTC.
+      const long ms = r, s = 1704459600 + ms / 1000;
+      if (k.time == Kind::seconds) {
+        n = std::snprintf(line, sizeof line, "%ld.%03ld%c%.6f\n", s, ms % 1000, k.sep, std::sin(t) * 100.0);
+      } else {
+        const long day = s % 86400;
+        n = std::snprintf(line, sizeof line, "2024-01-%02ldT%02ld:%02ld:%02ld.%03ldZ%c%.6f\n", 5 + (s - 1704412800) / 86400,
+                          day / 3600, day / 60 % 60, day % 60, ms % 1000, k.sep, std::sin(t) * 100.0);
+      }
+    }
     if (k.decimalComma)
       for (int i = 0; i < n; ++i)
         if (line[i] == '.') line[i] = ',';

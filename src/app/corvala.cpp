@@ -13,6 +13,7 @@
 #include "plot/axiskind.h"
 #include "plot/backgroundread.h"
 #include "plot/backgroundsave.h"
+#include "plot/detect.h"
 #include "platform/progress.h"
 #include "platform/filedlg.h"
 #include "platform/pmwin.h"
@@ -403,7 +404,7 @@ void MyWindow::read(datafile::InputFile file) {
   const HWND frame = handle();
   read_ = std::make_unique<ABackgroundRead>(
       std::move(file), [frame] { WinPostMsg(frame, WM_COMMAND, MPFROMLONG(IDM_READSLICE), nullptr); },
-      datafile::formatFor(filename.str(), fileSeparator));
+      datafile::withTimes(datafile::formatFor(filename.str(), fileSeparator), file.fd(), filename.str(), fileTimeFormat));
   progress_ = std::make_unique<IProgressDialog>(
       this, datafile::kDataTitle, "Reading " + base, [this] { return readProgress(); }, [this] { cancelRead(); });
 }

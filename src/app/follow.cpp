@@ -1,6 +1,8 @@
 // Following a growing file through the reader Import uses.
 #include "app/follow.h"
 
+#include "plot/detect.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,7 +49,7 @@ bool AFollower::startSet(const IString& name, bool newSet) {
   tail_.clear();
   inputEnded_ = false;
   // Read as the window read it: comma for .csv, or the separator chosen.
-  separator_ = formatFor(path, fileSeparator).separator;
+  rules_ = FieldRules(formatFor(path, fileSeparator).separator);
   return true;
 }
 
@@ -57,12 +59,15 @@ ReadOutcome AFollower::begin(InputFile file, const IString& name, bool newSet) {
   if (!startSet(name, newSet)) return ReadOutcome::tooManySets;
   struct stat st {};
   if (::fstat(file.fd(), &st) != 0) return ReadOutcome::readError;
+  // A file's first lines say which of its columns hold times.
+  const std::string& path = name.str();
+  rules_ = FieldRules(withTimes(formatFor(path, fileSeparator), file.fd(), path, fileTimeFormat));
   dev_ = st.st_dev;
   ino_ = st.st_ino;
   // A large file comes in a step at a time too, the window live meanwhile.
   FollowRead at;
   at.limit = kStep;
-  const ReadOutcome outcome = readWholeLines(store_, file.fd(), at, separator_);
+  const ReadOutcome outcome = readWholeLines(store_, file.fd(), at, rules_);
   offset_ = at.offset;
   heading_ = at.heading;
   limit_ = at.more && offset_ == 0 ? UINT64_MAX : kStep;
@@ -186,7 +191,7 @@ int AFollower::readOn(int fd) {
   at.offset = offset_;
   at.limit = limit_;
   at.heading = heading_;
-  const ReadOutcome outcome = readWholeLines(store_, fd, at, separator_);
+  const ReadOutcome outcome = readWholeLines(store_, fd, at, rules_);
   heading_ = at.heading;
   ++reads_;
   const bool moved = at.offset > offset_;

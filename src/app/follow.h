@@ -109,7 +109,7 @@ class AFollower {
   std::string tail_;  // the bytes just before offset_, up to kKept
   static constexpr std::size_t kKept = 4096;
   std::string heading_;  // the heading line, found before the first row
-  datafile::Separator separator_ = datafile::Separator::tab;
+  datafile::FieldRules rules_;  // the separator and the columns of times, as found at the start
   unsigned long reads_ = 0;
   unsigned long redraws_ = 0;
 };

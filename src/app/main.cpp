@@ -53,6 +53,7 @@ int run(int argc, char** argv) {
   if (!o.columns.empty()) mainWindow.showColumns(o.columns);
   mainWindow.setSeparatorChoice(o.separator);
   if (o.style) mainWindow.setStyle(*o.style);
+  fileTimeFormat = o.timeFormat;
   std::vector<IString> files(o.files.begin(), o.files.end());
   if (o.follow) mainWindow.followLastOpened();
   mainWindow.openDropped(files, false);

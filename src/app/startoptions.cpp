@@ -22,6 +22,7 @@ constexpr cmdline::Option kOptions[] = {
     {"-c", "--columns", true, false},    {nullptr, "--pool-size", true, false},
     {nullptr, "--no-settings", false, false}, {nullptr, "--separator", true, false},
     {nullptr, "--follow", false, false}, {nullptr, "--style", true, false},
+    {nullptr, "--time-format", true, false},
 };
 
 // "--style lines" or "--style=lines": a series style, not Qt's widget style.
@@ -104,6 +105,7 @@ std::string parseStartOptions(const std::vector<std::string>& args, AStartOption
           o.style = styleFromWord(value);
           if (!o.style) return "unknown style '" + value + "' (sweeps, lines, points, lines-points or steps)";
         }
+        if (name == "--time-format") return cmdline::parseTimeFormat(value, o.timeFormat);
         return "";
       },
       [&o](const std::string& file) { o.files.push_back(file); });
@@ -129,6 +131,14 @@ const char* startUsageText() {
          "                      comma read too) or space (runs of spaces and\n"
          "                      tabs); by default comma for .csv, else tab; the\n"
          "                      Open and Import dialogs offer it first\n"
+         "      --time-format F how dates and times are read: auto (the usual\n"
+         "                      forms found by themselves: 2024-01-05T13:00:00Z,\n"
+         "                      05.01.2024, Jan-1-1995, 13:45:02, 1974Q1 ...),\n"
+         "                      none (read as numbers), day-first or month-first\n"
+         "                      (dates such as 05/01/2024), unix, unix-ms,\n"
+         "                      unix-us, unix-ns (the first column counts\n"
+         "                      seconds ... since 1970) or a layout in strftime's\n"
+         "                      notation such as \"%d.%m.%Y %H:%M\"\n"
          "      --follow        follow the last FILE (with none, the current\n"
          "                      file) as Set > Follow does: lines appended to\n"
          "                      it are read and plotted as they come; a named\n"

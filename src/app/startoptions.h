@@ -14,6 +14,7 @@ struct AStartOptions {
   std::int64_t poolSize = 0;  // 0: the build's
   bool noSettings = false;
   datafile::Separator separator = datafile::Separator::automatic;  // of the files, drops and Open
+  timefield::Choice timeFormat;  // how times are read in them
   bool follow = false;  // the last file named (else the current one) is followed
   std::optional<ASeriesStyle> style;  // --style; else the remembered one
   bool help = false;

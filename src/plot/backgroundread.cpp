@@ -122,7 +122,7 @@ ReadOutcome ABackgroundRead::scan() {
         if (pending_.values.size() >= kBatchValues) flush(true);
         return !cancelled_;
       },
-      &heading, format_.separator, tuning.threads);
+      &heading, datafile::FieldRules(format_), tuning.threads);
   // A scan ends short of the file only when cancelled: the rows up to there are the file's rows.
   if (outcome == ReadOutcome::poolFull) outcome = ReadOutcome::done;
   // The rows before the file's new end stay, and the user is told.
@@ -168,6 +168,7 @@ void ABackgroundRead::endSet(APlotStore& store) {
     heading = heading_;
   }
   datafile::nameColumns(store, store.NumBuf - 1, heading, format_.separator);
+  datafile::markTimeColumns(store, store.NumBuf - 1, datafile::FieldRules(format_));
 }
 
 std::optional<ReadOutcome> ABackgroundRead::storeRows(APlotStore& store, std::chrono::nanoseconds budget) {

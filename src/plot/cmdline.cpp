@@ -97,6 +97,12 @@ std::string parsePoolSize(std::string_view text, std::int64_t& values) {
   return "";
 }
 
+std::string parseTimeFormat(std::string_view word, timefield::Choice& choice) {
+  if (timefield::choiceFromWord(word, choice)) return "";
+  return "bad time format '" + std::string(word) +
+         "' (auto, none, day-first, month-first, unix, unix-ms, unix-us, unix-ns or a layout such as %d.%m.%Y)";
+}
+
 std::string parseSeparator(std::string_view word, datafile::Separator& separator) {
   if (datafile::separatorFromWord(word, separator)) return "";
   return "bad separator '" + std::string(word) + "' (tab, comma, semicolon or space)";

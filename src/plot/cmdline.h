@@ -43,6 +43,10 @@ std::string parseColumns(std::string_view list, std::vector<int>& columns);
 // "tab", "comma", "semicolon" or "space".
 std::string parseSeparator(std::string_view word, datafile::Separator& separator);
 
+// auto, none, day-first, month-first, unix, unix-ms, unix-us, unix-ns or a
+// strftime layout (holding a '%').
+std::string parseTimeFormat(std::string_view word, timefield::Choice& choice);
+
 // A number of values for the pool: 1 up to what this machine's memory holds.
 std::string parsePoolSize(std::string_view text, std::int64_t& values);
 

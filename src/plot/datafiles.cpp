@@ -2,6 +2,7 @@
 // it into a new set and telling the user what became of it. The reader's
 // jobs are in read/, the writer in datawriter.cpp.
 #include "plot/datafiles.h"
+#include "plot/detect.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 
 IString filename = "DORERE.DAT";
 datafile::Separator fileSeparator = datafile::Separator::automatic;
+timefield::Choice fileTimeFormat;
 
 using namespace datafile;
 
@@ -69,7 +71,8 @@ ReadOutcome ADataFiles::readFile() {
 }
 
 ReadOutcome ADataFiles::readFile(InputFile file) {
-  return readFile(std::move(file), formatFor(filename.str(), fileSeparator));
+  const Format format = withTimes(formatFor(filename.str(), fileSeparator), file.fd(), filename.str(), fileTimeFormat);
+  return readFile(std::move(file), format);
 }
 
 ReadOutcome ADataFiles::readFile(InputFile file, Format format) {

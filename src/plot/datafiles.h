@@ -9,12 +9,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/msgbox.h"
 #include "platform/pmtypes.h"
 #include "platform/largebuffer.h"
 #include "plot/plotstore.h"
+#include "plot/timefield.h"
 
 class IWindow;
 
@@ -53,7 +55,29 @@ enum class Separator { automatic, tab, comma, semicolon, space };
 struct Format {
   Separator separator = Separator::tab;
   bool compressed = false;
+  // By value of a row: how a column of times is read (Form::none for numbers).
+  std::vector<timefield::Layout> times;
+  Format() = default;
+  Format(Separator sep, bool gz, std::vector<timefield::Layout> t = {})
+      : separator(sep), compressed(gz), times(std::move(t)) {}
   bool operator==(const Format&) const = default;
+};
+
+// How the fields of a line are read: the separator, and by value of a row
+// how a column of times is read. A separator alone reads numbers. In a
+// column of times a field that is no time is a missing value, and a line
+// whose first value should be a time and is not is no row.
+struct FieldRules {
+  Separator separator = Separator::tab;
+  std::vector<timefield::Layout> times;
+  FieldRules() = default;
+  FieldRules(Separator sep) : separator(sep) {}  // NOLINT(google-explicit-constructor): numbers only
+  FieldRules(Separator sep, std::vector<timefield::Layout> t) : separator(sep), times(std::move(t)) {}
+  explicit FieldRules(const Format& f) : separator(f.separator), times(f.times) {}
+  // The layout of value n when it is a time, else null.
+  const timefield::Layout* timeAt(std::size_t n) const {
+    return n < times.size() && times[n].form != timefield::Form::none ? &times[n] : nullptr;
+  }
 };
 
 // Whether c separates fields under sep (a tab under tab and automatic).
@@ -72,6 +96,8 @@ bool separatorFromWord(std::string_view word, Separator& choice);
 // separator choice it was opened with.
 extern IString filename;
 extern datafile::Separator fileSeparator;
+// How times are read (--time-format, the Open dialog): detected unless chosen.
+extern timefield::Choice fileTimeFormat;
 
 class ADataFiles {
  public:
@@ -160,11 +186,14 @@ class RowScanner {
  public:
   explicit RowScanner(std::string_view line, Separator separator = Separator::tab)
       : line_(line), sep_(separator), split_(line, separator) {}
+  RowScanner(std::string_view line, const FieldRules& rules)
+      : line_(line), sep_(rules.separator), split_(line, rules.separator), rules_(rules.times.empty() ? nullptr : &rules) {}
   bool next(double& value);
 
  private:
   bool nextTab(double& value);
   bool nextField(double& value);
+  bool timeField(const timefield::Layout& layout, double& value);
 
   std::string_view line_;
   Separator sep_;
@@ -173,6 +202,8 @@ class RowScanner {
   bool done_ = false;
   FieldSplit split_;
   std::string field_;  // a quoted field or one with a decimal comma, as read
+  const FieldRules* rules_ = nullptr;  // with columns of times
+  std::size_t index_ = 0;              // of the next value
 };
 
 // The fields of a line as text, quotes taken off: for a heading line of
@@ -273,6 +304,8 @@ inline constexpr std::size_t kHeadingCap = 64 * 1024;
 std::vector<std::string> headingNames(std::string_view line, int columns, Separator separator = Separator::tab);
 // Names the columns of a set whose rows are all stored from its heading line.
 void nameColumns(APlotStore& store, int set, std::string_view heading, Separator separator = Separator::tab);
+// Tells the store which of a set's columns hold times (and of which kind).
+void markTimeColumns(APlotStore& store, int set, const FieldRules& rules);
 
 // Hands every row of numbers in the lines to row(values, count), in order;
 // a row it refuses ends the scan with poolFull. Otherwise done, noRows when
@@ -284,7 +317,7 @@ using RowSink = std::function<bool(const double* values, std::size_t count)>;
 // With several threads each chunk's whole lines are parsed by all of them;
 // the rows still reach row one by one, in file order.
 ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading = nullptr,
-                     Separator separator = Separator::tab, unsigned threads = 1);
+                     const FieldRules& rules = Separator::tab, unsigned threads = 1);
 
 // The bytes an opened file's lines are read from: the file's own, or what
 // its gzip archive holds.
@@ -321,7 +354,7 @@ class FileBytes {
 // With several threads each chunk's whole lines are split among them; the
 // rows go into the store in file order, so the store, the outcome and where
 // a full pool stops are the same as one thread's.
-ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator = Separator::tab,
+ReadOutcome readRows(APlotStore& store, LineReader& lines, const FieldRules& rules = Separator::tab,
                      unsigned threads = 1);
 
 // How a text of size bytes is read into the set begun last: on one thread
@@ -353,7 +386,7 @@ struct FollowRead {
   bool more = false;    // the limit ended the read before the file's end
   std::string heading;  // found while the set had no rows; kept for the next read
 };
-ReadOutcome readWholeLines(APlotStore& store, int fd, FollowRead& at, Separator separator = Separator::tab);
+ReadOutcome readWholeLines(APlotStore& store, int fd, FollowRead& at, const FieldRules& rules = Separator::tab);
 
 // A value as it is written: fixed notation with six decimals, or with as many
 // more as it takes to read back as the same double.

@@ -96,11 +96,26 @@ bool writeText(const APlotStore& store, const std::function<bool(std::string_vie
                std::size_t chunk) {
   std::string out;
   out.reserve(chunk + 1024);
+  // A column of times is written as ISO 8601 text in UTC, as precise as
+  // reading it back needs; by global column.
+  std::vector<timefield::ColumnKind> kinds(static_cast<std::size_t>(std::max(store.globalColumns(), 0)),
+                                           timefield::ColumnKind::number);
+  for (std::size_t g = 0; g < kinds.size(); ++g) {
+    int set = 0, col = 0;
+    if (store.columnAt(static_cast<int>(g), set, col)) kinds[g] = store.columnInfo(set, col).kind;
+  }
   const bool whole = forEachLine(store, [&](const double* vals, std::size_t count) {
     out += '\n';
     for (std::size_t i = 0; i < count; ++i) {
       out += '\t';
-      appendValue(out, vals[i]);
+      const std::string time = i < kinds.size() && kinds[i] != timefield::ColumnKind::number
+                                   ? timefield::formatIso(vals[i], kinds[i])
+                                   : std::string();
+      if (time.empty()) {
+        appendValue(out, vals[i]);
+      } else {
+        out += time;
+      }
       if (out.size() >= chunk) {
         if (!sink(out)) return false;
         out.clear();

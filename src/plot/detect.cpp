@@ -5,6 +5,11 @@
 #include <cmath>
 #include <map>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <zlib.h>
+
 namespace datafile {
 namespace {
 
@@ -227,10 +232,15 @@ timefield::Layout layoutFor(std::string_view line, const std::vector<std::string
 // whether a numeric date is day-first or month-first).
 void addTimes(Detection& d, const std::vector<Line>& lines, const timefield::Choice& choice) {
   const bool blanks = d.separator == Separator::space;
+  const bool tabs = d.separator == Separator::tab || d.separator == Separator::automatic;
   const auto fieldsOf = [&](std::string_view line, std::vector<std::string>& keep) {
     if (blanks) return blankFields(line);
     keep.clear();
-    for (Field& f : fieldsForDetection(line, d.separator)) keep.push_back(std::move(f.text));
+    for (Field& f : fieldsForDetection(line, d.separator)) {
+      // Under tab the reader takes runs of tabs as one: empty fields hold no value.
+      if (tabs && trim(f.text).empty()) continue;
+      keep.push_back(std::move(f.text));
+    }
     std::vector<std::string_view> views(keep.begin(), keep.end());
     return views;
   };
@@ -320,7 +330,7 @@ Detection detectRows(std::string_view head, bool whole, std::string_view name, S
     }
     for (std::size_t f = 0; f < kinds[i].size(); ++f) {
       if (kinds[i][f] == CellKind::word) ++words[f];
-      if (kinds[i][f] == CellKind::number) ++numbers[f];
+      if (kinds[i][f] == CellKind::number || kinds[i][f] == CellKind::time) ++numbers[f];
     }
   }
   d.text.assign(words.size(), false);
@@ -422,6 +432,48 @@ std::string describe(const Detection& d) {
   }
   if (!times.empty()) s += ", times in columns " + times;
   return s;
+}
+
+std::vector<timefield::Layout> timesByValue(const Detection& d) {
+  std::vector<timefield::Layout> byValue;
+  for (std::size_t f = 0; f < d.times.size(); ++f) {
+    byValue.push_back(d.times[f]);
+    f += std::max<std::size_t>(1, d.times[f].fields) - 1;
+  }
+  while (!byValue.empty() && byValue.back().form == timefield::Form::none) byValue.pop_back();
+  return byValue;
+}
+
+std::vector<timefield::Layout> timeColumnsOf(int fd, const Format& format, std::string_view name,
+                                             const timefield::Choice& choice) {
+  struct stat st {};
+  if (choice.mode == timefield::Choice::off || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  const off_t at = ::lseek(fd, 0, SEEK_CUR);
+  if (at < 0) return {};
+  std::string head(kDetectBytes, '\0');
+  long got = 0;
+  if (format.compressed) {
+    // The archive's reader moves the shared offset: put back after.
+    const int copy = ::dup(fd);
+    gzFile gz = copy >= 0 ? gzdopen(copy, "rb") : nullptr;
+    if (!gz && copy >= 0) ::close(copy);
+    if (gz) {
+      got = gzread(gz, head.data(), static_cast<unsigned>(head.size()));
+      gzclose(gz);
+    }
+    ::lseek(fd, at, SEEK_SET);
+  } else {
+    got = ::pread(fd, head.data(), head.size(), at);
+  }
+  if (got <= 0) return {};
+  head.resize(static_cast<std::size_t>(got));
+  const bool whole = head.size() < kDetectBytes;
+  return timesByValue(detect(head, whole, name, format.separator, choice));
+}
+
+Format withTimes(Format format, int fd, std::string_view name, const timefield::Choice& choice) {
+  format.times = timeColumnsOf(fd, format, name, choice);
+  return format;
 }
 
 }  // namespace datafile

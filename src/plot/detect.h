@@ -73,6 +73,19 @@ Detection detect(std::string_view head, bool whole, std::string_view name, Separ
 // their lengths times the share of cells that are numbers, missing or empty.
 double consistency(std::string_view head, bool whole, Separator sep);
 
+// The detected columns of times by value of a row, as FieldRules takes them
+// (a time that takes several fields is one value).
+std::vector<timefield::Layout> timesByValue(const Detection& d);
+
+// The columns of times of a file about to be read in format, from its
+// first lines (a plain file's bytes from its offset on, or its archive's
+// first bytes), under the user's choice; the file's offset is kept. Empty
+// for a pipe: its bytes cannot be looked at twice.
+std::vector<timefield::Layout> timeColumnsOf(int fd, const Format& format, std::string_view name,
+                                             const timefield::Choice& choice);
+// Format with those columns.
+Format withTimes(Format format, int fd, std::string_view name, const timefield::Choice& choice);
+
 // One line of what detection understood, for the user: "separator comma,
 // text columns 1, units row".
 std::string describe(const Detection& d);

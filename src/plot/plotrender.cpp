@@ -1,5 +1,6 @@
 // The drawing pass and its thread: requests, settings, the plot size, one
 // pass over the box and its parts (render/), and the drawing loop.
+#include "plot/axiskind.h"
 #include "plot/plotrender.h"
 
 #include <algorithm>
@@ -76,8 +77,13 @@ void APlotRenderer::copyFrom(const APlotRenderer& other, bool share) {
 APlotRenderer::View APlotRenderer::view() const {
   const ISize size = plotSize();
   const AAxisRange shownY = shownRange(pass_.y, *this, false, pass_.fit);
-  return View{size, shownY, axisOf(shownRange(pass_.x, *this, true, pass_.fit), size.w), axisOf(shownY, size.h),
-              pass_.x.fixed || pass_.y.fixed || pass_.x.logarithmic || pass_.y.logarithmic};
+  return View{size,
+              shownY,
+              axisOf(shownRange(pass_.x, *this, true, pass_.fit), size.w),
+              axisOf(shownY, size.h),
+              pass_.x.fixed || pass_.y.fixed || pass_.x.logarithmic || pass_.y.logarithmic,
+              abscissaKind(*this),
+              ordinateKind(*this)};
 }
 
 bool APlotRenderer::drawPass(IPresSpaceHandle hps) {

@@ -2,6 +2,7 @@
 // semicolon, space, with quotes), RowScanner (a line's values) and fieldsOf
 // (a line's fields as text). Calls scanNumber only.
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "plot/datafiles.h"
@@ -13,8 +14,12 @@ using namespace read;
 
 bool RowScanner::next(double& value) {
   if (done_) return false;
-  const bool got = sep_ == Separator::tab || sep_ == Separator::automatic ? nextTab(value) : nextField(value);
+  const timefield::Layout* time = rules_ ? rules_->timeAt(index_) : nullptr;
+  const bool got = time                                                         ? timeField(*time, value)
+                   : sep_ == Separator::tab || sep_ == Separator::automatic ? nextTab(value)
+                                                                            : nextField(value);
   first_ = false;
+  ++index_;
   if (!got) done_ = true;
   return got;
 }
@@ -26,6 +31,36 @@ bool RowScanner::nextTab(double& value) {
     pos_ = tab + 1;
   }
   return scanNumber(line_, pos_, value);
+}
+
+// A field of a column of times: its whole text read as one (under white
+// space with as many fields as the layout takes). Not a time: a gap, or
+// no row when it is the first.
+bool RowScanner::timeField(const timefield::Layout& layout, double& value) {
+  std::string_view text;
+  if (sep_ == Separator::tab || sep_ == Separator::automatic) {
+    if (!first_) {
+      const std::size_t tab = line_.find('\t', pos_);
+      if (tab == std::string_view::npos) return false;
+      pos_ = tab + 1;
+    }
+    // Several tabs count as one, as before a number.
+    while (pos_ < line_.size() && isSpace(line_[pos_])) ++pos_;
+    const std::size_t end = std::min(line_.find('\t', pos_), line_.size());
+    text = line_.substr(pos_, end - pos_);
+    pos_ = end;
+  } else {
+    if (!split_.next(text, field_)) return false;
+    // A date and its time in fields of their own: the line from the first to the last.
+    for (int more = layout.fields - 1; more > 0 && text.data() != field_.data(); --more) {
+      std::string_view next;
+      if (!split_.next(next, field_) || next.data() == field_.data()) break;
+      text = std::string_view(text.data(), static_cast<std::size_t>(next.data() + next.size() - text.data()));
+    }
+  }
+  if (timefield::parse(text, layout, value)) return true;
+  value = std::numeric_limits<double>::quiet_NaN();
+  return !first_;
 }
 
 std::size_t FieldSplit::endOf(std::size_t from) const {

@@ -14,7 +14,7 @@ namespace {
 // Appends every row of the lines into the set being filled from row
 // firstRow on, then ends the set; the heading (when asked for) as scanRows finds it.
 ReadOutcome appendRows(APlotStore& store, LineReader& lines, int firstRow, std::string* heading,
-                       Separator separator) {
+                       const FieldRules& rules) {
   int row = firstRow;
   const ReadOutcome outcome = scanRows(lines, [&](const double* values, std::size_t count) {
     for (std::size_t col = 0; col < count; ++col) {
@@ -22,14 +22,15 @@ ReadOutcome appendRows(APlotStore& store, LineReader& lines, int firstRow, std::
     }
     ++row;
     return true;
-  }, heading, separator);
+  }, heading, rules);
   store.endSet();
   return outcome;
 }
 
 }  // namespace
 
-ReadOutcome readWholeLines(APlotStore& store, int fd, FollowRead& at, Separator separator) {
+ReadOutcome readWholeLines(APlotStore& store, int fd, FollowRead& at, const FieldRules& rules) {
+  const Separator separator = rules.separator;
   const int b = store.NumBuf - 1;
   if (b < 0 || b >= APlotStore::kMaxSets) return ReadOutcome::tooManySets;
   std::uint64_t read = 0;
@@ -55,11 +56,12 @@ ReadOutcome readWholeLines(APlotStore& store, int fd, FollowRead& at, Separator 
   if (at.offset > 0) lines.startMidFile();
   const int before = store.Buf[b].maxRow;
   std::string heading;
-  const ReadOutcome outcome = appendRows(store, lines, before, before == 0 ? &heading : nullptr, separator);
+  const ReadOutcome outcome = appendRows(store, lines, before, before == 0 ? &heading : nullptr, rules);
   at.rowsAdded = store.Buf[b].maxRow - before;
   if (!heading.empty()) at.heading = heading;
   // Names as wide as the rows are now.
   if (at.rowsAdded > 0 && !at.heading.empty()) nameColumns(store, b, at.heading, separator);
+  if (at.rowsAdded > 0) markTimeColumns(store, b, rules);
   // A full pool ends in the middle of a line: the rest of the file is not taken.
   if (outcome != ReadOutcome::poolFull) at.offset += lines.consumed();
   return outcome;

@@ -43,3 +43,19 @@ void nameColumns(APlotStore& store, int set, std::string_view heading, Separator
 }
 
 }  // namespace datafile
+
+namespace datafile {
+
+void markTimeColumns(APlotStore& store, int set, const FieldRules& rules) {
+  if (set < 0 || set >= APlotStore::kMaxSets || store.Buf[set].maxRow <= 0 || rules.times.empty()) return;
+  const int width = store.Buf[set].maxCol;
+  std::vector<APlotStore::ColumnInfo> columns(static_cast<std::size_t>(std::max(width, 0)));
+  for (int c = 0; c < width; ++c) {
+    columns[static_cast<std::size_t>(c)] = store.columnInfo(set, c);
+    if (const timefield::Layout* t = rules.timeAt(static_cast<std::size_t>(c)))
+      columns[static_cast<std::size_t>(c)].kind = timefield::kindOf(*t);
+  }
+  store.setColumnInfo(set, std::move(columns));
+}
+
+}  // namespace datafile

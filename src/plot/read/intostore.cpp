@@ -95,7 +95,7 @@ bool storeParts(APlotStore& store, const std::vector<RowList>& parts, int& row, 
   return true;
 }
 
-ReadOutcome readRowsOn(APlotStore& store, LineReader& lines, Separator separator, AWorkTeam& team,
+ReadOutcome readRowsOn(APlotStore& store, LineReader& lines, const FieldRules& rules, AWorkTeam& team,
                        unsigned threads) {
   int row = 0;
   const int set = store.NumBuf - 1;
@@ -106,15 +106,16 @@ ReadOutcome readRowsOn(APlotStore& store, LineReader& lines, Separator separator
     return true;
   };
   const auto all = [&] {
-    if (threads <= 1) return scanRows(lines, append, &heading, separator);
+    if (threads <= 1) return scanRows(lines, append, &heading, rules);
     std::vector<RowList> parts = partsFor(threads, lines.chunkSize());
     HeadingWatch watch{&heading};
-    return scanInParts(lines, separator, team, parts, watch, append,
+    return scanInParts(lines, rules, team, parts, watch, append,
                        [&](const std::vector<RowList>& ready) { return storeParts(store, ready, row, team, append); });
   };
   const ReadOutcome outcome = all();
   store.endSet();
-  nameColumns(store, set, heading, separator);
+  nameColumns(store, set, heading, rules.separator);
+  markTimeColumns(store, set, rules);
   return outcome;
 }
 
@@ -138,9 +139,9 @@ constexpr std::int64_t kParallelRoom = std::int64_t{1} << 20;
 
 }  // namespace
 
-ReadOutcome readRows(APlotStore& store, LineReader& lines, Separator separator, unsigned threads) {
+ReadOutcome readRows(APlotStore& store, LineReader& lines, const FieldRules& rules, unsigned threads) {
   AWorkTeam team(threads);
-  return readRowsOn(store, lines, separator, team, threads);
+  return readRowsOn(store, lines, rules, team, threads);
 }
 
 ReadTuning tuningFor(std::int64_t size, bool compressed) {
@@ -174,7 +175,7 @@ ReadOutcome readRows(APlotStore& store, int fd, Format format, unsigned chosen) 
     source = [&](char* buf, std::size_t size) { return readInSlices(team, fd, offset, buf, size); };
   LineReader lines(std::move(source), chunk);
   lines.cutFieldsOf(format.separator);
-  return readRowsOn(store, lines, format.separator, team, threads);
+  return readRowsOn(store, lines, FieldRules(format), team, threads);
 }
 
 }  // namespace datafile

@@ -24,7 +24,7 @@ void makeRoom(RowList& list, std::size_t bytes) {
 
 // Splits block at line ends into up to parts.size() stretches and fills each
 // list from its stretch, the team's threads sharing the work.
-void parseInParts(std::string_view block, Separator sep, std::size_t cap, std::vector<RowList>& parts,
+void parseInParts(std::string_view block, const FieldRules& rules, std::size_t cap, std::vector<RowList>& parts,
                   AWorkTeam& team) {
   const std::size_t n = parts.size();
   std::vector<std::string_view> pieces;
@@ -59,7 +59,7 @@ void parseInParts(std::string_view block, Separator sep, std::size_t cap, std::v
       for (std::size_t c = 1; c < count; ++c) list.y.add(v[c]);
       return true;
     };
-    rowsOf(pieces[k], sep, cap, values, add, watch);
+    rowsOf(pieces[k], rules, cap, values, add, watch);
     list.headingSeen = watch.seen;
     parts[k] = std::move(list);
   };

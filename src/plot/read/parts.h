@@ -31,7 +31,7 @@ void makeRoom(RowList& list, std::size_t bytes);
 
 // Splits block at line ends into up to parts.size() stretches and fills each
 // list from its stretch, the team's threads sharing the work.
-void parseInParts(std::string_view block, Separator sep, std::size_t cap, std::vector<RowList>& parts,
+void parseInParts(std::string_view block, const FieldRules& rules, std::size_t cap, std::vector<RowList>& parts,
                   AWorkTeam& team);
 
 // Lists for the parts of a chunk of that many bytes read on that many threads.
@@ -41,13 +41,13 @@ std::vector<RowList> partsFor(unsigned threads, std::size_t chunk);
 // handed to use(parts) in file order (false: the pool is full); the lines
 // that go on past a chunk go to row one at a time.
 template <class UseParts>
-ReadOutcome scanInParts(LineReader& lines, Separator separator, AWorkTeam& team, std::vector<RowList>& parts,
+ReadOutcome scanInParts(LineReader& lines, const FieldRules& rules, AWorkTeam& team, std::vector<RowList>& parts,
                         HeadingWatch& watch, const RowSink& row, UseParts&& use) {
   std::vector<double> values;
   for (;;) {
     std::string_view block;
     if (lines.nextLines(block)) {
-      parseInParts(block, separator, lines.cap(), parts, team);
+      parseInParts(block, rules, lines.cap(), parts, team);
       for (const RowList& part : parts) {
         if (watch.rows) break;
         if (part.headingSeen && watch.heading) *watch.heading = part.heading;
@@ -56,7 +56,7 @@ ReadOutcome scanInParts(LineReader& lines, Separator separator, AWorkTeam& team,
       if (!use(parts)) return ReadOutcome::poolFull;
       continue;
     }
-    if (const auto end = singleLine(lines, separator, values, watch, row, watch.rows)) return *end;
+    if (const auto end = singleLine(lines, rules, values, watch, row, watch.rows)) return *end;
   }
 }
 

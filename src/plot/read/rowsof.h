@@ -30,14 +30,14 @@ struct HeadingWatch {
 // The next line on its own (one that goes on past its chunk): a row for row,
 // or text the watch may keep. An outcome when the read ends there.
 template <class Row>
-std::optional<ReadOutcome> singleLine(LineReader& lines, Separator separator, std::vector<double>& values,
+std::optional<ReadOutcome> singleLine(LineReader& lines, const FieldRules& rules, std::vector<double>& values,
                                       HeadingWatch& watch, Row&& row, bool hadRows) {
   std::string_view text;
   const LineReader::Result got = lines.next(text);
   if (got == LineReader::end) return hadRows ? ReadOutcome::done : ReadOutcome::noRows;
   if (got == LineReader::error) return ReadOutcome::readError;
   values.clear();
-  RowScanner fields(text, separator);
+  RowScanner fields(text, rules);
   for (double v = 0.0; fields.next(v);) values.push_back(v);
   if (values.empty()) {
     watch.text(text, lines.wasCut());
@@ -51,11 +51,12 @@ std::optional<ReadOutcome> singleLine(LineReader& lines, Separator separator, st
 // Calls row(values, count) for every row of the whole lines in block, as
 // LineReader and RowScanner give them one at a time; false as soon as row is.
 template <class Row>
-bool rowsOf(std::string_view block, Separator sep, std::size_t cap, std::vector<double>& values, Row&& row,
-            HeadingWatch& watch) {
+bool rowsOf(std::string_view block, const FieldRules& rules, std::size_t cap, std::vector<double>& values,
+            Row&& row, HeadingWatch& watch) {
+  const Separator sep = rules.separator;
   const char* p = block.data();
   const char* const e = p + block.size();
-  const bool tabs = sep == Separator::tab || sep == Separator::automatic;
+  const bool tabs = (sep == Separator::tab || sep == Separator::automatic) && rules.times.empty();
   const char* lf = nullptr;  // the next LF and CR at or after p, once searched (e: none)
   const char* cr = nullptr;
   const auto nextOf = [&](char c, const char*& found) {
@@ -77,7 +78,7 @@ bool rowsOf(std::string_view block, Separator sep, std::size_t cap, std::vector<
     const bool cut = line.size() > cap;
     if (cut) line = cutAtCap(line.substr(0, cap + LineReader::kPeek), cap, sep);
     values.clear();
-    RowScanner fields(line, sep);
+    RowScanner fields(line, rules);
     for (double v = 0.0; fields.next(v);) values.push_back(v);
     if (values.empty()) {
       watch.text(line, cut);

@@ -7,14 +7,14 @@ namespace datafile {
 
 using namespace read;
 
-ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading, Separator separator,
+ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading, const FieldRules& rules,
                      unsigned threads) {
   HeadingWatch watch{heading};
   if (heading) heading->clear();
   if (threads > 1) {
     AWorkTeam team(threads);
     std::vector<RowList> parts = partsFor(threads, lines.chunkSize());
-    return scanInParts(lines, separator, team, parts, watch, row, [&](const std::vector<RowList>& ready) {
+    return scanInParts(lines, rules, team, parts, watch, row, [&](const std::vector<RowList>& ready) {
       for (const RowList& part : ready) {
         const double* v = part.values.data();
         for (const std::uint32_t count : part.counts) {
@@ -30,10 +30,10 @@ ReadOutcome scanRows(LineReader& lines, const RowSink& row, std::string* heading
     // The whole lines in the chunk at once; a line that goes on past it alone.
     std::string_view block;
     if (lines.nextLines(block)) {
-      if (!rowsOf(block, separator, lines.cap(), values, row, watch)) return ReadOutcome::poolFull;
+      if (!rowsOf(block, rules, lines.cap(), values, row, watch)) return ReadOutcome::poolFull;
       continue;
     }
-    if (const auto end = singleLine(lines, separator, values, watch, row, watch.rows)) return *end;
+    if (const auto end = singleLine(lines, rules, values, watch, row, watch.rows)) return *end;
   }
 }
 

@@ -26,7 +26,8 @@ void APlotRenderer::layout(const View& v, Layout& out) const {
   // "%9.2f %9.2f  ", shown whole however wide the numbers are: the vertical
   // range on show, the data's unless a fixed one was chosen. A range too
   // narrow for two decimals gets the decimals that tell its ends apart.
-  const AHeadingNumbers numbers = headingNumbers(v.shownY.lo, v.shownY.hi);
+  const AHeadingNumbers numbers = v.shownY.logarithmic ? headingNumbers(v.shownY.lo, v.shownY.hi)
+                                                       : headingTexts(v.shownY.lo, v.shownY.hi, v.yKind);
   char* end = putNumber(out.heading, numbers.lo);
   *end++ = ' ';
   end = putNumber(end, numbers.hi);
@@ -70,20 +71,19 @@ void APlotRenderer::ticks(IPresSpaceHandle hps, const View& v) {
   if (!pass_.ticks) return;
   Layout at;
   layout(v, at);
-  const TickRun across = ticksFor(v.x, true);
-  const TickRun up = ticksFor(v.y, false);
+  const std::vector<Mark> across = marksFor(v.x, true, v.xKind);
+  const std::vector<Mark> up = marksFor(v.y, false, v.yKind);
 
   // Along the bottom: a mark up from the edge, its number above it, kept
   // inside the box and clear of the number before.
   std::int32_t freeFrom = kMargin;
   bool numbersAcross = false;
-  for (int n = 0; n <= across.last - across.first; ++n) {
-    const double k = across.first + n;
-    const std::int32_t px = v.x.inBox(k * across.step.size);
+  for (const Mark& mark : across) {
+    const std::int32_t px = v.x.inBox(mark.at);
     const POINTL from{px, kMargin}, to{px, kMargin + kTickLength - 1};
     GpiMove(hps, &from);
     GpiLine(hps, &to);
-    const std::string text = across.text(k);
+    const std::string& text = mark.text;
     const std::int32_t width = inkWidth(text);
     const std::int32_t x = std::clamp(px - width / 2, kMargin, std::max(kMargin, v.x.lastPixel() - width));
     if (x < freeFrom) continue;
@@ -99,14 +99,13 @@ void APlotRenderer::ticks(IPresSpaceHandle hps, const View& v) {
   if (numbersAcross) lowest = at.tickNumberBase + kAscent + 3;
   if (!pass_.xLabel.empty()) lowest = at.xLabelAt.y + kAscent + 3;
   const std::int32_t highest = at.topInk - 3;
-  for (int n = 0; n <= up.last - up.first; ++n) {
-    const double k = up.first + n;
-    const std::int32_t py = v.y.inBox(k * up.step.size);
+  for (const Mark& mark : up) {
+    const std::int32_t py = v.y.inBox(mark.at);
     const POINTL from{kMargin, py}, to{kMargin + kTickLength - 1, py};
     GpiMove(hps, &from);
     GpiLine(hps, &to);
     const std::int32_t base = py + kDescent;
     if (base - kDescent < lowest || base + kAscent > highest) continue;
-    drawText(hps, {kMargin, base}, up.text(k));
+    drawText(hps, {kMargin, base}, mark.text);
   }
 }

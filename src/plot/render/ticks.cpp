@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "plot/render/text.h"
+#include "plot/timeaxis.h"
 
 namespace render {
 
@@ -105,6 +106,26 @@ TickRun ticksFor(const Axis& axis, bool across) {
   }
   run.last = run.first - 1;
   return run;
+}
+
+std::vector<Mark> marksFor(const Axis& axis, bool across, timefield::ColumnKind kind) {
+  std::vector<Mark> marks;
+  if (kind != timefield::ColumnKind::number && !axis.logarithmic()) {
+    if (axis.flat() || axis.span() < 1) return marks;
+    const auto needed = [across](std::string_view label) {
+      return across ? static_cast<double>((charsIn(label) + 2) * kAdvance) : 16.0;
+    };
+    const timeaxis::Ticks t =
+        timeaxis::choose(axis.lo(), axis.hi(), axis.span() / (axis.hi() - axis.lo()), kind, needed);
+    for (const timeaxis::Tick& tick : t.ticks) marks.push_back({tick.at, tick.label});
+    return marks;
+  }
+  const TickRun run = ticksFor(axis, across);
+  for (int n = 0; n <= run.last - run.first; ++n) {
+    const double k = run.first + n;
+    marks.push_back({k * run.step.size, run.text(k)});
+  }
+  return marks;
 }
 
 }  // namespace render

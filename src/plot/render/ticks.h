@@ -2,6 +2,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "plot/timefield.h"
 
 #include "plot/render/axis.h"
 
@@ -27,5 +30,15 @@ struct TickRun {
 // The ticks of an axis, as far apart as their numbers need: across (the
 // horizontal axis) by the numbers' widths, else by a line of text.
 TickRun ticksFor(const Axis& axis, bool across);
+
+// One tick: where it is in the axis' scale, and its number or time.
+struct Mark {
+  double at;
+  std::string text;
+};
+// The ticks of an axis of that kind: numbers as ticksFor gives them, or on
+// an axis of times round times with their labels (a logarithmic axis of
+// times has numbers).
+std::vector<Mark> marksFor(const Axis& axis, bool across, timefield::ColumnKind kind);
 
 }  // namespace render

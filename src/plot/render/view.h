@@ -16,6 +16,9 @@ struct APlotRenderer::View {
   render::Axis x;
   render::Axis y;
   bool clipped;  // a fixed range or a logarithmic axis: what lies outside is cut off at the box
+  // Whether each axis shows numbers or times, as its columns say.
+  timefield::ColumnKind xKind = timefield::ColumnKind::number;
+  timefield::ColumnKind yKind = timefield::ColumnKind::number;
 };
 
 // Where the texts of a pass go. The heading's line is at the top; the title

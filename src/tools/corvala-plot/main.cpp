@@ -179,6 +179,7 @@ int run(int argc, char** argv) {
 
   job.renderer.setPlotSettings(o.settings);
 
+  fileTimeFormat = o.timeFormat;
   if (!readFiles(job, o.files, o.separator)) return 1;
   if (const std::error_code why = writePicture(job.renderer, o.format, o.width, o.height, out.path())) {
     fail("cannot write '" + o.output + "': " + why.message());

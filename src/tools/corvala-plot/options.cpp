@@ -81,6 +81,7 @@ constexpr cmdline::Option kOptions[] = {
     {nullptr, "--x-label", true, false},   {nullptr, "--y-label", true, false},
     {nullptr, "--style", true, false},     {nullptr, "--fit", true, false},
     {nullptr, "--theme", true, false},
+    {nullptr, "--time-format", true, false},
 };
 
 std::string parseOptions(const std::vector<std::string>& args, PlotOptions& o) {
@@ -109,6 +110,7 @@ std::string parseOptions(const std::vector<std::string>& args, PlotOptions& o) {
         if (name == "--size") return parseSize(value, o.width, o.height);
         if (name == "--pool-size") return cmdline::parsePoolSize(value, o.poolSize);
         if (name == "--separator") return cmdline::parseSeparator(value, o.separator);
+        if (name == "--time-format") return cmdline::parseTimeFormat(value, o.timeFormat);
         if (name == "--output") {
           o.output = value;
           if (value.empty()) return "the output name is empty";
@@ -158,6 +160,14 @@ const char* usageText() {
          "                      comma, semicolon (a decimal comma is read too) or\n"
          "                      space (any run of spaces and tabs); by default\n"
          "                      comma for names ending in .csv, else tab\n"
+         "      --time-format F how dates and times are read: auto (the usual\n"
+         "                      forms found by themselves: 2024-01-05T13:00:00Z,\n"
+         "                      05.01.2024, Jan-1-1995, 13:45:02, 1974Q1 ...),\n"
+         "                      none (read as numbers), day-first or month-first\n"
+         "                      (dates such as 05/01/2024), unix, unix-ms,\n"
+         "                      unix-us, unix-ns (the first column counts\n"
+         "                      seconds ... since 1970) or a layout in strftime's\n"
+         "                      notation such as \"%d.%m.%Y %H:%M\"\n"
          "  -o, --output OUT    the picture to write; it is replaced only once it\n"
          "                      has been written completely\n"
          "      --pool-size N   hold up to N values in all files together (default:\n"

@@ -21,6 +21,7 @@ struct PlotOptions {
   std::int64_t poolSize = 0;       // values; 0 makes the pool fit the files
   APlotSettings settings;          // title, labels, ranges, scales, ticks, legend, style, fit, theme
   datafile::Separator separator = datafile::Separator::automatic;  // for every file
+  timefield::Choice timeFormat;  // how times are read in every file
   bool help = false;
   bool version = false;
 };
