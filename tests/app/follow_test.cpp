@@ -19,6 +19,7 @@
 #include "app_support.h"
 #include "platform/pmwin.h"
 #include "surfaces/raster.h"
+#include "plot/axiskind.h"
 
 namespace {
 
@@ -506,3 +507,20 @@ TEST_F(FollowTest, NewStopsFollowing) {
 }
 
 }  // namespace
+
+// A log followed from empty: once its first timestamped lines come, they
+// are read as times and the axis is one of times.
+TEST_F(FollowTest, ALogWithTimestampsGrowsAlongATimeAxis) {
+  fs::path f = "grow.dat";
+  apptest::writeFile(f, "");
+  start();
+  follow();
+  append(f, "time\tload\n2024-01-05T13:00:00Z\t1\n2024-01-05T13:00:10Z\t2\n");
+  ASSERT_TRUE(rowsBecome(0, 2));
+  EXPECT_EQ(plot().valueAt(0, 1, 0), 1704459610.0);
+  EXPECT_EQ(abscissaKind(plot()), timefield::ColumnKind::time);
+  append(f, "2024-01-05T13:00:20Z\t3\nnot yet\t4\n2024-01-05T13:00:30Z\t4\n");
+  ASSERT_TRUE(rowsBecome(0, 4));
+  EXPECT_EQ(plot().MaxX, 1704459630.0);
+  EXPECT_EQ(abscissaKind(plot()), timefield::ColumnKind::time);
+}
