@@ -104,6 +104,23 @@ bool compose(const Parts& p, double& out) {
     out = static_cast<double>(whole);
     return true;
   }
+  // Both exact as doubles, a whole number of the fraction's units over its
+  // power of ten rounds once, as the decimal does.
+  static constexpr double kTenTo[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+  static constexpr std::int64_t kExact = std::int64_t{1} << 53;
+  if (n <= 12) {
+    std::int64_t scale = 1;
+    for (std::size_t i = 0; i < n; ++i) scale *= 10;
+    if (whole > -kExact / scale && whole < kExact / scale) {
+      std::int64_t units = 0;
+      for (std::size_t i = 0; i < n; ++i) units = units * 10 + (f[i] - '0');
+      const std::int64_t total = whole * scale + units;
+      if (total > -kExact && total < kExact) {
+        out = static_cast<double>(total) / kTenTo[n];
+        return true;
+      }
+    }
+  }
   // whole + 0.f as one decimal: below zero, -(|whole| - 1).(10^n - f).
   char text[kLongest + 32];
   char* w = text;

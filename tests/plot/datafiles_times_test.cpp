@@ -142,6 +142,22 @@ TEST(TimesRead, SeveralThreadsGiveWhatOneGives) {
   EXPECT_EQ(one.first[1][0], kDay5 + 4.001);
   EXPECT_TRUE(std::isnan(one.first[3][2]));
   EXPECT_EQ(one.first[1][2], kDay5 + 13 * 3600);
+  // The quick way over tab lines gives what the general scanner gives line by line.
+  const df::Format format = [&] {
+    df::InputFile file = df::openInput(path);
+    return df::withTimes(df::formatFor(path, Separator::automatic), file.fd(), path, {});
+  }();
+  const df::FieldRules rules(format);
+  Table general;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    df::RowScanner fields(std::string_view(text).substr(at, end - at), rules);
+    Row row;
+    for (double v = 0; fields.next(v);) row.push_back(v);
+    if (!row.empty()) general.push_back(row);
+    at = end + 1;
+  }
+  EXPECT_PRED2(sameValues, general, one.first);
   for (const unsigned threads : {2u, 4u}) {
     const auto many = read(threads);
     EXPECT_PRED2(sameValues, many.first, one.first) << threads << " threads";

@@ -56,7 +56,8 @@ bool rowsOf(std::string_view block, const FieldRules& rules, std::size_t cap, st
   const Separator sep = rules.separator;
   const char* p = block.data();
   const char* const e = p + block.size();
-  const bool tabs = (sep == Separator::tab || sep == Separator::automatic) && rules.times.empty();
+  const bool tabs = sep == Separator::tab || sep == Separator::automatic;
+  const FieldRules* times = rules.times.empty() ? nullptr : &rules;
   const char* lf = nullptr;  // the next LF and CR at or after p, once searched (e: none)
   const char* cr = nullptr;
   const auto nextOf = [&](char c, const char*& found) {
@@ -67,7 +68,7 @@ bool rowsOf(std::string_view block, const FieldRules& rules, std::size_t cap, st
     return found;
   };
   while (p < e) {
-    if (const char* next = nullptr; tabs && plainTabLine(p, e, cap, values, next)) {
+    if (const char* next = nullptr; tabs && plainTabLine(p, e, cap, values, next, times)) {
       watch.rows = true;
       if (!row(values.data(), values.size())) return false;
       p = next;

@@ -7,8 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <string_view>
 #include <vector>
 
+#include "plot/datafiles.h"
 #include "plot/read/chars.h"
 
 namespace datafile::read {
@@ -59,25 +62,41 @@ inline std::size_t digitRun(const char*& p, const char* e, std::uint64_t& m) {
 // one division rounds it as the general scanner does. On success the values
 // are in values and next is where the next line starts; any other line is
 // left to the general scanner.
-inline bool plainTabLine(const char* p, const char* e, std::size_t cap, std::vector<double>& values, const char*& next) {
+// With times given (by value), a column of times takes a field that starts
+// with a digit and holds no blank, read as RowScanner reads it.
+inline bool plainTabLine(const char* p, const char* e, std::size_t cap, std::vector<double>& values, const char*& next,
+                         const FieldRules* times = nullptr) {
   const char* const start = p;
   values.clear();
   for (;;) {
-    bool negative = false;
-    if (p < e && (*p == '-' || *p == '+')) negative = *p++ == '-';
-    std::uint64_t m = 0;
-    std::size_t digits = digitRun(p, e, m);
-    if (digits == 0) return false;
-    std::size_t fraction = 0;
-    if (p < e && *p == '.') {
-      ++p;
-      fraction = digitRun(p, e, m);
-      if (fraction == 0) return false;
-      digits += fraction;
+    if (const timefield::Layout* t = times ? times->timeAt(values.size()) : nullptr) {
+      const char* end = p;
+      while (end < e && *end != '\t' && *end != '\n' && *end != '\r' && *end != ' ') ++end;
+      if (end == p || end == e || *end == ' ' || !isDigit(*p)) return false;
+      double v = 0.0;
+      if (!timefield::parse(std::string_view(p, static_cast<std::size_t>(end - p)), *t, v)) {
+        if (values.empty()) return false;  // no row: the general way says what it is
+        v = std::numeric_limits<double>::quiet_NaN();
+      }
+      values.push_back(v);
+      p = end;
+    } else {
+      bool negative = false;
+      if (p < e && (*p == '-' || *p == '+')) negative = *p++ == '-';
+      std::uint64_t m = 0;
+      std::size_t digits = digitRun(p, e, m);
+      if (digits == 0) return false;
+      std::size_t fraction = 0;
+      if (p < e && *p == '.') {
+        ++p;
+        fraction = digitRun(p, e, m);
+        if (fraction == 0) return false;
+        digits += fraction;
+      }
+      if (digits > 19 || m > (std::uint64_t{1} << 53)) return false;
+      const double v = static_cast<double>(m) / kTenTo[fraction];
+      values.push_back(negative ? -v : v);
     }
-    if (digits > 19 || m > (std::uint64_t{1} << 53)) return false;
-    const double v = static_cast<double>(m) / kTenTo[fraction];
-    values.push_back(negative ? -v : v);
     if (p == e) return false;
     if (*p == '\t') {
       ++p;
