@@ -193,8 +193,10 @@ int AFollower::readOn(int fd) {
   at.heading = heading_;
   // Until the first row has come, the first lines there are say again
   // which columns hold times (a log followed from empty).
-  if (set_ >= 0 && set_ < APlotStore::kMaxSets && store_.Buf[set_].maxRow == 0)
+  if (set_ >= 0 && set_ < APlotStore::kMaxSets && store_.Buf[set_].maxRow == 0) {
     rules_.times = timeColumnsOf(fd, Format(rules_.separator, false), name_.str(), fileTimeFormat);
+    rules_.abscissa = timeAbscissa(rules_.times);
+  }
   const ReadOutcome outcome = readWholeLines(store_, fd, at, rules_);
   heading_ = at.heading;
   ++reads_;

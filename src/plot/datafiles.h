@@ -3,6 +3,7 @@
 // wrong. Needs no window: the message box is the only thing it shows.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -57,6 +58,8 @@ struct Format {
   bool compressed = false;
   // By value of a row: how a column of times is read (Form::none for numbers).
   std::vector<timefield::Layout> times;
+  // The value of a row taken as its abscissa (the others keep their order).
+  std::size_t abscissa = 0;
   Format() = default;
   Format(Separator sep, bool gz, std::vector<timefield::Layout> t = {})
       : separator(sep), compressed(gz), times(std::move(t)) {}
@@ -70,10 +73,19 @@ struct Format {
 struct FieldRules {
   Separator separator = Separator::tab;
   std::vector<timefield::Layout> times;
+  std::size_t abscissa = 0;  // the value of a row stored first, the ones before it moved up one
   FieldRules() = default;
   FieldRules(Separator sep) : separator(sep) {}  // NOLINT(google-explicit-constructor): numbers only
   FieldRules(Separator sep, std::vector<timefield::Layout> t) : separator(sep), times(std::move(t)) {}
-  explicit FieldRules(const Format& f) : separator(f.separator), times(f.times) {}
+  explicit FieldRules(const Format& f) : separator(f.separator), times(f.times), abscissa(f.abscissa) {}
+  // A row's values in the order they are stored.
+  void arrange(std::vector<double>& values) const {
+    if (abscissa > 0 && abscissa < values.size())
+      std::rotate(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(abscissa),
+                  values.begin() + static_cast<std::ptrdiff_t>(abscissa) + 1);
+  }
+  // The value of a row stored as column c.
+  std::size_t valueOf(std::size_t c) const { return abscissa == 0 || c > abscissa ? c : c == 0 ? abscissa : c - 1; }
   // The layout of value n when it is a time, else null.
   const timefield::Layout* timeAt(std::size_t n) const {
     return n < times.size() && times[n].form != timefield::Form::none ? &times[n] : nullptr;
@@ -304,7 +316,8 @@ inline constexpr std::size_t kHeadingCap = 64 * 1024;
 std::vector<std::string> headingNames(std::string_view line, int columns, Separator separator = Separator::tab);
 // Names the columns of a set whose rows are all stored from its heading line.
 void nameColumns(APlotStore& store, int set, std::string_view heading, Separator separator = Separator::tab);
-// Tells the store which of a set's columns hold times (and of which kind).
+// Tells the store which of a set's columns hold times (and of which kind),
+// and puts the name of an abscissa taken from further on first.
 void markTimeColumns(APlotStore& store, int set, const FieldRules& rules);
 
 // Hands every row of numbers in the lines to row(values, count), in order;

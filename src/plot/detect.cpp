@@ -444,6 +444,14 @@ std::vector<timefield::Layout> timesByValue(const Detection& d) {
   return byValue;
 }
 
+std::size_t timeAbscissa(const std::vector<timefield::Layout>& times) {
+  if (times.empty() || times[0].form != timefield::Form::none) return 0;
+  for (std::size_t v = 1; v < times.size(); ++v) {
+    if (times[v].form != timefield::Form::none) return v;
+  }
+  return 0;
+}
+
 std::vector<timefield::Layout> timeColumnsOf(int fd, const Format& format, std::string_view name,
                                              const timefield::Choice& choice) {
   struct stat st {};
@@ -473,6 +481,7 @@ std::vector<timefield::Layout> timeColumnsOf(int fd, const Format& format, std::
 
 Format withTimes(Format format, int fd, std::string_view name, const timefield::Choice& choice) {
   format.times = timeColumnsOf(fd, format, name, choice);
+  format.abscissa = timeAbscissa(format.times);
   return format;
 }
 

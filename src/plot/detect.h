@@ -83,7 +83,10 @@ std::vector<timefield::Layout> timesByValue(const Detection& d);
 // for a pipe: its bytes cannot be looked at twice.
 std::vector<timefield::Layout> timeColumnsOf(int fd, const Format& format, std::string_view name,
                                              const timefield::Choice& choice);
-// Format with those columns.
+// A log's abscissa is its time: the first value of times when the first
+// value is none (0: the first value, as ever).
+std::size_t timeAbscissa(const std::vector<timefield::Layout>& times);
+// Format with those columns, and that abscissa.
 Format withTimes(Format format, int fd, std::string_view name, const timefield::Choice& choice);
 
 // One line of what detection understood, for the user: "separator comma,

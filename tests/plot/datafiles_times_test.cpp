@@ -82,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{kDay5, 3}, {kDay5 + 86400, 4}}, {ColumnKind::time, ColumnKind::number}},
         TimesFile{"FirstNoTimeIsNoRow", "log.dat", "time\tv\n2024-01-05\t1\nsoon\t2\n2024-01-06\t3\n",
                   Separator::automatic, {{kDay5, 1}, {kDay5 + 86400, 3}}, {ColumnKind::time, ColumnKind::number}},
-        TimesFile{"NonTimeInATimeColumn", "log.csv", "a,t\n1,2024-01-05\n2,soon\n3,2024-01-06\n", Separator::automatic,
-                  {{1, kDay5}, {2, kGap}, {3, kDay5 + 86400}}, {ColumnKind::number, ColumnKind::time}},
+        TimesFile{"NonTimeInATimeColumnFurtherOn", "log.csv", "a,t\n1,2024-01-05\n2,soon\n3,2024-01-06\n",
+                  Separator::automatic, {{kDay5, 1}, {kGap, 2}, {kDay5 + 86400, 3}}, {ColumnKind::time, ColumnKind::number}},
         TimesFile{"TimesOfDay", "t.dat", "12:53:27\t1\n12:53:28.5\t2\n", Separator::automatic,
                   {{46407, 1}, {46408.5, 2}}, {ColumnKind::clock, ColumnKind::number}},
         TimesFile{"EightDigitDates", "d.csv", "date,v\n19580329,1\n19580330,2\n", Separator::automatic,
@@ -185,6 +185,36 @@ TEST(TimesRead, SaveWritesIsoTextThatReadsBackTheSame) {
   for (int col = 0; col < 3; ++col)
     EXPECT_EQ(again.store.columnInfo(0, col).kind, files.store.columnInfo(0, col).kind) << col;
   EXPECT_EQ(again.store.columnInfo(0, 2).kind, ColumnKind::clock);
+}
+
+}  // namespace
+
+namespace {
+
+// Logs put their time last (vmstat -t) or after a host and an interval
+// (sadf -d): the time is the abscissa, the columns before it follow it in
+// their order, their names and kinds with them.
+TEST(TimesRead, ALogsTimeIsItsAbscissa) {
+  TempDir dir;
+  const std::string path = dir / "vm.txt";
+  writeFile(path, "r b free UTC\n1 0 812345 2026-12-26 16:18:20\n0 0 812300 2026-12-26 16:18:21\n");
+  fileSeparator = Separator::space;
+  Files files;
+  const bool read = files.read(path);
+  fileSeparator = Separator::automatic;
+  ASSERT_TRUE(read);
+  EXPECT_PRED2(sameValues, tableOf(files.store, 0), (Table{{1798301900, 1, 0, 812345}, {1798301901, 0, 0, 812300}}))
+      << show(tableOf(files.store, 0));
+  EXPECT_EQ(files.store.columnInfo(0, 0).kind, ColumnKind::time);
+  EXPECT_EQ(files.store.columnInfo(0, 1).kind, ColumnKind::number);
+  EXPECT_EQ(files.store.columnName(0, 1), "r");
+  EXPECT_EQ(files.store.columnName(0, 3), "free");
+  // Saved and read again, the time is first and stays the abscissa.
+  const std::string saved = dir / "saved.dat";
+  ASSERT_TRUE(files.Saver(saved));
+  Files again;
+  ASSERT_TRUE(again.read(saved));
+  EXPECT_PRED2(sameValues, tableOf(again.store, 0), tableOf(files.store, 0));
 }
 
 }  // namespace

@@ -60,8 +60,10 @@ ReadOutcome readWholeLines(APlotStore& store, int fd, FollowRead& at, const Fiel
   at.rowsAdded = store.Buf[b].maxRow - before;
   if (!heading.empty()) at.heading = heading;
   // Names as wide as the rows are now.
-  if (at.rowsAdded > 0 && !at.heading.empty()) nameColumns(store, b, at.heading, separator);
-  if (at.rowsAdded > 0) markTimeColumns(store, b, rules);
+  const bool named = at.rowsAdded > 0 && !at.heading.empty();
+  if (named) nameColumns(store, b, at.heading, separator);
+  // Once for the names the set has: the kinds stay until they are named again.
+  if (named || (before == 0 && at.rowsAdded > 0)) markTimeColumns(store, b, rules);
   // A full pool ends in the middle of a line: the rest of the file is not taken.
   if (outcome != ReadOutcome::poolFull) at.offset += lines.consumed();
   return outcome;

@@ -51,9 +51,10 @@ void markTimeColumns(APlotStore& store, int set, const FieldRules& rules) {
   const int width = store.Buf[set].maxCol;
   std::vector<APlotStore::ColumnInfo> columns(static_cast<std::size_t>(std::max(width, 0)));
   for (int c = 0; c < width; ++c) {
-    columns[static_cast<std::size_t>(c)] = store.columnInfo(set, c);
-    if (const timefield::Layout* t = rules.timeAt(static_cast<std::size_t>(c)))
-      columns[static_cast<std::size_t>(c)].kind = timefield::kindOf(*t);
+    // The names are in the file's order, the cells as stored.
+    const std::size_t value = rules.valueOf(static_cast<std::size_t>(c));
+    columns[static_cast<std::size_t>(c)] = store.columnInfo(set, static_cast<int>(value));
+    if (const timefield::Layout* t = rules.timeAt(value)) columns[static_cast<std::size_t>(c)].kind = timefield::kindOf(*t);
   }
   store.setColumnInfo(set, std::move(columns));
 }

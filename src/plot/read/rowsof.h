@@ -44,6 +44,7 @@ std::optional<ReadOutcome> singleLine(LineReader& lines, const FieldRules& rules
     return std::nullopt;
   }
   watch.rows = true;
+  rules.arrange(values);
   if (!row(values.data(), values.size())) return ReadOutcome::poolFull;
   return std::nullopt;
 }
@@ -70,6 +71,7 @@ bool rowsOf(std::string_view block, const FieldRules& rules, std::size_t cap, st
   while (p < e) {
     if (const char* next = nullptr; tabs && plainTabLine(p, e, cap, values, next, times)) {
       watch.rows = true;
+      rules.arrange(values);
       if (!row(values.data(), values.size())) return false;
       p = next;
       continue;
@@ -85,6 +87,7 @@ bool rowsOf(std::string_view block, const FieldRules& rules, std::size_t cap, st
       watch.text(line, cut);
     } else {
       watch.rows = true;
+      rules.arrange(values);
       if (!row(values.data(), values.size())) return false;
     }
     p = q + 1;
