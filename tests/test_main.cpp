@@ -11,6 +11,12 @@
 #include "platform/dos.h"
 #include "platform/profile.h"
 
+#ifdef __SANITIZE_ADDRESS__
+// What the font library keeps until the process ends, once a test has shown
+// real dialogs (as the end-to-end scripts' suppressions say too).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("XDG_RUNTIME_DIR", CORVALA_TEST_RUNTIME_DIR, 0);

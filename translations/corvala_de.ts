@@ -516,71 +516,6 @@
         <translation>Spalte %1</translation>
     </message>
     <message>
-        <source>Usage: corvala [OPTION]... [FILE]...
-Plots columns of tab-separated numbers in a window. The first FILE is
-opened as Files &gt; Open opens it (it becomes the current file and is
-plotted at once); every further one is imported as a further data set.
-With no FILE the plot starts empty, the current file DORERE.DAT.
-A FILE of - is standard input, plotted as its lines arrive.
-
-  -c, --columns LIST  columns drawn at start, numbered as in the column
-                      dialog: 1 to 12, e.g. 1,2,3 or 1-3 (default 1)
-      --pool-size N   hold up to N values in all data sets together
-                      (default: as many as half the machine&apos;s memory holds)
-      --no-settings   start without the remembered settings, and
-                      remember nothing of this run
-      --separator SEP read the files named here, dropped or chosen
-                      from Recent with tab, comma, semicolon (decimal
-                      comma read too) or space (runs of spaces and
-                      tabs); by default comma for .csv, else tab; the
-                      Open and Import dialogs offer it first
-      --follow        follow the last FILE (with none, the current
-                      file) as Set &gt; Follow does: lines appended to
-                      it are read and plotted as they come; a named
-                      pipe is read writer after writer
-  -h, --help          show this text and exit
-  -V, --version       show the version and exit
-
-Qt&apos;s own options (-platform, -display, -style, ...) are taken as well;
-after -- every argument is a FILE.
-Exit status: 0 once the window has been closed, 1 when no display could be
-opened, 2 for a wrong command line.
-</source>
-        <translation>Aufruf: corvala [OPTION]... [DATEI]...
-Zeichnet Spalten tabulatorgetrennter Zahlen in einem Fenster. Die erste
-DATEI wird geöffnet wie mit Datei &gt; Öffnen (sie wird die aktuelle Datei
-und sofort gezeichnet); jede weitere wird als weiterer Datensatz importiert.
-Ohne DATEI beginnt die Grafik leer, die aktuelle Datei ist DORERE.DAT.
-Eine DATEI - ist die Standardeingabe, gezeichnet, sobald ihre Zeilen kommen.
-
-  -c, --columns LISTE die beim Start gezeichneten Spalten, nummeriert wie
-                      im Spaltendialog: 1 bis 12, z. B. 1,2,3 oder 1-3
-                      (Vorgabe 1)
-      --pool-size N   bis zu N Werte in allen Datensätzen zusammen halten
-                      (Vorgabe: so viele, wie die Hälfte des Speichers fasst)
-      --no-settings   ohne die gemerkten Einstellungen beginnen und von
-                      diesem Lauf nichts merken
-      --separator SEP die hier genannten, abgelegten oder unter Zuletzt
-                      geöffnet gewählten Dateien mit tab, comma,
-                      semicolon (auch Dezimalkomma) oder space (Folgen
-                      von Leerzeichen und Tabulatoren) lesen; sonst
-                      Komma für .csv, andernfalls Tabulator; die Dialoge
-                      Öffnen und Importieren bieten es zuerst an
-      --follow        der letzten DATEI (ohne eine: der aktuellen Datei)
-                      folgen wie Einstellen &gt; Folgen: angehängte Zeilen
-                      werden gelesen und gezeichnet, sobald sie kommen;
-                      eine benannte Pipe wird Schreiber um Schreiber
-                      gelesen
-  -h, --help          diesen Text zeigen und beenden
-  -V, --version       die Version zeigen und beenden
-
-Auch Qts eigene Optionen (-platform, -display, -style, ...) werden
-angenommen; nach -- ist jedes Argument eine DATEI.
-Rückgabewert: 0, wenn das Fenster geschlossen wurde, 1, wenn kein Display
-geöffnet werden konnte, 2 bei einer falschen Befehlszeile.
-</translation>
-    </message>
-    <message>
         <source>Plot</source>
         <translation>Grafik</translation>
     </message>
@@ -611,6 +546,235 @@ geöffnet werden konnte, 2 bei einer falschen Befehlszeile.
     <message>
         <source>Help text</source>
         <translation>Hilfetext</translation>
+    </message>
+    <message>
+        <source>Copy co~mmand</source>
+        <translation>Befehl k~opieren</translation>
+    </message>
+    <message>
+        <source>S~tyle</source>
+        <translation>S~til</translation>
+    </message>
+    <message>
+        <source>~Sweeps</source>
+        <translation>~Durchläufe</translation>
+    </message>
+    <message>
+        <source>~Lines</source>
+        <translation>~Linien</translation>
+    </message>
+    <message>
+        <source>~Points</source>
+        <translation>~Punkte</translation>
+    </message>
+    <message>
+        <source>Lines ~and points</source>
+        <translation>Linien ~und Punkte</translation>
+    </message>
+    <message>
+        <source>S~teps</source>
+        <translation>~Stufen</translation>
+    </message>
+    <message>
+        <source>L~ight theme</source>
+        <translation>~Helles Design</translation>
+    </message>
+    <message>
+        <source>Corvala - standard input (end of input)%1</source>
+        <translation>Corvala - Standardeingabe (Eingabe zu Ende)%1</translation>
+    </message>
+    <message>
+        <source>Corvala - standard input%1</source>
+        <translation>Corvala - Standardeingabe%1</translation>
+    </message>
+    <message>
+        <source>%1 (end of input)%2</source>
+        <translation>%1 (Eingabe zu Ende)%2</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>Standardeingabe</translation>
+    </message>
+    <message>
+        <source>Standard input is read once, as it comes: it cannot be read again. Save it with Save As to read it later.</source>
+        <translation>Die Standardeingabe wird einmal gelesen, so wie sie kommt: Sie kann nicht erneut gelesen werden. Speichern Sie sie mit Speichern unter, um sie später zu lesen.</translation>
+    </message>
+    <message>
+        <source>Copy Command</source>
+        <translation>Befehl kopieren</translation>
+    </message>
+    <message>
+        <source>The command could not be put on the clipboard.</source>
+        <translation>Der Befehl konnte nicht in die Zwischenablage gelegt werden.</translation>
+    </message>
+    <message>
+        <source>A data set was not read from a file, so no command can read it again.</source>
+        <translation>Ein Datensatz wurde nicht aus einer Datei gelesen, darum kann kein Befehl ihn wieder lesen.</translation>
+    </message>
+    <message>
+        <source>There is no data file to draw.</source>
+        <translation>Es gibt keine Datendatei zu zeichnen.</translation>
+    </message>
+    <message>
+        <source>No column is drawn: choose at least one in Set &gt; Columns.</source>
+        <translation>Keine Spalte wird gezeichnet: Wählen Sie mindestens eine unter Einstellen &gt; Spalten.</translation>
+    </message>
+    <message>
+        <source>The files were read with different separators; corvala-plot reads every file with one.</source>
+        <translation>Die Dateien wurden mit verschiedenen Trennzeichen gelesen; corvala-plot liest jede Datei mit demselben.</translation>
+    </message>
+    <message>
+        <source>Colours:</source>
+        <translation>Farben:</translation>
+    </message>
+    <message>
+        <source>Dark, as the window</source>
+        <translation>Dunkel, wie das Fenster</translation>
+    </message>
+    <message>
+        <source>Light, for paper</source>
+        <translation>Hell, für Papier</translation>
+    </message>
+    <message>
+        <source>~Data&apos;s range</source>
+        <translation>Bereich der ~Daten</translation>
+    </message>
+    <message>
+        <source>of every column</source>
+        <translation>aller Spalten</translation>
+    </message>
+    <message>
+        <source>of the columns drawn</source>
+        <translation>der gezeichneten Spalten</translation>
+    </message>
+    <message>
+        <source>unknown style &apos;%1&apos; (sweeps, lines, points, lines-points or steps)</source>
+        <translation>unbekannter Stil &apos;%1&apos; (sweeps, lines, points, lines-points oder steps)</translation>
+    </message>
+    <message>
+        <source>Usage: corvala [OPTION]... [FILE]...
+Plots columns of tab-separated numbers in a window. The first FILE is
+opened as Files &gt; Open opens it (it becomes the current file and is
+plotted at once); every further one is imported as a further data set.
+With no FILE the plot starts empty, the current file DORERE.DAT.
+A FILE of - is standard input, plotted as its lines arrive.
+
+  -c, --columns LIST  columns drawn at start, numbered as in the column
+                      dialog: 1 to 12, e.g. 1,2,3 or 1-3 (default 1)
+      --pool-size N   hold up to N values in all data sets together
+                      (default: as many as half the machine&apos;s memory holds)
+      --no-settings   start without the remembered settings, and
+                      remember nothing of this run
+      --separator SEP read the files named here, dropped or chosen
+                      from Recent with tab, comma, semicolon (decimal
+                      comma read too) or space (runs of spaces and
+                      tabs); by default comma for .csv, else tab; the
+                      Open and Import dialogs offer it first
+      --follow        follow the last FILE (with none, the current
+                      file) as Set &gt; Follow does: lines appended to
+                      it are read and plotted as they come; a named
+                      pipe is read writer after writer
+      --style STYLE   draw every series as sweeps (a step back in x
+                      starts a new sweep), lines (in file order),
+                      points, lines-points or steps, as Set &gt; Style
+                      does (default: the style last chosen)
+  -h, --help          show this text and exit
+  -V, --version       show the version and exit
+
+Qt&apos;s own options (-platform, -display, -style, ...) are taken as well;
+--style followed by a series style is Corvala&apos;s, any other Qt&apos;s; after
+-- every argument is a FILE.
+Exit status: 0 once the window has been closed, 1 when no display could be
+opened, 2 for a wrong command line.
+</source>
+        <translation>Aufruf: corvala [OPTION]... [DATEI]...
+Zeichnet Spalten tabulatorgetrennter Zahlen in einem Fenster. Die erste
+DATEI wird geöffnet wie mit Datei &gt; Öffnen (sie wird die aktuelle Datei
+und sofort gezeichnet); jede weitere wird als weiterer Datensatz importiert.
+Ohne DATEI beginnt die Grafik leer, die aktuelle Datei ist DORERE.DAT.
+Eine DATEI - ist die Standardeingabe, gezeichnet, sobald ihre Zeilen kommen.
+
+  -c, --columns LISTE die beim Start gezeichneten Spalten, nummeriert wie
+                      im Spaltendialog: 1 bis 12, z. B. 1,2,3 oder 1-3
+                      (Vorgabe 1)
+      --pool-size N   bis zu N Werte in allen Datensätzen zusammen halten
+                      (Vorgabe: so viele, wie die Hälfte des
+                      Speichers des Rechners fasst)
+      --no-settings   ohne die gemerkten Einstellungen beginnen und von
+                      diesem Lauf nichts merken
+      --separator SEP die hier genannten, abgelegten oder unter Zuletzt
+                      geöffnet gewählten Dateien mit tab, comma,
+                      semicolon (auch Dezimalkomma) oder space (Folgen
+                      von Leerzeichen und Tabulatoren) lesen; sonst
+                      Komma für .csv, andernfalls Tabulator; die Dialoge
+                      Öffnen und Importieren bieten es zuerst an
+      --follow        der letzten DATEI (ohne eine: der aktuellen Datei)
+                      folgen wie Einstellen &gt; Folgen: angehängte Zeilen
+                      werden gelesen und gezeichnet, sobald sie kommen;
+                      eine benannte Pipe wird Schreiber um Schreiber
+                      gelesen
+      --style STIL    jede Reihe zeichnen als sweeps (ein Schritt zurück
+                      in x beginnt einen neuen Durchlauf), lines (in der
+                      Folge der Datei), points, lines-points oder steps,
+                      wie Einstellen &gt; Stil (Vorgabe: der zuletzt
+                      gewählte Stil)
+  -h, --help          diesen Text zeigen und beenden
+  -V, --version       die Version zeigen und beenden
+
+Auch Qts eigene Optionen (-platform, -display, -style, ...) werden
+angenommen; --style mit einem Reihenstil ist Corvalas, jedes andere Qts;
+nach -- ist jedes Argument eine DATEI.
+Rückgabewert: 0, wenn das Fenster geschlossen wurde, 1, wenn kein Display
+geöffnet werden konnte, 2 bei einer falschen Befehlszeile.
+</translation>
+    </message>
+    <message>
+        <source>Jan</source>
+        <translation>Jan</translation>
+    </message>
+    <message>
+        <source>Feb</source>
+        <translation>Feb</translation>
+    </message>
+    <message>
+        <source>Mar</source>
+        <translation>Mrz</translation>
+    </message>
+    <message>
+        <source>Apr</source>
+        <translation>Apr</translation>
+    </message>
+    <message>
+        <source>May</source>
+        <translation>Mai</translation>
+    </message>
+    <message>
+        <source>Jun</source>
+        <translation>Jun</translation>
+    </message>
+    <message>
+        <source>Jul</source>
+        <translation>Jul</translation>
+    </message>
+    <message>
+        <source>Aug</source>
+        <translation>Aug</translation>
+    </message>
+    <message>
+        <source>Sep</source>
+        <translation>Sep</translation>
+    </message>
+    <message>
+        <source>Oct</source>
+        <translation>Okt</translation>
+    </message>
+    <message>
+        <source>Nov</source>
+        <translation>Nov</translation>
+    </message>
+    <message>
+        <source>Dec</source>
+        <translation>Dez</translation>
     </message>
 </context>
 </TS>

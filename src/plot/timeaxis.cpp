@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+
+#include "platform/language.h"
 
 namespace timeaxis {
 namespace {
@@ -12,8 +15,12 @@ constexpr double kMinute = 60, kHour = 3600, kDay = 86400, kWeek = 7 * kDay;
 // 1970-01-05 was a Monday.
 constexpr double kFirstMonday = 4 * kDay;
 
-constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+// Shown in the language of the texts.
+constexpr const char* kMonths[] = {
+    QT_TRANSLATE_NOOP("Corvala", "Jan"), QT_TRANSLATE_NOOP("Corvala", "Feb"), QT_TRANSLATE_NOOP("Corvala", "Mar"),
+    QT_TRANSLATE_NOOP("Corvala", "Apr"), QT_TRANSLATE_NOOP("Corvala", "May"), QT_TRANSLATE_NOOP("Corvala", "Jun"),
+    QT_TRANSLATE_NOOP("Corvala", "Jul"), QT_TRANSLATE_NOOP("Corvala", "Aug"), QT_TRANSLATE_NOOP("Corvala", "Sep"),
+    QT_TRANSLATE_NOOP("Corvala", "Oct"), QT_TRANSLATE_NOOP("Corvala", "Nov"), QT_TRANSLATE_NOOP("Corvala", "Dec")};
 
 double powerOfTen(int decimals) {
   double v = 1.0;
@@ -143,7 +150,8 @@ std::string labelOf(double at, const Step& step, ColumnKind kind, bool first) {
   }
   timefield::Civil c{};
   if (!timefield::civilOf(whole, c)) return {};
-  const char* month = kMonths[(c.month - 1) % 12];
+  const std::string monthName = language::shown(kMonths[(c.month - 1) % 12]);
+  const char* month = monthName.c_str();
   const bool midnight = c.hour == 0 && c.minute == 0 && c.second == 0;
   switch (step.unit) {
     case Unit::subsecond:

@@ -13,8 +13,10 @@
 
 namespace {
 
-std::unique_ptr<QTranslator> programCatalogue;
-std::unique_ptr<QTranslator> qtCatalogue;
+// Kept until the process ends, as the application object is: a translator
+// going at exit would take itself out of an application half gone.
+QTranslator* programCatalogue = nullptr;
+QTranslator* qtCatalogue = nullptr;
 bool qtCatalogueInstalled = false;
 bool catalogueChosen = false;  // from the locale, or by a test
 
@@ -35,22 +37,24 @@ void loadCatalogue() {
 
 bool useCatalogue(const std::vector<std::string>& wanted) {
   catalogueChosen = true;
-  if (qtCatalogueInstalled) QCoreApplication::removeTranslator(qtCatalogue.get());
+  if (qtCatalogueInstalled) QCoreApplication::removeTranslator(qtCatalogue);
   qtCatalogueInstalled = false;
   language::setLookup(nullptr, {});
-  qtCatalogue.reset();
-  programCatalogue.reset();
+  delete qtCatalogue;
+  qtCatalogue = nullptr;
+  delete programCatalogue;
+  programCatalogue = nullptr;
   for (const std::string& code : wanted) {
     // This very name: QTranslator would also take corvala_de for de_DE, and
     // so would the next in the list.
     const QString name = QStringLiteral(":/i18n/corvala_%1.qm").arg(qs(code));
     auto program = std::make_unique<QTranslator>();
     if (!QFile::exists(name) || !program->load(name)) continue;
-    programCatalogue = std::move(program);
+    programCatalogue = program.release();
     language::setLookup(lookUp, code);
     auto qt = std::make_unique<QTranslator>();
     if (qt->load(QStringLiteral("qtbase_%1").arg(qs(code)), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-      qtCatalogue = std::move(qt);
+      qtCatalogue = qt.release();
     break;
   }
   installQtCatalogue();
@@ -59,7 +63,7 @@ bool useCatalogue(const std::vector<std::string>& wanted) {
 
 void installQtCatalogue() {
   if (qtCatalogue && !qtCatalogueInstalled && QCoreApplication::instance())
-    qtCatalogueInstalled = QCoreApplication::installTranslator(qtCatalogue.get());
+    qtCatalogueInstalled = QCoreApplication::installTranslator(qtCatalogue);
 }
 
 QString shown(std::string_view english) { return qs(language::shown(english)); }

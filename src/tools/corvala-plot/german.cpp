@@ -15,6 +15,75 @@ namespace {
 // English as written where it is used (composed ones with %1, %2 for their
 // parts), and German.
 constexpr std::pair<std::string_view, std::string_view> kGerman[] = {
+    // The months a time axis names (drawn in the plot's own font: no umlauts).
+    {"Mar", "Mrz"},
+    {"May", "Mai"},
+    {"Oct", "Okt"},
+    {"Dec", "Dez"},
+    {"unknown style '%1' (sweeps, lines, points, lines-points or steps)",
+     "unbekannter Stil '%1' (sweeps, lines, points, lines-points oder steps)"},
+    {"unknown fit '%1' (every or drawn)",
+     "unbekannte Anpassung '%1' (every oder drawn)"},
+    {"unknown theme '%1' (dark or light)",
+     "unbekanntes Design '%1' (dark oder light)"},
+    {"unknown logarithmic axes '%1' (x, y or xy)",
+     "unbekannte logarithmische Achsen '%1' (x, y oder xy)"},
+    {"bad horizontal range '%1' (LOW:HIGH, e.g. 0:10)",
+     "ungültiger waagerechter Bereich '%1' (UNTEN:OBEN, z. B. 0:10)"},
+    {"bad vertical range '%1' (LOW:HIGH, e.g. 0:10)",
+     "ungültiger senkrechter Bereich '%1' (UNTEN:OBEN, z. B. 0:10)"},
+    {"type a number for the lower end of the horizontal axis",
+     "geben Sie eine Zahl für das untere Ende der waagerechten Achse ein"},
+    {"the lower end of the horizontal axis is not a number (use a point, not a comma, before the decimals)",
+     "das untere Ende der waagerechten Achse ist keine Zahl (vor den Nachkommastellen einen Punkt schreiben, kein Komma)"},
+    {"the lower end of the horizontal axis is not a number",
+     "das untere Ende der waagerechten Achse ist keine Zahl"},
+    {"the lower end of the horizontal axis is outside the numbers Corvala can use",
+     "das untere Ende der waagerechten Achse liegt außerhalb der Zahlen, mit denen Corvala rechnen kann"},
+    {"the lower end of the horizontal axis must be a finite number",
+     "das untere Ende der waagerechten Achse muss eine endliche Zahl sein"},
+    {"type a number for the upper end of the horizontal axis",
+     "geben Sie eine Zahl für das obere Ende der waagerechten Achse ein"},
+    {"the upper end of the horizontal axis is not a number (use a point, not a comma, before the decimals)",
+     "das obere Ende der waagerechten Achse ist keine Zahl (vor den Nachkommastellen einen Punkt schreiben, kein Komma)"},
+    {"the upper end of the horizontal axis is not a number",
+     "das obere Ende der waagerechten Achse ist keine Zahl"},
+    {"the upper end of the horizontal axis is outside the numbers Corvala can use",
+     "das obere Ende der waagerechten Achse liegt außerhalb der Zahlen, mit denen Corvala rechnen kann"},
+    {"the upper end of the horizontal axis must be a finite number",
+     "das obere Ende der waagerechten Achse muss eine endliche Zahl sein"},
+    {"the lower end of the horizontal axis must be below its upper end",
+     "das untere Ende der waagerechten Achse muss unter ihrem oberen Ende liegen"},
+    {"the range of the horizontal axis is too wide",
+     "der Bereich der waagerechten Achse ist zu weit"},
+    {"the lower end of the horizontal axis must be above 0 on a logarithmic scale",
+     "das untere Ende der waagerechten Achse muss auf einer logarithmischen Skala über 0 liegen"},
+    {"type a number for the lower end of the vertical axis",
+     "geben Sie eine Zahl für das untere Ende der senkrechten Achse ein"},
+    {"the lower end of the vertical axis is not a number (use a point, not a comma, before the decimals)",
+     "das untere Ende der senkrechten Achse ist keine Zahl (vor den Nachkommastellen einen Punkt schreiben, kein Komma)"},
+    {"the lower end of the vertical axis is not a number",
+     "das untere Ende der senkrechten Achse ist keine Zahl"},
+    {"the lower end of the vertical axis is outside the numbers Corvala can use",
+     "das untere Ende der senkrechten Achse liegt außerhalb der Zahlen, mit denen Corvala rechnen kann"},
+    {"the lower end of the vertical axis must be a finite number",
+     "das untere Ende der senkrechten Achse muss eine endliche Zahl sein"},
+    {"type a number for the upper end of the vertical axis",
+     "geben Sie eine Zahl für das obere Ende der senkrechten Achse ein"},
+    {"the upper end of the vertical axis is not a number (use a point, not a comma, before the decimals)",
+     "das obere Ende der senkrechten Achse ist keine Zahl (vor den Nachkommastellen einen Punkt schreiben, kein Komma)"},
+    {"the upper end of the vertical axis is not a number",
+     "das obere Ende der senkrechten Achse ist keine Zahl"},
+    {"the upper end of the vertical axis is outside the numbers Corvala can use",
+     "das obere Ende der senkrechten Achse liegt außerhalb der Zahlen, mit denen Corvala rechnen kann"},
+    {"the upper end of the vertical axis must be a finite number",
+     "das obere Ende der senkrechten Achse muss eine endliche Zahl sein"},
+    {"the lower end of the vertical axis must be below its upper end",
+     "das untere Ende der senkrechten Achse muss unter ihrem oberen Ende liegen"},
+    {"the range of the vertical axis is too wide",
+     "der Bereich der senkrechten Achse ist zu weit"},
+    {"the lower end of the vertical axis must be above 0 on a logarithmic scale",
+     "das untere Ende der senkrechten Achse muss auf einer logarithmischen Skala über 0 liegen"},
     {"bad size '%1' (WIDTHxHEIGHT, each %2 to %3)",
      "ungültige Größe '%1' (BREITExHÖHE, jede %2 bis %3)"},
     {"unknown output type '%1' (the name must end in .png, .svg or .pdf)",
@@ -75,6 +144,23 @@ constexpr std::string_view kGermanUsage =
     "  -l, --legend        oben rechts eine Legende, die jede Reihe nennt: den\n"
     "                      Namen der Spalte aus der Kopfzeile der Datei, oder\n"
     "                      \"Spalte N\"\n"
+    "      --title TEXT    ein Titel oben in der Grafik\n"
+    "      --x-label TEXT  eine Beschriftung an der waagerechten Achse\n"
+    "      --y-label TEXT  eine Beschriftung an der senkrechten Achse\n"
+    "      --x-range A:B   die waagerechte Achse von A bis B zeigen (A unter B)\n"
+    "      --y-range A:B   die senkrechte Achse von A bis B zeigen\n"
+    "      --log ACHSEN    logarithmische Achsen: x, y oder xy (Zehnerpotenzen in\n"
+    "                      gleichen Abständen; Werte bei oder unter 0 fallen weg)\n"
+    "      --ticks         Teilstriche mit Zahlen unten und links\n"
+    "      --style STIL    wie jede Reihe gezeichnet wird: sweeps (die Vorgabe:\n"
+    "                      ein Schritt zurück in x beginnt einen neuen\n"
+    "                      Durchlauf), lines (Punkte in der Folge der Datei\n"
+    "                      verbunden), points (je eine kleine Marke),\n"
+    "                      lines-points oder steps\n"
+    "      --fit WELCHE    eine Achse ohne Bereich passt sich allen Spalten an\n"
+    "                      (every, die Vorgabe) oder nur den gezeichneten (drawn)\n"
+    "      --theme DESIGN  dark (die Vorgabe: das Schwarz des Fensters) oder light\n"
+    "                      (eine weiße Seite mit dunklen Farben, für Papier)\n"
     "      --separator SEP wie die Felder jeder Datei getrennt sind: tab,\n"
     "                      comma, semicolon (auch ein Dezimalkomma wird gelesen)\n"
     "                      oder space (jede Folge von Leerzeichen und Tabulatoren);\n"
