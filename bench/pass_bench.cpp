@@ -6,6 +6,8 @@
 //     every call, as the window's drawing thread draws.
 //   WindowEveryLine: every segment into that surface (the window before the merge).
 //   Zoomed: the exporter path on a fixed range showing the middle half.
+//   StyleExporter, StyleWindow: each series style, as the exporter and the
+//     window's thread draw it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "plot/plotrender.h"
@@ -76,9 +79,9 @@ void BM_Exporter(benchmark::State& state) {
 }
 
 // As corvala-plot draws: a long series shared among every core.
-void BM_ExporterThreads(benchmark::State& state) {
+void exportOnEveryCore(benchmark::State& state, const APlotSettings& settings) {
   APlotRenderer& r = store(state.range(0));
-  r.setPlotSettings(APlotSettings{});
+  r.setPlotSettings(settings);
   r.setPassThreads(AWorkTeam::cores());
   RasterPresSpace ps(kW, kH);
   for (auto _ : state) {
@@ -87,8 +90,11 @@ void BM_ExporterThreads(benchmark::State& state) {
     merge.flush();
   }
   r.setPassThreads(1);
+  r.setPlotSettings(APlotSettings{});
   report(state, r);
 }
+
+void BM_ExporterThreads(benchmark::State& state) { exportOnEveryCore(state, APlotSettings{}); }
 
 // The frame's surface tells the window after every call.
 struct WindowSurface {
@@ -137,12 +143,45 @@ void BM_Zoomed(benchmark::State& state) {
   r.setPlotSettings(APlotSettings{});
 }
 
+// Each series style (Args: points, style as Set > Style orders them): the
+// exporter on every core, and the window's joined pass on its one thread.
+APlotSettings styled(std::int64_t index) {
+  APlotSettings s;
+  s.style = kStyleChoices[static_cast<std::size_t>(index)].style;
+  return s;
+}
+
+void styleName(benchmark::State& state) { state.SetLabel(std::string(styleWord(styled(state.range(1)).style))); }
+
+void BM_StyleExporter(benchmark::State& state) {
+  exportOnEveryCore(state, styled(state.range(1)));
+  styleName(state);
+}
+
+void BM_StyleWindow(benchmark::State& state) {
+  APlotRenderer& r = store(state.range(0));
+  r.setPlotSettings(styled(state.range(1)));
+  WindowSurface w;
+  ColumnMergePresSpace merge(w.ps);
+  for (auto _ : state) {
+    r.drawPass(&merge);
+    merge.flush();
+  }
+  r.setPlotSettings(APlotSettings{});
+  styleName(state);
+  report(state, r);
+}
+
 constexpr std::int64_t kMillion = 1'000'000;
 BENCHMARK(BM_Exporter)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExporterThreads)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowJoined)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowEveryLine)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Zoomed)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StyleExporter)
+    ->ArgsProduct({{kMillion, 10 * kMillion}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StyleWindow)->ArgsProduct({{kMillion, 10 * kMillion}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <climits>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -111,6 +112,19 @@ class APlotRenderer : public APlotStore {
     std::int64_t j;
     std::int64_t SizeCol;
     std::int32_t rows;
+    // Which way its sweeps run: 1 to the right, -1 to the left (a step the
+    // other way starts a new sweep), 0 never a new sweep (lines, steps).
+    int sweep = 1;
+    bool steps = false;  // level to the next point's abscissa, then up or down to it
+    // Where device column x lies along the sweeps: a step to a smaller key
+    // is a step back. Rising, the column as an unsigned number (so a point
+    // far off to the left counts as far to the right, as it always has);
+    // falling, mirrored, the far-off points kept where they are.
+    std::uint32_t sweepKey(std::int32_t x) const {
+      if (sweep >= 0 || x < 0) return static_cast<std::uint32_t>(x);
+      return static_cast<std::uint32_t>(INT32_MAX - x);
+    }
+    bool stepsBack(std::uint32_t fromKey, std::uint32_t toKey) const { return sweep != 0 && fromKey > toKey; }
     // Rows up to the pool's end (a table being rewritten may claim more).
     std::int64_t rowsInPool(std::int64_t pool) const {
       const std::int64_t room = pool - OffsetBuf - j;  // from the series' first value on
@@ -118,6 +132,13 @@ class APlotRenderer : public APlotStore {
       return std::min<std::int64_t>(rows, (room - 1) / SizeCol + 1);
     }
   };
+  int sweepOf(const Series& s) const;
+  bool pointAt(const View& v, const Series& s, std::int64_t i, POINTL& p) const;
+  // The points style's marks; joined: each pixel once (a surface that joins
+  // columns), else every point's mark in turn.
+  bool pointSeries(IPresSpaceHandle hps, bool joined, const View& v, const Series& s, std::int32_t colour);
+  template <class Sink, class Fn>
+  bool eachRow(Sink& out, const Series& s, Fn&& fn);
   template <class Sink>
   bool series(Sink& out, const View& v, const Series& s, std::int32_t colour);
   bool joinedSeries(ColumnJoiner& join, const View& v, const Series& s, std::int32_t colour);

@@ -27,7 +27,8 @@ struct APlotRenderer::JoinRun {
   std::int32_t runX = 0;
   double from = kNone, to = -kNone;  // where approx(x) surely falls in column runX
   double low = 0, high = 0, last = 0;
-  std::uint32_t oldX = 0;
+  std::uint32_t oldX = 0;  // the sweep key of the last column begun
+  std::int32_t level = 0;  // the pixel row the last line ended on, for a step
 };
 
 // The lines of the points gathered in the run's column, at row i.
@@ -37,7 +38,8 @@ void APlotRenderer::endRun(Out& out, const View& v, JoinRun& r, std::int64_t i) 
   const Axis& yAxis = v.y;
   out.line({r.runX, yAxis.at(r.low)}, i);
   out.line({r.runX, yAxis.at(r.high)}, i);
-  out.line({r.runX, yAxis.at(r.last)}, i);
+  r.level = yAxis.at(r.last);
+  out.line({r.runX, r.level}, i);
   r.more = false;
 }
 
@@ -80,18 +82,22 @@ std::int64_t APlotRenderer::joinRows(Out& out, const View& v, const Series& s, J
       } else {
         endRun(out, v, r, i);
         out.line(pt, i);
+        r.level = pt.y;
       }
       continue;
     }
     endRun(out, v, r, i);
-    const auto ux = static_cast<std::uint32_t>(pt.x);
-    if (r.oldX > ux) {
+    const std::uint32_t ux = s.sweepKey(pt.x);
+    if (s.stepsBack(r.oldX, ux)) {
       out.move(pt, i);
       out.pause();
     } else {
+      // Points in one column need no corner: it lies in their column.
+      if (s.steps) out.line({pt.x, r.level}, i);
       out.line(pt, i);
     }
     r.oldX = ux;
+    r.level = pt.y;
     r.running = true;
     r.runX = pt.x;
     const bool near = pt.x >= 0 && pt.x < Axis::kReach - 1;
@@ -128,7 +134,8 @@ struct IntoJoiner {
 bool APlotRenderer::joinedSeries(ColumnJoiner& join, const View& v, const Series& s, std::int32_t colour) {
   const POINTL pt{v.x.at(buffer[s.OffsetBuf]), v.y.at(buffer[s.OffsetBuf + s.j])};
   JoinRun r;
-  r.oldX = static_cast<std::uint32_t>(pt.x);
+  r.oldX = s.sweepKey(pt.x);
+  r.level = pt.y;
   join.move(pt);
   join.flush();
   join.target().setColor(colour);

@@ -35,8 +35,13 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
       if (s.OffsetBuf + j >= poolSize()) break;
       Series one = s;
       one.j = j;
+      one.sweep = sweepOf(one);
+      one.steps = pass_.style == ASeriesStyle::steps;
       bool whole = true;
-      if (merge && !v.clipped) {
+      const bool marks = pass_.style == ASeriesStyle::points || pass_.style == ASeriesStyle::linesAndPoints;
+      if (pass_.style == ASeriesStyle::points) {
+        // Only marks: no line.
+      } else if (merge && !v.clipped) {
         whole = joinedSeries(merge->joiner(), v, one, ColorCount);
       } else if (merge) {
         Joined out(merge->joiner());
@@ -48,10 +53,41 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
         EveryLine out(hps);
         whole = clippedSeries(out, v, one, ColorCount);
       }
+      if (whole && marks) {
+        if (merge) merge->flush();
+        whole = pointSeries(hps, merge != nullptr, v, one, ColorCount);
+      }
       if (!whole) return false;
       ColorCount += 1;
     }
   }
+  return true;
+}
+
+// Sweeps run the way the series goes from its first point to its last, so
+// that a series sorted newest first is a line too; one that ends where it
+// began or further right (every rising series, every series of rising
+// sweeps) sweeps to the right as it always has. Lines and steps never sweep.
+int APlotRenderer::sweepOf(const Series& s) const {
+  if (pass_.style != ASeriesStyle::sweeps) return 0;
+  const std::int64_t rows = s.rowsInPool(poolSize());
+  if (rows < 2) return 1;
+  return buffer[s.OffsetBuf + s.SizeCol * (rows - 1)] < buffer[s.OffsetBuf] ? -1 : 1;
+}
+
+// Each row's pool index into fn, in order; a new request ends the series
+// unfinished before its next point.
+template <class Sink, class Fn>
+bool APlotRenderer::eachRow(Sink& out, const Series& s, Fn&& fn) {
+  const std::int64_t rows = s.rowsInPool(poolSize());
+  for (std::int64_t i = 0; i < rows; ++i) {
+    if (requestPending()) {
+      out.end(false);
+      return false;
+    }
+    fn(s.SizeCol * i + s.OffsetBuf);
+  }
+  out.end(true);
   return true;
 }
 
@@ -62,38 +98,33 @@ bool APlotRenderer::series(Sink& out, const View& v, const Series& s, std::int32
   const std::int64_t OffsetBuf = s.OffsetBuf;
   const std::int64_t j = s.j;
   POINTL pt1{xAxis.at(buffer[OffsetBuf]), yAxis.at(buffer[OffsetBuf + j])};
-  auto oldX = static_cast<std::uint32_t>(pt1.x);
+  std::uint32_t oldX = s.sweepKey(pt1.x);
   out.move(pt1);
   out.colour(colour);
 
-  const std::int64_t rows = s.rowsInPool(poolSize());
-  for (std::int64_t i = 0; i < rows; ++i) {
-    if (requestPending()) {
-      out.end(false);
-      return false;
-    }
-    const std::int64_t pos = s.SizeCol * i + OffsetBuf;
+  return eachRow(out, s, [&](std::int64_t pos) {
+    const std::int32_t level = pt1.y;
     pt1.x = xAxis.at(buffer[pos]);
     pt1.y = yAxis.at(buffer[pos + j]);
-    // Left of the previous point (as unsigned numbers): a new sweep starts
-    // there; get there without a line and give the eye a moment.
-    const auto x = static_cast<std::uint32_t>(pt1.x);
-    if (oldX > x) {
+    // Behind the previous point along the sweep: a new sweep starts there;
+    // get there without a line and give the eye a moment.
+    const std::uint32_t x = s.sweepKey(pt1.x);
+    if (s.stepsBack(oldX, x)) {
       out.move(pt1);
       retracePause();
     } else {
+      if (s.steps) out.line({pt1.x, level});
       out.line(pt1);
     }
     oldX = x;
-  }
-  out.end(true);
-  return true;
+  });
 }
 
 // One series against a fixed range: each line is cut where it leaves the
 // box, and a point outside gets no line of its own (nor one left out by a
-// logarithmic axis). A point left of the one
-// before still starts a new sweep with a pause.
+// logarithmic axis). A point behind the one before along the sweep still
+// starts a new sweep with a pause. A step is the line to its corner, then
+// the line on to the point.
 template <class Sink>
 bool APlotRenderer::clippedSeries(Sink& out, const View& v, const Series& s, std::int32_t colour) {
   const std::int64_t OffsetBuf = s.OffsetBuf;
@@ -119,21 +150,15 @@ bool APlotRenderer::clippedSeries(Sink& out, const View& v, const Series& s, std
   bool joinable = false;     // the last line went to prevAt, which is inside
   bool prevAtKnown = true;   // else prevAt (and the pen) is the pixel of prev
 
-  const std::int64_t rows = s.rowsInPool(poolSize());
-  for (std::int64_t i = 0; i < rows; ++i) {
-    if (requestPending()) {
-      out.end(false);
-      return false;
-    }
-    const std::int64_t pos = s.SizeCol * i + OffsetBuf;
-    const DataPoint cur{v.x.scaled(buffer[pos]), v.y.scaled(buffer[pos + j])};
+  const auto back = [&s](double from, double to) { return s.sweep > 0 ? from > to : s.sweep < 0 && from < to; };
+  const auto advance = [&](const DataPoint& cur) {
     // Inside, in the column of the line just drawn to the point before: a
     // line to it would only widen that column's span.
     if (Sink::kJoins && joinable && out.inColumn(v.x.approx(cur.x)) && inside(cur)) {
       out.absorb(v.y.inBox(cur.y));
       prev = cur;
       prevAtKnown = false;
-      continue;
+      return;
     }
     if (!prevAtKnown) {
       prevAt = device(prev);
@@ -144,7 +169,7 @@ bool APlotRenderer::clippedSeries(Sink& out, const View& v, const Series& s, std
     const bool curInside = inside(cur);
     const POINTL curAt = curInside ? device(cur) : POINTL{};
     joinable = false;
-    if (prevColumn > column) {
+    if (back(prevColumn, column)) {
       penKnown = curInside;
       if (penKnown) {
         pen = curAt;
@@ -172,7 +197,11 @@ bool APlotRenderer::clippedSeries(Sink& out, const View& v, const Series& s, std
     prevInside = curInside;
     prevAt = curAt;
     prevColumn = column;
-  }
-  out.end(true);
-  return true;
+  };
+
+  return eachRow(out, s, [&](std::int64_t pos) {
+    const DataPoint cur{v.x.scaled(buffer[pos]), v.y.scaled(buffer[pos + j])};
+    if (s.steps) advance(DataPoint{cur.x, prev.y});
+    advance(cur);
+  });
 }
