@@ -91,6 +91,7 @@ void MyWindow::copyCommand() {
   c.width = static_cast<int>(picture.w);
   c.height = static_cast<int>(picture.h);
   c.settings = pPlotWindow->plotSettings();
+  c.timeFormat = fileTimeFormat;
   c.output = pictureName(filename.str());
   std::string why;
   const std::string line = plotCommandLine(c, why);

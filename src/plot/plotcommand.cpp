@@ -57,6 +57,7 @@ std::string plotCommandLine(const APlotCommand& c, std::string& why) {
   for (const int col : c.columns) columns += (columns.empty() ? "" : ",") + std::to_string(col);
   add({"-c", columns});
   if (!byName) add({"--separator", datafile::separatorWord(resolved(c.files.front()))});
+  if (c.timeFormat.mode != timefield::Choice::automatic) add({"--time-format=" + timefield::choiceWord(c.timeFormat)});
   const APlotSettings& s = c.settings;
   // Joined to their option, so a text that starts with a dash is not taken for one.
   if (!s.title.empty()) add({"--title=" + s.title});

@@ -8,6 +8,7 @@
 
 #include "plot/datafiles.h"
 #include "plot/plotsettings.h"
+#include "plot/timefield.h"
 
 struct APlotCommand {
   struct File {
@@ -19,6 +20,7 @@ struct APlotCommand {
   int width = 0;             // of the picture, in pixels
   int height = 0;
   APlotSettings settings;
+  timefield::Choice timeFormat;  // how times were read in every file
   std::string output;        // the picture to write
 };
 

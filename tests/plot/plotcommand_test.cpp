@@ -136,6 +136,19 @@ TEST(PlotCommand, OneSeparatorForEveryFileOrNone) {
   EXPECT_NE(why.find("different separators"), std::string::npos) << why;
 }
 
+TEST(PlotCommand, TheTimeFormatChosenReadsTheFilesAgainSo) {
+  APlotCommand c = twoFiles();
+  std::string why;
+  EXPECT_EQ(plotCommandLine(c, why).find("--time-format"), std::string::npos) << "detected: nothing to say";
+  ASSERT_TRUE(timefield::choiceFromWord("%d.%m.%Y %H:%M", c.timeFormat));
+  const std::vector<std::string> words = shellWords(plotCommandLine(c, why));
+  ASSERT_GE(words.size(), 6u);
+  EXPECT_EQ(words[5], "--time-format=%d.%m.%Y %H:%M");
+  timefield::Choice back;
+  ASSERT_TRUE(timefield::choiceFromWord(words[5].substr(14), back));
+  EXPECT_EQ(back, c.timeFormat);
+}
+
 TEST(PlotCommand, NothingToDrawIsSaid) {
   APlotCommand c = twoFiles();
   std::string why;
