@@ -95,10 +95,16 @@ across="$(pixels "$SHOT" crossings blue "$cy")"
 [ "$across" -ge 18 ] && [ "$across" -le 22 ] || fail "row $cy crosses the curve $across times before the wheel"
 point "$mid" "$cy"
 xdotool click --repeat 3 --delay 60 4
-wait_shot 'n="$(pixels "$SHOT" crossings blue "$cy")"; [ "$n" -ge 8 ] && [ "$n" -le 12 ]'
-sleep 0.3
-shot "$WIN" "$SHOT"
-near="$(pixels "$SHOT" count blue "$((mid - 2)),$((cy - 2)),$((mid + 2)),$((cy + 2))")"
+# The last notch's picture: half the crossings, the curve still under the pointer.
+zoomed_about_pointer() {
+  local n
+  n="$(pixels "$SHOT" crossings blue "$cy")"
+  near="$(pixels "$SHOT" count blue "$((mid - 2)),$((cy - 2)),$((mid + 2)),$((cy + 2))")"
+  [ "$n" -ge 8 ] && [ "$n" -le 12 ] && [ "$near" -gt 0 ]
+}
+shot_until zoomed_about_pointer || true  # the checks below say what is wrong
+n="$(pixels "$SHOT" crossings blue "$cy")"
+[ "$n" -ge 8 ] && [ "$n" -le 12 ] || fail "three notches of the wheel left $n crossings of row $cy"
 [ "$near" -gt 0 ] || fail "after the wheel the curve left the point under the pointer ($mid, $cy)"
 note "the wheel zoomed about ($mid, $cy) from $across to $(pixels "$SHOT" crossings blue "$cy") crossings, still on the curve"
 keys Home

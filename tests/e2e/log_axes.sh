@@ -33,8 +33,13 @@ for _ in $(seq 100); do [ -z "$(find_window '^Corvala Axis$')" ] && break; sleep
 [ -z "$(find_window '^Corvala Axis$')" ] || { import -window "$dlg" /tmp/H/dlg.png; fail "the dialog stayed"; }
 # x = 10, y = 10: the middle of the box.
 wait_shot '[ "$(pixels "$SHOT" count blue "$((w / 2 - 3)),$((h / 2 - 3)),$((w / 2 + 3)),$((h / 2 + 3))")" -gt 0 ]'
-sleep 0.3
-shot "$WIN" "$SHOT"
+# The whole pass: nothing over the gap, and the line on to the top right,
+# drawn last (the linear picture before reached it too, but over the gap).
+whole_log_picture() {
+  read -r tx ty < <(pixels "$SHOT" topmost blue)
+  [ "$(pixels "$SHOT" count blue "$g0,0,$g1,$((h - 1))")" -eq 0 ] && [ "$tx" -ge $((w - 4)) ] && [ "$ty" -le 2 ]
+}
+shot_until whole_log_picture || true  # the checks below say what is wrong
 [ "$(pixels "$SHOT" count blue "$g0,0,$g1,$((h - 1))")" -eq 0 ] || fail "a line over columns $g0 to $g1, where y is 0 or below"
 [ "$(pixels "$SHOT" count blue "0,0,$((g0 - 6)),$((h - 1))")" -ge $((g0 / 2)) ] || fail "the line left of the gap is missing"
 [ "$(pixels "$SHOT" count blue "$((g1 + 6)),0,$((w - 1)),$((h - 1))")" -gt 10 ] || fail "the line right of the gap is missing"
