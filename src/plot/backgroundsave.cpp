@@ -49,8 +49,9 @@ const char* ABackgroundSave::messageFor(Outcome outcome) {
 void ABackgroundSave::run() {
   Outcome outcome = Outcome::saved;
   AReplaceFile file;
-  if (!datafile::readsBack(store_)) {
-    outcome = Outcome::wouldNotReadBack;
+  // Millions of lines take a while to look through: a cancel is heard meanwhile.
+  if (!datafile::readsBack(store_, [this] { return !cancelled_.load(); })) {
+    outcome = cancelled_.load() ? Outcome::cancelled : Outcome::wouldNotReadBack;
   } else if (file.begin(name_)) {
     outcome = Outcome::cannotCreate;
   } else {

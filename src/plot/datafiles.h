@@ -412,6 +412,7 @@ bool writeText(const APlotStore& store, const std::function<bool(std::string_vie
 
 // Whether that text, read into an emptied store, fits the pool: sets of
 // different lengths side by side can need more room than they take apart.
-bool readsBack(const APlotStore& store);
+// A long walk asks goOn every few thousand lines and gives up (false) at its no.
+bool readsBack(const APlotStore& store, const std::function<bool()>& goOn = {});
 
 }  // namespace datafile

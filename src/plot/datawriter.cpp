@@ -126,11 +126,12 @@ bool writeText(const APlotStore& store, const std::function<bool(std::string_vie
   return whole && (out.empty() || sink(out));
 }
 
-bool readsBack(const APlotStore& store) {
+bool readsBack(const APlotStore& store, const std::function<bool()>& goOn) {
   // The reader stores line r at r times the widest line so far; every value
   // must land inside the pool.
   std::int64_t row = 0, widest = 0;
   return forEachLine(store, [&](const double*, std::size_t count) {
+    if (goOn && row % 4096 == 0 && !goOn()) return false;
     widest = std::max(widest, static_cast<std::int64_t>(count));
     return row++ * widest + static_cast<std::int64_t>(count) <= store.poolSize();
   });

@@ -109,6 +109,26 @@ TEST(Saver, EveryRowOfTenSetsIsWritten) {
   EXPECT_EQ(text, want);
 }
 
+// The look at whether the text reads back (a background save makes it
+// first) hears a no between lines: a cancel need not wait for its end.
+TEST(Saver, TheReadBackCheckGivesUpWhenToldTo) {
+  APlotStore store(20000);
+  store.initialize();
+  ASSERT_TRUE(store.newBuffer());
+  for (int i = 0; i < 9000; ++i) {
+    ASSERT_TRUE(store.appendPoint(i, 0, i));
+    ASSERT_TRUE(store.appendPoint(i, 1, 1.0));
+  }
+  store.endSet();
+  EXPECT_TRUE(datafile::readsBack(store));
+  int asked = 0;
+  EXPECT_TRUE(datafile::readsBack(store, [&] { return ++asked > 0; }));
+  EXPECT_GE(asked, 2) << "9000 lines and no question between them";
+  asked = 0;
+  EXPECT_FALSE(datafile::readsBack(store, [&] { return ++asked < 2; }));
+  EXPECT_EQ(asked, 2) << "the walk went on after the no";
+}
+
 // ---------------------------------------------------------------- replacing
 
 TEST(Saver, ReplacesTheWholeFileAndKeepsItsPermissions) {
