@@ -670,6 +670,14 @@ A FILE of - is standard input, plotted as its lines arrive.
                       comma read too) or space (runs of spaces and
                       tabs); by default comma for .csv, else tab; the
                       Open and Import dialogs offer it first
+      --time-format F how dates and times are read: auto (the usual
+                      forms found by themselves: 2024-01-05T13:00:00Z,
+                      05.01.2024, Jan-1-1995, 13:45:02, 1974Q1 ...),
+                      none (read as numbers), day-first or month-first
+                      (dates such as 05/01/2024), unix, unix-ms,
+                      unix-us, unix-ns (the first column counts
+                      seconds ... since 1970) or a layout in strftime&apos;s
+                      notation such as &quot;%d.%m.%Y %H:%M&quot;
       --follow        follow the last FILE (with none, the current
                       file) as Set &gt; Follow does: lines appended to
                       it are read and plotted as they come; a named
@@ -678,6 +686,11 @@ A FILE of - is standard input, plotted as its lines arrive.
                       starts a new sweep), lines (in file order),
                       points, lines-points or steps, as Set &gt; Style
                       does (default: the style last chosen)
+      --last N        hold only the newest N rows of what is followed
+                      (and of standard input): the plot scrolls with them
+      --span D        hold only the rows within D of the newest one&apos;s
+                      abscissa: 90s, 10m, 2h, 1d (seconds for times) or
+                      a number of the abscissa&apos;s units
   -h, --help          show this text and exit
   -V, --version       show the version and exit
 
@@ -698,8 +711,7 @@ Eine DATEI - ist die Standardeingabe, gezeichnet, sobald ihre Zeilen kommen.
                       im Spaltendialog: 1 bis 12, z. B. 1,2,3 oder 1-3
                       (Vorgabe 1)
       --pool-size N   bis zu N Werte in allen Datensätzen zusammen halten
-                      (Vorgabe: so viele, wie die Hälfte des
-                      Speichers des Rechners fasst)
+                      (Vorgabe: so viele, wie die Hälfte des Speichers fasst)
       --no-settings   ohne die gemerkten Einstellungen beginnen und von
                       diesem Lauf nichts merken
       --separator SEP die hier genannten, abgelegten oder unter Zuletzt
@@ -708,22 +720,34 @@ Eine DATEI - ist die Standardeingabe, gezeichnet, sobald ihre Zeilen kommen.
                       von Leerzeichen und Tabulatoren) lesen; sonst
                       Komma für .csv, andernfalls Tabulator; die Dialoge
                       Öffnen und Importieren bieten es zuerst an
+      --time-format F wie Daten und Zeiten gelesen werden: auto (die
+                      üblichen Formen von selbst erkannt:
+                      2024-01-05T13:00:00Z, 05.01.2024, Jan-1-1995,
+                      13:45:02, 1974Q1 ...), none (als Zahlen gelesen),
+                      day-first oder month-first (Daten wie 05/01/2024),
+                      unix, unix-ms, unix-us, unix-ns (die erste Spalte
+                      zählt Sekunden ... seit 1970) oder ein Aufbau in
+                      der Schreibweise von strftime wie &quot;%d.%m.%Y %H:%M&quot;
       --follow        der letzten DATEI (ohne eine: der aktuellen Datei)
                       folgen wie Einstellen &gt; Folgen: angehängte Zeilen
                       werden gelesen und gezeichnet, sobald sie kommen;
                       eine benannte Pipe wird Schreiber um Schreiber
                       gelesen
       --style STIL    jede Reihe zeichnen als sweeps (ein Schritt zurück
-                      in x beginnt einen neuen Durchlauf), lines (in der
-                      Folge der Datei), points, lines-points oder steps,
-                      wie Einstellen &gt; Stil (Vorgabe: der zuletzt
-                      gewählte Stil)
+                      in x beginnt einen neuen Durchlauf), lines (in
+                      Dateifolge), points, lines-points oder steps, wie
+                      Einstellen &gt; Stil (Vorgabe: der zuletzt gewählte)
+      --last N        nur die neuesten N Zeilen des Verfolgten (und der
+                      Standardeingabe) halten: die Grafik rückt mit ihnen
+      --span D        nur die Zeilen innerhalb D vor der Abszisse der
+                      neuesten halten: 90s, 10m, 2h, 1d (Sekunden bei
+                      Zeiten) oder eine Zahl in Einheiten der Abszisse
   -h, --help          diesen Text zeigen und beenden
   -V, --version       die Version zeigen und beenden
 
 Auch Qts eigene Optionen (-platform, -display, -style, ...) werden
-angenommen; --style mit einem Reihenstil ist Corvalas, jedes andere Qts;
-nach -- ist jedes Argument eine DATEI.
+angenommen; --style mit einem Stil der Reihen ist Corvalas, jedes andere
+Qts; nach -- ist jedes Argument eine DATEI.
 Rückgabewert: 0, wenn das Fenster geschlossen wurde, 1, wenn kein Display
 geöffnet werden konnte, 2 bei einer falschen Befehlszeile.
 </translation>

@@ -606,6 +606,8 @@ void MyWindow::empty() {
   redraw();
 }
 
+void MyWindow::setRolling(const ARollingChoice& choice) { follower_->setRolling(choice); }
+
 void MyWindow::toggleFollowing() {
   if (follower_->isOn())
     stopFollowing();

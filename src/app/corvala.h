@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "plot/rolling.h"
 #include "plot/datafiles.h"
 #include "plot/plotcommand.h"
 #include "app/graph.h"
@@ -90,6 +91,8 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   // The last of the files openDropped is given next is followed once it is
   // opened (with none of them opened, the current file): corvala --follow.
   void followLastOpened() { followLast_ = true; }
+  // What following holds from the next file or stream on (--last, --span).
+  void setRolling(const ARollingChoice& choice);
   // The separator Open and Import offer first and dropped and recent files
   // are read with, for the rest of the run (a command line's choice).
   void setSeparatorChoice(datafile::Separator choice) { separatorChoice_ = choice; }

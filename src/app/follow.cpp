@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 #include <cerrno>
 
 #include <string>
@@ -48,6 +49,7 @@ bool AFollower::startSet(const IString& name, bool newSet) {
   head_.clear();
   tail_.clear();
   inputEnded_ = false;
+  rolling_.restart(store_, set_);
   // Read as the window read it: comma for .csv, or the separator chosen.
   rules_ = FieldRules(formatFor(path, fileSeparator).separator);
   return true;
@@ -67,7 +69,7 @@ ReadOutcome AFollower::begin(InputFile file, const IString& name, bool newSet) {
   // A large file comes in a step at a time too, the window live meanwhile.
   FollowRead at;
   at.limit = kStep;
-  const ReadOutcome outcome = readWholeLines(store_, file.fd(), at, rules_);
+  const ReadOutcome outcome = readStep(file.fd(), at);
   offset_ = at.offset;
   heading_ = at.heading;
   limit_ = at.more && offset_ == 0 ? UINT64_MAX : kStep;
@@ -171,6 +173,7 @@ void AFollower::again() {
       return;
     }
     store_.emptyLastSet();
+    rolling_.restart(store_, set_);
     heading_.clear();
     dev_ = st.st_dev;
     ino_ = st.st_ino;
@@ -197,7 +200,7 @@ int AFollower::readOn(int fd) {
     rules_.times = timeColumnsOf(fd, Format(rules_.separator, false), name_.str(), fileTimeFormat);
     rules_.abscissa = timeAbscissa(rules_.times);
   }
-  const ReadOutcome outcome = readWholeLines(store_, fd, at, rules_);
+  const ReadOutcome outcome = readStep(fd, at);
   heading_ = at.heading;
   ++reads_;
   const bool moved = at.offset > offset_;
@@ -242,4 +245,39 @@ bool AFollower::endsKept(int fd) const {
   // A writer that put other bytes before the offset has rewritten the file:
   // what is read on from there would join two files' rows.
   return bytesAt(fd, 0, head_.size()) == head_ && bytesAt(fd, offset_ - tail_.size(), tail_.size()) == tail_;
+}
+
+ReadOutcome AFollower::readStep(int fd, FollowRead& at) {
+  if (!rolling_.isOn()) return readWholeLines(store_, fd, at, rules_);
+  // The lines are read into a small store of their own first, then each row
+  // goes into the ring, which drops the oldest to make room.
+  if (!scratch_) scratch_ = std::make_unique<APlotStore>(kScratchValues);
+  scratch_->initialize();
+  scratch_->newBuffer();
+  FollowRead part = at;
+  if (part.limit == kStep) part.limit = kRollingStep;
+  ReadOutcome outcome = readWholeLines(*scratch_, fd, part, rules_);
+  const bool first = store_.Buf[set_].maxRow == 0;
+  if (first && !part.heading.empty()) at.heading = part.heading;
+  const APlotStore::BufInfo& s = scratch_->Buf[0];
+  std::vector<double> row(static_cast<std::size_t>(std::max<std::int32_t>(s.maxCol, 0)));
+  int added = 0;
+  for (int r = 0; r < s.maxRow && outcome != ReadOutcome::poolFull; ++r) {
+    for (std::size_t c = 0; c < row.size(); ++c) row[c] = scratch_->valueAt(0, r, static_cast<int>(c));
+    if (!rolling_.append(store_, set_, row.data(), row.size())) {
+      outcome = ReadOutcome::poolFull;
+      break;
+    }
+    ++added;
+  }
+  store_.endSet();
+  rolling_.settle(store_, set_);
+  const bool named = added > 0 && !at.heading.empty();
+  if (named) nameColumns(store_, set_, at.heading, rules_.separator);
+  if (named || (first && added > 0)) markTimeColumns(store_, set_, rules_);
+  if (outcome == ReadOutcome::noRows && added == 0 && store_.Buf[set_].maxRow > 0) outcome = ReadOutcome::done;
+  at.rowsAdded = added;
+  at.more = part.more;
+  if (outcome != ReadOutcome::poolFull) at.offset = part.offset;
+  return outcome;
 }

@@ -19,6 +19,7 @@
 #include "platform/filewatch.h"
 #include "platform/pmtypes.h"
 #include "plot/datafiles.h"
+#include "plot/rolling.h"
 #include "plot/streamspool.h"
 
 // Texts of the messages about following.
@@ -72,6 +73,13 @@ class AFollower {
   static bool isStandardInput(const IString& name) { return name.str() == kStandardInputName; }
   static bool isPipe(const IString& name);
 
+  // Only the newest rows of what is followed are held (from the next
+  // begin on): everything, the last N rows, or the last span.
+  void setRolling(const ARollingChoice& choice) { rolling_.choose(choice); }
+  const ARollingChoice& rolling() const { return rolling_.choice(); }
+  // Rows the rolling window has dropped since the set was begun.
+  std::int64_t rowsDropped() const { return rolling_.dropped(); }
+
   // Notices that read something, and redraws asked for.
   unsigned long reads() const { return reads_; }
   unsigned long redraws() const { return redraws_; }
@@ -82,6 +90,8 @@ class AFollower {
   // Names the set and takes its separator, as a file named name is read.
   bool startSet(const IString& name, bool newSet);
   void more();
+  // One step of lines into the set: straight, or through the rolling window.
+  datafile::ReadOutcome readStep(int fd, datafile::FollowRead& at);
   // Reads on from offset_: the rows added, or -1 when following had to stop.
   int readOn(int fd);
   void stopWith(datafile::ReadOutcome outcome);
@@ -97,6 +107,11 @@ class AFollower {
   IFileWatch watch_;
   std::unique_ptr<AStreamSpool> spool_;  // while a stream is followed
   bool inputEnded_ = false;
+  ARollingRows rolling_;
+  std::unique_ptr<APlotStore> scratch_;  // a step's rows on their way into the ring
+  // A rolling window's step is smaller: its rows pass through scratch_.
+  static constexpr std::uint64_t kRollingStep = 256 * 1024;
+  static constexpr std::int64_t kScratchValues = 1 << 20;
   IString name_;
   bool on_ = false;
   bool busy_ = false;  // a notice is being handled (a message box may let another in)

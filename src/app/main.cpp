@@ -55,6 +55,7 @@ int run(int argc, char** argv) {
   if (o.style) mainWindow.setStyle(*o.style);
   fileTimeFormat = o.timeFormat;
   std::vector<IString> files(o.files.begin(), o.files.end());
+  mainWindow.setRolling(o.rolling);
   if (o.follow) mainWindow.followLastOpened();
   mainWindow.openDropped(files, false);
   IApplication::current().run();

@@ -23,6 +23,7 @@ constexpr cmdline::Option kOptions[] = {
     {nullptr, "--no-settings", false, false}, {nullptr, "--separator", true, false},
     {nullptr, "--follow", false, false}, {nullptr, "--style", true, false},
     {nullptr, "--time-format", true, false},
+    {nullptr, "--last", true, false},     {nullptr, "--span", true, false},
 };
 
 // "--style lines" or "--style=lines": a series style, not Qt's widget style.
@@ -106,6 +107,18 @@ std::string parseStartOptions(const std::vector<std::string>& args, AStartOption
           if (!o.style) return "unknown style '" + value + "' (sweeps, lines, points, lines-points or steps)";
         }
         if (name == "--time-format") return cmdline::parseTimeFormat(value, o.timeFormat);
+        if (name == "--last") {
+          const bool digits = !value.empty() && value.size() < 10 &&
+                              std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+          const long long n = digits ? std::stoll(value) : 0;
+          if (n < 1) return "bad row count '" + value + "' for --last (a whole number from 1)";
+          o.rolling = {ARollingChoice::Kind::lastRows, n, 0.0};
+        }
+        if (name == "--span") {
+          double span = 0.0;
+          if (!parseSpan(value, span)) return "bad span '" + value + "' (a number, or one with s, m, h or d: 90s, 10m, 2h, 1d)";
+          o.rolling = {ARollingChoice::Kind::lastSpan, 0, span};
+        }
         return "";
       },
       [&o](const std::string& file) { o.files.push_back(file); });
@@ -147,6 +160,11 @@ const char* startUsageText() {
          "                      starts a new sweep), lines (in file order),\n"
          "                      points, lines-points or steps, as Set > Style\n"
          "                      does (default: the style last chosen)\n"
+         "      --last N        hold only the newest N rows of what is followed\n"
+         "                      (and of standard input): the plot scrolls with them\n"
+         "      --span D        hold only the rows within D of the newest one's\n"
+         "                      abscissa: 90s, 10m, 2h, 1d (seconds for times) or\n"
+         "                      a number of the abscissa's units\n"
          "  -h, --help          show this text and exit\n"
          "  -V, --version       show the version and exit\n"
          "\n"

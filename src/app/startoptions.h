@@ -8,6 +8,7 @@
 
 #include "plot/datafiles.h"
 #include "plot/plotsettings.h"
+#include "plot/rolling.h"
 
 struct AStartOptions {
   std::vector<int> columns;  // drawn at start; empty: as always (column 1)
@@ -17,6 +18,7 @@ struct AStartOptions {
   timefield::Choice timeFormat;  // how times are read in them
   bool follow = false;  // the last file named (else the current one) is followed
   std::optional<ASeriesStyle> style;  // --style; else the remembered one
+  ARollingChoice rolling;  // --last N or --span D: what following holds
   bool help = false;
   bool version = false;
   std::vector<std::string> files;

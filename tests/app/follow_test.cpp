@@ -493,6 +493,38 @@ TEST_F(FollowTest, StandardInputIsReadAsItComesUntilItEnds) {
   EXPECT_TRUE(win->recentFiles().files().empty()) << "standard input is no name to open again";
 }
 
+// --last 1000 on a stream of 100,000 rows: the store holds the newest 1000
+// only, its pool part stays flat, and the range is theirs.
+TEST_F(FollowTest, ALastNStreamHoldsOnlyItsNewestRows) {
+  const fs::path fifo = folder.path() / "live.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  filename = fifo.string();
+  start();
+  win->setRolling({ARollingChoice::Kind::lastRows, 1000, 0.0});
+  follow();
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    const std::string text = "t\tv\n" + rows(0, 100000);
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+  });
+  const bool all = pumpUntil([&] { return rowsOf(0) == 1000 && plot().valueAt(0, 999, 0) == 99999.0; }, 60s);
+  writer.join();
+  ASSERT_TRUE(all) << rowsOf(0) << " rows, the last " << plot().valueAt(0, rowsOf(0) - 1, 0);
+  for (int r = 0; r < 1000; ++r) ASSERT_EQ(plot().valueAt(0, r, 0), 99000.0 + r) << r;
+  EXPECT_EQ(win->follower().rowsDropped(), 99000);
+  EXPECT_LE(plot().usedCells(), 2 * 1500 + 2) << "the pool's part in use is not flat";
+  EXPECT_EQ(plot().MinX, 99000.0);
+  EXPECT_EQ(plot().MaxX, 99999.0);
+  EXPECT_EQ(plot().columnName(0, 1), "v");
+  EXPECT_TRUE(person.boxes.empty()) << person.boxes.back().second;
+}
+
 TEST_F(FollowTest, NewStopsFollowing) {
   apptest::writeFile("grow.dat", rows(0, 3));
   start();

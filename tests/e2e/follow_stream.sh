@@ -62,6 +62,24 @@ keys F3
 wait_exit 5
 [ "$APP_STATUS" -eq 0 ] || fail "exit status $APP_STATUS"
 
+# --last 1000 on a stream of 100,000 rows of four crests a thousand rows:
+# only the last thousand are shown (the whole would be 400 crests), and
+# Save As writes just them.
+python3 -c '
+import math
+for i in range(100000): print("%d\t%.6f" % (i, math.sin(2 * math.pi * i / 250)))' >many.txt
+APP_STDIN=many.txt start_corvala --last 1000 -
+title_is "Corvala - standard input (end of input)"
+wait_shot '[ "$(crests)" -eq 4 ]'
+save_as "$E2E_TMP/work/last.dat"
+[ "$(grep -c $'^\t' last.dat)" -eq 1000 ] || fail "last.dat holds $(grep -c $'^\t' last.dat) rows, not the last 1000"
+[ "$(grep -m1 $'^\t' last.dat | cut -f2)" = "99000.000000" ] || fail "last.dat begins at $(grep -m1 $'^\t' last.dat)"
+note "--last 1000 shows and saves the newest thousand rows of 100,000"
+focus "$WIN"
+keys F3
+wait_exit 5
+[ "$APP_STATUS" -eq 0 ] || fail "exit status $APP_STATUS"
+
 # A named pipe: each writer opens it, writes and closes; the next is read on.
 mkfifo live.fifo
 start_corvala --follow live.fifo
