@@ -76,6 +76,10 @@
         <translation>~Folgen</translation>
     </message>
     <message>
+        <source>~Pause</source>
+        <translation>~Pause</translation>
+    </message>
+    <message>
         <source>~Help</source>
         <translation>~Hilfe</translation>
     </message>

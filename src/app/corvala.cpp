@@ -608,6 +608,11 @@ void MyWindow::empty() {
 
 void MyWindow::setRolling(const ARollingChoice& choice) { follower_->setRolling(choice); }
 
+void MyWindow::togglePause() {
+  follower_->setPaused(!follower_->isPaused());
+  menuBar->checkItem(IDM_PAUSE, follower_->isPaused());
+}
+
 void MyWindow::toggleFollowing() {
   if (follower_->isOn())
     stopFollowing();
@@ -674,6 +679,7 @@ bool MyWindow::runCommand(unsigned long id) {
     case IDM_LIGHTTHEME: toggleLightTheme(); break;
     case IDM_COPYCOMMAND: copyCommand(); break;
     case IDM_FOLLOW: toggleFollowing(); break;
+    case IDM_PAUSE: togglePause(); break;
     case IDM_RECENTCLEAR: forgetRecent(); break;
     default:
       if (id >= IDM_STYLEFIRST && id < IDM_STYLEFIRST + IDM_STYLES) {

@@ -161,6 +161,7 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   // Follows standard input or the named pipe filename names, likewise.
   bool followStream(bool newSet);
   void toggleFollowing();  // Set > Follow
+  void togglePause();      // Set > Pause, Space
   // Following ends: the check mark goes, and text (when given) says why.
   void stopFollowing(const char* title = nullptr, const char* text = nullptr);
 

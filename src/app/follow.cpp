@@ -97,8 +97,14 @@ ReadOutcome AFollower::beginStream(const IString& name, bool newSet) {
   return ReadOutcome::noRows;
 }
 
+void AFollower::setPaused(bool paused) {
+  if (paused_ == paused) return;
+  paused_ = paused;
+  if (!paused_ && on_) more();  // what came meanwhile
+}
+
 void AFollower::streamNotice() {
-  if (!on_ || !spool_ || busy_) return;
+  if (!on_ || !spool_ || busy_ || paused_) return;
   if (set_ != store_.NumBuf - 1) {
     stop();
     return;
@@ -146,7 +152,7 @@ void AFollower::stopWith(ReadOutcome outcome) {
 }
 
 void AFollower::changed() {
-  if (!on_ || busy_) return;
+  if (!on_ || busy_ || paused_) return;
   busy_ = true;
   again();
   busy_ = false;

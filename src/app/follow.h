@@ -66,6 +66,11 @@ class AFollower {
   void stop();
   bool isOn() const { return on_; }
   bool isStream() const { return spool_ != nullptr; }
+  // Paused, nothing more is read (a file goes on growing, a stream's bytes
+  // are gathered meanwhile), so the picture holds; going on reads all that
+  // came, up to the newest row.
+  void setPaused(bool paused);
+  bool isPaused() const { return paused_; }
   // Standard input has ended and all of it was read (following has stopped).
   bool inputEnded() const { return inputEnded_; }
 
@@ -107,6 +112,7 @@ class AFollower {
   IFileWatch watch_;
   std::unique_ptr<AStreamSpool> spool_;  // while a stream is followed
   bool inputEnded_ = false;
+  bool paused_ = false;
   ARollingRows rolling_;
   std::unique_ptr<APlotStore> scratch_;  // a step's rows on their way into the ring
   // A rolling window's step is smaller: its rows pass through scratch_.

@@ -47,7 +47,7 @@ MenuRes mainMenu() {
       submenu("~Set", IDM_SUBMENU,
               {item("~Headings", IDM_HEADINGS), item("~Axis", IDM_AXIS), item("~Columns", IDM_COLUMNS),
                item("~Legend", IDM_LEGEND),
-               item("~Follow", IDM_FOLLOW),
+               item("~Follow", IDM_FOLLOW), item("~Pause", IDM_PAUSE),
                submenu("S~tyle", IDM_STYLE,
                        {item("~Sweeps", IDM_STYLEFIRST + 0), item("~Lines", IDM_STYLEFIRST + 1),
                         item("~Points", IDM_STYLEFIRST + 2), item("Lines ~and points", IDM_STYLEFIRST + 3),
@@ -69,7 +69,8 @@ AccelTableRes mainKeys() {
   keys.keys = {{VK_F1, true, IDM_INSTRUCTIONS},   {VK_F3, true, IDM_QUIT},
                {VK_STD_OPEN, true, IDM_OPEN},     {VK_STD_SAVEAS, true, IDM_SAVEAS},
                {VK_STD_QUIT, true, IDM_QUIT},     {VK_STD_REFRESH, true, IDM_READ},
-               {'E', false, IDM_EXPORTPICTURE, true}, {'C', false, IDM_COPYPICTURE, true}};
+               {'E', false, IDM_EXPORTPICTURE, true}, {'C', false, IDM_COPYPICTURE, true},
+               {' ', false, IDM_PAUSE}};
   return keys;
 }
 
@@ -221,6 +222,7 @@ std::vector<const char*> texts() {
       QT_TRANSLATE_NOOP("Corvala", "~Columns"),
       QT_TRANSLATE_NOOP("Corvala", "~Legend"),
       QT_TRANSLATE_NOOP("Corvala", "~Follow"),
+      QT_TRANSLATE_NOOP("Corvala", "~Pause"),
       QT_TRANSLATE_NOOP("Corvala", "S~tyle"),
       QT_TRANSLATE_NOOP("Corvala", "~Sweeps"),
       QT_TRANSLATE_NOOP("Corvala", "~Lines"),

@@ -525,6 +525,28 @@ TEST_F(FollowTest, ALastNStreamHoldsOnlyItsNewestRows) {
   EXPECT_TRUE(person.boxes.empty()) << person.boxes.back().second;
 }
 
+// Paused, a growing file is not read on and the picture holds; going on
+// reads everything that came meanwhile.
+TEST_F(FollowTest, PauseHoldsTheRowsUntilItEnds) {
+  apptest::writeFile("grow.dat", rows(0, 3));
+  start();
+  follow();
+  command(IDM_PAUSE);
+  EXPECT_TRUE(win->follower().isPaused());
+  EXPECT_TRUE(win->menuBar->isItemChecked(IDM_PAUSE));
+  settle();
+  const std::uint32_t passes = plot().passes();
+  append("grow.dat", rows(3, 10));
+  pumpFor(200ms);
+  EXPECT_EQ(rowsOf(0), 3) << "rows read while paused";
+  EXPECT_EQ(plot().passes(), passes) << "the picture changed while paused";
+  command(IDM_PAUSE);
+  EXPECT_FALSE(win->menuBar->isItemChecked(IDM_PAUSE));
+  ASSERT_TRUE(rowsBecome(0, 10));
+  EXPECT_EQ(plot().valueAt(0, 9, 0), 9.0);
+  EXPECT_TRUE(win->follower().isOn());
+}
+
 TEST_F(FollowTest, NewStopsFollowing) {
   apptest::writeFile("grow.dat", rows(0, 3));
   start();

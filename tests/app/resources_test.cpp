@@ -51,9 +51,10 @@ TEST(Resources, MenuTemplateHasEverySubmenuAndItemInOrder) {
                                              {"~Columns", 266},
                                              {"~Legend", 292},
                                              {"~Follow", 287},
+                                             {"~Pause", 301},
                                              {"S~tyle", 293},
                                              {"L~ight theme", 299}}));
-  EXPECT_EQ(itemsOf(set.items[5]), (std::vector<Item>{{"~Sweeps", 294},
+  EXPECT_EQ(itemsOf(set.items[6]), (std::vector<Item>{{"~Sweeps", 294},
                                                       {"~Lines", 295},
                                                       {"~Points", 296},
                                                       {"Lines ~and points", 297},
@@ -97,7 +98,8 @@ TEST(Resources, AcceleratorsAlsoHoldTheDesktopsKeys) {
   }
   const std::vector<std::tuple<int, bool, unsigned long, bool>> expected{
       {VK_STD_OPEN, true, 269, false},   {VK_STD_SAVEAS, true, 270, false}, {VK_STD_QUIT, true, 258, false},
-      {VK_STD_REFRESH, true, 264, false}, {'E', false, 290, true},           {'C', false, 291, true}};
+      {VK_STD_REFRESH, true, 264, false}, {'E', false, 290, true},           {'C', false, 291, true},
+      {' ', false, 301, false}};
   EXPECT_EQ(rest, expected);
 }
 
