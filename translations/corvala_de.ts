@@ -804,5 +804,61 @@ geöffnet werden konnte, 2 bei einer falschen Befehlszeile.
         <source>Dec</source>
         <translation>Dez</translation>
     </message>
+    <message>
+        <source>Type a time for the lower end of the horizontal axis, such as %1.</source>
+        <translation>Geben Sie eine Zeit für das untere Ende der waagerechten Achse ein, etwa %1.</translation>
+    </message>
+    <message>
+        <source>The lower end of the horizontal axis is not a time (such as %1).</source>
+        <translation>Das untere Ende der waagerechten Achse ist keine Zeit (etwa %1).</translation>
+    </message>
+    <message>
+        <source>Type a time for the upper end of the horizontal axis, such as %1.</source>
+        <translation>Geben Sie eine Zeit für das obere Ende der waagerechten Achse ein, etwa %1.</translation>
+    </message>
+    <message>
+        <source>The upper end of the horizontal axis is not a time (such as %1).</source>
+        <translation>Das obere Ende der waagerechten Achse ist keine Zeit (etwa %1).</translation>
+    </message>
+    <message>
+        <source>The lower end of the horizontal axis must be before its upper end.</source>
+        <translation>Das untere Ende der waagerechten Achse muss vor ihrem oberen Ende liegen.</translation>
+    </message>
+    <message>
+        <source>The horizontal axis shows times: it cannot have a logarithmic scale.</source>
+        <translation>Die waagerechte Achse zeigt Zeiten: Sie kann keine logarithmische Skala haben.</translation>
+    </message>
+    <message>
+        <source>Type a time for the lower end of the vertical axis, such as %1.</source>
+        <translation>Geben Sie eine Zeit für das untere Ende der senkrechten Achse ein, etwa %1.</translation>
+    </message>
+    <message>
+        <source>The lower end of the vertical axis is not a time (such as %1).</source>
+        <translation>Das untere Ende der senkrechten Achse ist keine Zeit (etwa %1).</translation>
+    </message>
+    <message>
+        <source>Type a time for the upper end of the vertical axis, such as %1.</source>
+        <translation>Geben Sie eine Zeit für das obere Ende der senkrechten Achse ein, etwa %1.</translation>
+    </message>
+    <message>
+        <source>The upper end of the vertical axis is not a time (such as %1).</source>
+        <translation>Das obere Ende der senkrechten Achse ist keine Zeit (etwa %1).</translation>
+    </message>
+    <message>
+        <source>The lower end of the vertical axis must be before its upper end.</source>
+        <translation>Das untere Ende der senkrechten Achse muss vor ihrem oberen Ende liegen.</translation>
+    </message>
+    <message>
+        <source>The vertical axis shows times: it cannot have a logarithmic scale.</source>
+        <translation>Die senkrechte Achse zeigt Zeiten: Sie kann keine logarithmische Skala haben.</translation>
+    </message>
+    <message>
+        <source>bad row count &apos;%1&apos; for --last (a whole number from 1)</source>
+        <translation>ungültige Zeilenzahl &apos;%1&apos; für --last (eine ganze Zahl ab 1)</translation>
+    </message>
+    <message>
+        <source>bad span &apos;%1&apos; (a number, or one with s, m, h or d: 90s, 10m, 2h, 1d)</source>
+        <translation>ungültige Spanne &apos;%1&apos; (eine Zahl, oder eine mit s, m, h oder d: 90s, 10m, 2h, 1d)</translation>
+    </message>
 </context>
 </TS>

@@ -71,6 +71,14 @@ TEST_F(German, RefusedRangesAreSaidInGerman) {
   }
 }
 
+TEST_F(German, RefusedTimesAreSaidInGermanWithTheirExample) {
+  AAxisRange range;
+  EXPECT_EQ(language::shown(fixedRangeProblem("horizontal", "", "1", range, timefield::ColumnKind::time)),
+            "Geben Sie eine Zeit für das untere Ende der waagerechten Achse ein, etwa 2024-01-05 13:00.");
+  EXPECT_EQ(language::shown(fixedRangeProblem("vertical", "13:00", "noon", range, timefield::ColumnKind::clock)),
+            "Das obere Ende der senkrechten Achse ist keine Zeit (etwa 13:45).");
+}
+
 TEST_F(German, CommandLineComplaintsKeepWhatWasWrong) {
   std::vector<int> columns;
   const std::string bad = cmdline::parseColumns("13", columns);

@@ -37,6 +37,14 @@ grep -q 'column' de.svg && fail "the German legend still says column"
 "$plot" -l -c 1,2 -o en.svg nameless.dat || fail "no English SVG"
 grep -q '>column 2<' en.svg || fail "the English legend does not say column 2"
 
+# --help in German names every option the English one does.
+LANGUAGE=de "$plot" --help >help.de || fail "--help under LANGUAGE=de failed"
+"$plot" --help >help.en
+head -n1 help.de | grep -q '^Aufruf: corvala-plot ' || fail "--help under LANGUAGE=de begins: $(head -n1 help.de)"
+for option in $(grep -o -- '--[a-z][a-z-]*' help.en | sort -u); do
+  grep -q -- "$option" help.de || fail "the German --help lacks $option"
+done
+
 version="$(LANGUAGE=de "$plot" --version)"
 [[ "$version" =~ ^corvala-plot\ [0-9.]+\ \(Pool\ von\ [0-9]+\ Werten\)$ ]] || fail "--version under LANGUAGE=de: $version"
 finish
