@@ -386,6 +386,14 @@ void install(Files& f) {
   });
 }
 
+// Bytes named .gz, and plain bytes that start as gzip data does (known by
+// their first bytes whatever the name), are read as an archive.
+bool readsAsArchive(std::string_view text) {
+  return packing == Packing::asArchive ||
+         (packing == Packing::plain && text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0x1f &&
+          static_cast<unsigned char>(text[1]) == 0x8b);
+}
+
 // Reads one file from memory as the next set; returns whether the read succeeded.
 bool readAsNextSet(Files& files, std::string_view text) {
   const int fd = ::memfd_create("corvala-fuzz", MFD_CLOEXEC);
@@ -403,7 +411,7 @@ bool readAsNextSet(Files& files, std::string_view text) {
   files.titles.clear();
   files.texts.clear();
   const bool read = files.Reader(datafile::InputFile(fd));
-  if (packing == Packing::asArchive) {
+  if (readsAsArchive(text)) {
     // Any bytes at all: read as they stand, as an archive, or refused as damaged.
     const bool said = files.titles.empty() || files.titles.size() == 1;
     check(said, "a damaged archive says one thing at most");
@@ -447,7 +455,7 @@ void checkReaderAndSaver(const std::vector<std::string_view>& parts) {
     const bool read = readAsNextSet(files, part);
     ++sets;
     checkStore(files.store, sets);
-    if (packing == Packing::asArchive) {
+    if (readsAsArchive(part)) {
       if (!read) break;
       continue;
     }
