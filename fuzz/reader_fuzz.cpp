@@ -315,6 +315,7 @@ struct Range {
   bool any = false;
   double lo = 0, hi = 0;
   void add(double v) {
+    if (std::isnan(v)) return;  // a gap counts in no extent
     lo = any ? std::min(lo, v) : v;
     hi = any ? std::max(hi, v) : v;
     any = true;
@@ -338,7 +339,8 @@ void checkAgainst(const Table& stored, const Table& want, bool complete, Ranges&
     const bool cutRow = !complete && r + 1 == stored.size();
     check(cutRow || stored[r].size() >= w.size(), "a row is stored whole");
     check(same(stored[r][0], w[0]), "the first value of a stored row is stored");
-    // In the row the pool cut short, a prefix is stored and the rest reads as zero.
+    // In the row the pool cut short, a prefix is stored and the rest is a gap
+    // (or, past the pool, reads as zero).
     std::size_t stop = w.size();
     for (std::size_t c = 0; c < std::min(w.size(), stored[r].size()); ++c) {
       if (!same(stored[r][c], w[c])) {
@@ -349,13 +351,10 @@ void checkAgainst(const Table& stored, const Table& want, bool complete, Ranges&
     }
     for (std::size_t c = 0; c < stored[r].size(); ++c) {
       const double v = stored[r][c];
-      if (c >= stop) check(same(v, 0.0), "cells no value filled read as zero");
+      if (c >= stop) check(std::isnan(v) || same(v, 0.0), "cells no value filled are gaps");
       if (c >= std::min(stop, w.size())) {
-        // Cells a row lacks read as zero and count in the extents; in the row
-        // the pool cut short, those past the pool do not.
-        mayY.add(0.0);
-        if (!cutRow) sureY.add(0.0);
-        continue;
+        check(cutRow || std::isnan(v), "cells a row lacks are gaps");
+        continue;  // in no extent
       }
       const bool sure = !cutRow || c == 0 || !same(v, 0.0);
       (c == 0 ? mayX : mayY).add(v);
@@ -574,6 +573,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+// Detection is a function of the first lines alone: the same bytes give the
+// same reading, and a separator chosen is the one read with.
+void checkDetection(std::string_view text) {
+  const datafile::Detection d = datafile::detect(text, true, "f.dat", Separator::automatic);
+  check(d == datafile::detect(text, true, "f.dat", Separator::automatic), "detection is the same twice");
+  check(d.separator != Separator::automatic, "detection chooses a separator");
+  for (const Separator s : kSeparators)
+    check(datafile::detect(text, true, "f.dat", s).separator == s, "a chosen separator wins");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string_view> lines = split(text);
@@ -603,5 +612,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   parts.push_back(text.substr(at));
   checkReaderAndSaver(parts);
+  checkDetection(text);
   return 0;
 }

@@ -402,9 +402,9 @@ void MyWindow::read(datafile::InputFile file) {
   readCancelled_ = false;
   lastPartialRedraw_ = std::chrono::steady_clock::now();
   const HWND frame = handle();
+  const datafile::Format format = datafile::detectedFormat(file.fd(), filename.str(), fileSeparator, fileTimeFormat);
   read_ = std::make_unique<ABackgroundRead>(
-      std::move(file), [frame] { WinPostMsg(frame, WM_COMMAND, MPFROMLONG(IDM_READSLICE), nullptr); },
-      datafile::withTimes(datafile::formatFor(filename.str(), fileSeparator), file.fd(), filename.str(), fileTimeFormat));
+      std::move(file), [frame] { WinPostMsg(frame, WM_COMMAND, MPFROMLONG(IDM_READSLICE), nullptr); }, format);
   progress_ = std::make_unique<IProgressDialog>(
       this, datafile::kDataTitle, "Reading " + base, [this] { return readProgress(); }, [this] { cancelRead(); });
 }

@@ -53,7 +53,7 @@ std::string columnLabel(const APlotStore& store, unsigned long box, const char* 
   std::string label = number ? number : "";
   int set = 0, col = 0;
   if (!store.columnAt(static_cast<int>(box), set, col)) return label;
-  const std::string name = store.columnName(set, col);
+  const std::string name = store.columnLabel(set, col);  // with its units
   if (!name.empty()) label += ": " + labelText(name);
   if (store.NumBuf > 1) {
     const std::string file = store.setFile(set);

@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 
+#include "plot/detect.h"
+
 using namespace datafile;
 
 AFollower::AFollower(APlotStore& store, Redraw redraw, Stopped stopped, Wake wake)
@@ -61,9 +63,9 @@ ReadOutcome AFollower::begin(InputFile file, const IString& name, bool newSet) {
   if (!startSet(name, newSet)) return ReadOutcome::tooManySets;
   struct stat st {};
   if (::fstat(file.fd(), &st) != 0) return ReadOutcome::readError;
-  // A file's first lines say which of its columns hold times.
+  // A file's first lines show its separator (unless one was chosen) and which of its columns hold times.
   const std::string& path = name.str();
-  rules_ = FieldRules(withTimes(formatFor(path, fileSeparator), file.fd(), path, fileTimeFormat));
+  rules_ = FieldRules(detectedFormat(file.fd(), path, fileSeparator, fileTimeFormat));
   dev_ = st.st_dev;
   ino_ = st.st_ino;
   // A large file comes in a step at a time too, the window live meanwhile.

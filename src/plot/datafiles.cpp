@@ -71,8 +71,13 @@ ReadOutcome ADataFiles::readFile() {
 }
 
 ReadOutcome ADataFiles::readFile(InputFile file) {
-  const Format format = withTimes(formatFor(filename.str(), fileSeparator), file.fd(), filename.str(), fileTimeFormat);
-  return readFile(std::move(file), format);
+  if (!file.isOpen()) return ReadOutcome::cannotOpen;
+  Detection d;
+  const Format format = detectedFormat(file.fd(), filename.str(), fileSeparator, fileTimeFormat, &d);
+  const ReadOutcome outcome = readFile(std::move(file), format);
+  if (APlotStore* store = dataStore(); store && outcome != ReadOutcome::tooManySets)
+    giveUnits(*store, store->NumBuf - 1, d);
+  return outcome;
 }
 
 ReadOutcome ADataFiles::readFile(InputFile file, Format format) {

@@ -19,6 +19,10 @@ namespace {
 void appendValue(std::string& out, double value) {
   char text[512];  // the longest fixed form of a double: 1.8e308 or 5e-324
   char* const last = text + sizeof text;
+  if (std::isnan(value)) {  // a gap, read back as one
+    out += "nan";
+    return;
+  }
   auto r = std::to_chars(text, last, value, std::chars_format::fixed, 6);
   double back = 0.0;
   const auto p = std::from_chars(text, r.ptr, back);

@@ -147,9 +147,13 @@ double consistency(std::string_view head, bool whole, Separator sep) {
 namespace {
 
 Separator chooseSeparator(std::string_view head, bool whole, Separator byName) {
-  // A file with tabs is read as ever.
-  for (const Line& l : linesOf(head, whole))
+  // A file with tabs is read as ever, and so is one line alone: it shows no pattern.
+  int scored = 0;
+  for (const Line& l : linesOf(head, whole)) {
     if (l.text.find('\t') != std::string_view::npos) return byName;
+    scored += blankLine(l.text) || commentLine(l.text) ? 0 : 1;
+  }
+  if (scored < 2) return byName;
   Separator best = byName;
   double bestScore = consistency(head, whole, byName);
   for (const Separator s : {Separator::comma, Separator::semicolon, Separator::space}) {
@@ -483,6 +487,80 @@ Format withTimes(Format format, int fd, std::string_view name, const timefield::
   format.times = timeColumnsOf(fd, format, name, choice);
   format.abscissa = timeAbscissa(format.times);
   return format;
+}
+
+}  // namespace datafile
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <zlib.h>
+
+namespace datafile {
+
+Head headOf(int fd, bool compressed) {
+  Head h;
+  h.bytes.resize(kDetectBytes);
+  std::size_t have = 0;
+  if (!compressed) {
+    while (have < kDetectBytes) {
+      const ssize_t n = ::pread(fd, h.bytes.data() + have, kDetectBytes - have, static_cast<off_t>(have));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        h.whole = n == 0;
+        break;
+      }
+      have += static_cast<std::size_t>(n);
+    }
+  } else {
+    // An archive of its own on a descriptor of its own, put back where it was.
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    gzFile gz = own < 0 || ::lseek(own, 0, SEEK_SET) < 0 ? nullptr : ::gzdopen(own, "rb");
+    if (!gz && own >= 0) ::close(own);
+    while (gz && have < kDetectBytes) {
+      const int n = ::gzread(gz, h.bytes.data() + have, static_cast<unsigned>(kDetectBytes - have));
+      if (n <= 0) {
+        h.whole = n == 0;
+        break;
+      }
+      have += static_cast<std::size_t>(n);
+    }
+    if (gz) ::gzclose(gz);
+    if (at >= 0) ::lseek(fd, at, SEEK_SET);
+  }
+  h.bytes.resize(have);
+  return h;
+}
+
+Format detectedFormat(int fd, std::string_view name, Separator choice, const timefield::Choice& times,
+                      Detection* detection) {
+  Format f = formatFor(name, choice);
+  const Head head = headOf(fd, f.compressed);
+  const Detection d = detect(head.bytes, head.whole, name, choice, times);
+  f.separator = d.separator;
+  f.times = timesByValue(d);
+  f.abscissa = timeAbscissa(f.times);  // a log's time column goes first
+  if (detection) *detection = d;
+  return f;
+}
+
+void giveUnits(APlotStore& store, int set, const Detection& d) {
+  if (d.units.empty() || set < 0 || set >= APlotStore::kMaxSets) return;
+  if (store.Buf[set].maxRow <= 0 || static_cast<std::size_t>(store.Buf[set].maxCol) != d.names.size()) return;
+  // A log's time column stored first takes its name along.
+  FieldRules rules(d.separator, timesByValue(d));
+  rules.abscissa = timeAbscissa(rules.times);
+  std::vector<APlotStore::ColumnInfo> columns(d.names.size());
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    const std::size_t v = std::min(rules.valueOf(c), d.names.size() - 1);
+    columns[c].kind = store.columnInfo(set, static_cast<int>(c)).kind;  // as the reader marked it
+    columns[c].name = d.names[v];
+    columns[c].units = v < d.units.size() ? d.units[v] : std::string();
+  }
+  store.setColumnInfo(set, std::move(columns));
 }
 
 }  // namespace datafile

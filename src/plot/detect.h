@@ -94,3 +94,24 @@ Format withTimes(Format format, int fd, std::string_view name, const timefield::
 std::string describe(const Detection& d);
 
 }  // namespace datafile
+
+namespace datafile {
+
+// The first bytes of an open file, up to kDetectBytes (through zlib when
+// compressed), read without moving its offset; whole: that is all of it.
+struct Head {
+  std::string bytes;
+  bool whole = false;
+};
+Head headOf(int fd, bool compressed);
+
+// The format a file is read in: the separator detected from its first lines
+// unless one was chosen.
+Format detectedFormat(int fd, std::string_view name, Separator choice, const timefield::Choice& times = {},
+                      Detection* detection = nullptr);
+
+// Gives a set read from such a file the names and units detection found
+// when there is a units row and the names fit the set's columns.
+void giveUnits(APlotStore& store, int set, const Detection& d);
+
+}  // namespace datafile

@@ -81,7 +81,7 @@ APlotRenderer::View APlotRenderer::view() const {
               shownY,
               axisOf(shownRange(pass_.x, *this, true, pass_.fit), size.w),
               axisOf(shownY, size.h),
-              pass_.x.fixed || pass_.y.fixed || pass_.x.logarithmic || pass_.y.logarithmic,
+              pass_.x.fixed || pass_.y.fixed || pass_.x.logarithmic || pass_.y.logarithmic || hasMissing(),
               abscissaKind(*this),
               ordinateKind(*this)};
 }

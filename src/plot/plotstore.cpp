@@ -149,6 +149,7 @@ bool APlotStore::initialize() {
   haveY_ = false;
   posLoX_ = posLoY_ = Span::kNoPositive;
   posHiX_ = posHiY_ = 0.0;
+  missing_ = false;
   NumBuf = 0;
   for (BufInfo& b : Buf) {
     b.StartBuf = 0;
@@ -192,7 +193,10 @@ bool APlotStore::newBuffer() {
 void APlotStore::clearCells(std::int64_t from, std::int64_t to) {
   to = std::min(to, pool_);
   from = std::max<std::int64_t>(from, 0);
-  if (from < to) buffer.fill(from, to, 0.0);
+  if (from < to) {
+    buffer.fill(from, to, kMissing);
+    missing_ = true;
+  }
   touched(to);
 }
 
@@ -205,7 +209,7 @@ void APlotStore::setEnds(int b) {
 }
 
 // Makes set b's rows newCols wide. Within its stride that costs nothing (the
-// cells past a row's width read 0.0 already); beyond it the rows move to a
+// cells past a row's width are gaps already); beyond it the rows move to a
 // stride twice as wide, last cell first so nothing is overwritten before it
 // has moved, so that rows that keep widening move the table a few times in
 // all, not once a row. Where the pool has no room for that, to a stride of
@@ -236,16 +240,17 @@ bool APlotStore::widen(int b, std::int32_t newCols) {
   touched(end);
   for (std::int64_t r = rows - 1; r >= 0; --r) {
     const std::int64_t to = start + r * stride, from = start + r * oldStride;
-    buffer.fill(std::min(end, to + oldCols), std::min(end, to + stride), 0.0);
+    buffer.fill(std::min(end, to + oldCols), std::min(end, to + stride), kMissing);
     for (std::int64_t c = std::min(oldCols, end - to) - 1; c >= 0; --c) buffer.cell(to + c) = buffer[from + c];
   }
   set.stride = static_cast<std::int32_t>(stride);
   set.maxCol = newCols;
+  missing_ = true;
   return true;
 }
 
 // Moves set b's rows together to a stride of their width, first cell first;
-// the cells that frees read 0.0. False when there was nothing to gain.
+// the cells that frees are gaps. False when there was nothing to gain.
 bool APlotStore::compact(int b) {
   BufInfo& set = Buf[b];
   const std::int64_t start = set.StartBuf;
@@ -286,18 +291,8 @@ bool APlotStore::appendPoint(int nRow, int nCol, double val) {
     if (pos >= pool_ || !holds(end)) return false;
   }
   const std::int64_t stride = set.stride;
-  // Cells that read as 0.0 without ever being stored are drawn like any other,
-  // so they count in the extents too: those of a row once it is complete, and
-  // rows before the last that widening gave empty cells. Every such cell lies
-  // before pos, inside the pool.
-  if (wider && rowsBefore > 1) extend(1, 0.0);
   if (nRow >= rowsBefore) {
-    if (rowsBefore > 0) endRow(b, set.maxCol);
-    if (nRow > rowsBefore) {  // whole rows skipped
-      extend(0, 0.0);
-      if (set.maxCol > 1) extend(1, 0.0);
-    }
-    // Rows not stored before start out as zeros.
+    // Rows not stored before start out as gaps: no point, in no extent.
     clearCells(set.StartBuf + std::int64_t{rowsBefore} * stride, set.StartBuf + (std::int64_t{nRow} + 1) * stride);
     set.maxRow = nRow + 1;
     lastRow_[b] = {};
@@ -329,8 +324,8 @@ bool APlotStore::appendRow(int nRow, const double* vals, std::size_t count) {
     }
     return true;
   }
-  endRow(b, cols);
-  buffer.fill(start + static_cast<std::int64_t>(count), start + stride, 0.0);
+  buffer.fill(start + static_cast<std::int64_t>(count), start + stride, kMissing);
+  if (static_cast<std::int64_t>(count) < cols) missing_ = true;
   set.maxRow = nRow + 1;
   lastRow_[b] = {static_cast<std::int64_t>(count), 0};
   buffer.put(start, vals, count);
@@ -379,7 +374,7 @@ void APlotStore::putCells(std::int64_t at, const double* vals, std::size_t count
     const auto n = std::min<std::size_t>(count, static_cast<std::size_t>(cols - c));
     const std::int64_t row = start + r * stride;
     buffer.put(row + c, vals, n);
-    if (c + static_cast<std::int64_t>(n) == cols) buffer.fill(row + cols, row + stride, 0.0);
+    if (c + static_cast<std::int64_t>(n) == cols) buffer.fill(row + cols, row + stride, kMissing);
     vals += n;
     count -= n;
     c = 0;
@@ -397,6 +392,7 @@ void APlotStore::rowsPlaced(int nRow, std::size_t rows, const Span& x, const Spa
   lastRow_[b] = {cols, 0};
   extend(0, x);
   extend(1, y);
+  if (x.missing || y.missing) missing_ = true;
   setEnds(b);
 }
 
@@ -436,9 +432,8 @@ void APlotStore::endSet() {
   const BufInfo& set = Buf[b];
   if (set.maxRow <= 0) return;
   compact(b);  // a complete set takes no more of the pool than its rows
-  // The last row's cells as far as the pool reaches.
-  const std::int64_t row = std::int64_t{set.StartBuf} + std::int64_t{set.maxRow - 1} * set.maxCol;
-  endRow(b, std::min<std::int64_t>(set.maxCol, pool_ - row));
+  // The cells the last row lacks are gaps already.
+  lastRow_[b].stored = set.maxCol;
 }
 
 void APlotStore::emptyLastSet() {
@@ -469,15 +464,6 @@ void APlotStore::emptyLastSet() {
   if (n < kMaxSets) Buf[n].StartBuf = last.StartBuf;
 }
 
-// The last row of set b is complete at this width: what it lacks stays 0.0.
-void APlotStore::endRow(int b, std::int64_t width) {
-  const LastRow& last = lastRow_[b];
-  if (last.stored >= width) return;
-  const bool noAbscissa = last.lowest > 0;
-  if (noAbscissa) extend(0, 0.0);
-  if (width - last.stored > (noAbscissa ? 1 : 0)) extend(1, 0.0);
-}
-
 // As extending by each of the span's values in turn.
 void APlotStore::extend(int nCol, const Span& span) {
   if (!span.any) return;
@@ -492,7 +478,10 @@ void APlotStore::extend(int nCol, const Span& span) {
 // Column 0 widens the abscissa extents, every other column the ordinate ones;
 // the first value of each kind sets both ends. What is not a number widens none.
 void APlotStore::extend(int nCol, double val) {
-  if (val != val) return;
+  if (val != val) {  // a gap widens no extent
+    missing_ = true;
+    return;
+  }
   Relaxed<double>& lo = nCol == 0 ? MinX : MinY;
   Relaxed<double>& hi = nCol == 0 ? MaxX : MaxY;
   Relaxed<bool>& have = nCol == 0 ? haveX_ : haveY_;

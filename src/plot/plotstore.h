@@ -120,11 +120,15 @@ class APlotStore {
   // the extents take them.
   struct Span {
     bool any = false;
+    bool missing = false;  // a gap was among them
     double lo = 0.0, hi = 0.0;
     // The least and the greatest finite value above 0 (posLo above posHi while there is none).
     double posLo = kNoPositive, posHi = 0.0;
     void add(double v) {
-      if (v != v) return;  // not a number: no extent has it
+      if (v != v) {  // not a number, a gap: no extent has it
+        missing = true;
+        return;
+      }
       if (!any) {
         lo = hi = v;
         any = true;
@@ -139,6 +143,7 @@ class APlotStore {
     }
     // The span of these values and then those of s, as if added one by one.
     void add(const Span& s) {
+      missing = missing || s.missing;
       if (!s.any) return;
       add(s.lo);
       add(s.hi);
@@ -164,9 +169,8 @@ class APlotStore {
   // from the system, on up to threads threads at once, so that storing them
   // later does not wait for it page by page. Changes no value.
   void prepare(std::int64_t cells, unsigned threads);
-  // The set being filled is complete: the cells its last row lacks read as
-  // 0.0 and count in the extents (a value stored twice into a row counts
-  // twice there). newBuffer ends the set before it as well.
+  // The set being filled is complete: the cells its last row lacks are
+  // gaps. newBuffer ends the set before it as well.
   void endSet();
   // Takes every row (and the column names) out of the last set, which is
   // filled again from row 0: the extents become those of the sets before
@@ -191,6 +195,12 @@ class APlotStore {
   // Whether any abscissa / ordinate has been stored since initialize.
   bool hasAbscissa() const { return haveX_; }
   bool hasOrdinate() const { return haveY_; }
+  // Whether a gap may be in the pool since initialize.
+  bool hasMissing() const { return missing_; }
+
+  // What a value that is not there is stored as: it draws no point, breaks
+  // the line and counts in no extent.
+  static constexpr double kMissing = __builtin_nan("");
 
   // Names of a set's columns from its file's heading line (index = column of
   // the set, 0 the abscissa; an empty name is none), and the name of the file
@@ -256,12 +266,12 @@ class APlotStore {
   void clearCells(std::int64_t from, std::int64_t to);
   void extend(int nCol, double val);
   void extend(int nCol, const Span& span);
-  void endRow(int b, std::int64_t width);
 
   std::int64_t pool_;
   Relaxed<std::int64_t> used_{0};
   Relaxed<bool> haveX_;
   Relaxed<bool> haveY_;
+  Relaxed<bool> missing_;
   // The positive extents; lo above hi while there are none.
   Relaxed<double> posLoX_, posHiX_, posLoY_, posHiY_;
   // What each set's last row has had stored so far; touched by the filling thread only.

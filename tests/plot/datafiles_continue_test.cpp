@@ -199,7 +199,7 @@ TEST(ContinueSets, TheLastIsContinuedAfterTheOthers) {
   appendFile(path, "11\t2\t3\n");
   readOn(store, path, at);
   EXPECT_PRED2(sameBits, tableOf(store, 0), (Table{{0, -5}, {1, 5}}));
-  EXPECT_PRED2(sameBits, tableOf(store, 1), (Table{{10, 1, 0}, {11, 2, 3}}));
+  EXPECT_PRED2(sameBits, tableOf(store, 1), (Table{{10, 1, kGap}, {11, 2, 3}}));
   EXPECT_EQ(store.Buf[1].StartCol, 2);
   EXPECT_EQ(extentsOf(store), (Extents{0, 11, -5, 5}));
 }
@@ -213,14 +213,14 @@ TEST(EmptyLastSet, LeavesTheExtentsOfTheSetsBeforeIt) {
   store.emptyLastSet();
   EXPECT_EQ(store.NumBuf, 2);
   EXPECT_EQ(store.Buf[1].maxRow, 0);
-  // The short row's missing cell reads 0 and counts, as it did.
-  EXPECT_EQ(extentsOf(store), (Extents{1, 2, 0, 4}));
+  // The short row's missing cell is a gap and counts in no extent.
+  EXPECT_EQ(extentsOf(store), (Extents{1, 2, 2, 4}));
   ASSERT_TRUE(store.appendPoint(0, 0, 7.0));
   ASSERT_TRUE(store.appendPoint(0, 1, 8.0));
   store.endSet();
   EXPECT_PRED2(sameBits, tableOf(store, 1), (Table{{7, 8}}));
-  EXPECT_EQ(extentsOf(store), (Extents{1, 7, 0, 8}));
-  EXPECT_PRED2(sameBits, tableOf(store, 0), (Table{{1, 2, 3}, {2, 4, 0}}));
+  EXPECT_EQ(extentsOf(store), (Extents{1, 7, 2, 8}));
+  EXPECT_PRED2(sameBits, tableOf(store, 0), (Table{{1, 2, 3}, {2, 4, kGap}}));
 }
 
 TEST(EmptyLastSet, OfTheOnlySetIsAnEmptyStore) {

@@ -100,33 +100,33 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"CommaQuotedHeadingIsSkipped", Separator::comma, "\"time\",\"volts\"\n1,2\n", {{1, 2}}},
         FormatCase{"CommaQuotedNumbers", Separator::comma, "\"1.5\",\"-2\"\n", {{1.5, -2}}},
         FormatCase{"CommaSeparatorsAndQuotesInsideQuotes", Separator::comma,
-                   "\"a,b \"\"c\"\"\",1\n2,\"x,y\",3\n4,\"5\"\"\",\"6,7\"\n", {{2, 0, 0}, {4, 5, 6}}},
+                   "\"a,b \"\"c\"\"\",1\n2,\"x,y\",3\n4,\"5\"\"\",\"6,7\"\n", {{2, kGap, kGap}, {4, 5, 6}}},
         FormatCase{"CommaUnclosedQuoteTakesTheLine", Separator::comma, "1,\"2,3\n", {{1, 2}}},
-        FormatCase{"CommaEmptyFieldsReadAsZero", Separator::comma, "1,,3\n4,5,\n7,\"\",9\n",
-                   {{1, 0, 3}, {4, 5, 0}, {7, 0, 9}}},
+        FormatCase{"CommaEmptyFieldsAreGaps", Separator::comma, "1,,3\n4,5,\n7,\"\",9\n",
+                   {{1, kGap, 3}, {4, 5, kGap}, {7, kGap, 9}}},
         FormatCase{"CommaEmptyFirstFieldIsNoRow", Separator::comma, ",1,2\n,,\n \n3,4\n", {{3, 4}}},
         FormatCase{"CommaSpacesAroundFields", Separator::comma, " 1 , 2 ,3\n", {{1, 2, 3}}},
         FormatCase{"CommaDecimalCommaIsNotRead", Separator::comma, "\"1,5\",2\n", {{1, 2}}},
         FormatCase{"CommaCrLfAndByteOrderMark", Separator::comma, "\xEF\xBB\xBFx,y\r\n1,2\r\n3,4",
                    {{1, 2}, {3, 4}}},
-        FormatCase{"CommaRaggedRows", Separator::comma, "1,2\n3,4,5\n6\n", {{1, 2, 0}, {3, 4, 5}, {6, 0, 0}}},
+        FormatCase{"CommaRaggedRows", Separator::comma, "1,2\n3,4,5\n6\n", {{1, 2, kGap}, {3, 4, 5}, {6, kGap, kGap}}},
         FormatCase{"CommaTextEndsTheRow", Separator::comma, "1,abc,3\n", {{1}}},
         FormatCase{"CommaTextAfterANumberIsIgnored", Separator::comma, "1,12kg,3\n", {{1, 12, 3}}},
         FormatCase{"CommaTabsDoNotSeparate", Separator::comma, "1\t2,3\n", {{1, 3}}},
         FormatCase{"CommaHeadingsBetweenRows", Separator::comma, "1,2\nrun 2,x\n3,4\n", {{1, 2}, {3, 4}}},
         FormatCase{"CommaOnlyHeadings", Separator::comma, "a,b\n\"c\"\n", {}},
-        FormatCase{"CommaNotNumbers", Separator::comma, "1,inf,2\n3,0x10\n4,nan\n", {{1}, {3}, {4}}},
+        FormatCase{"CommaNotNumbers", Separator::comma, "1,inf,2\n3,0x10\n4,nan\n", {{1, kGap}, {3, kGap}, {4, kGap}}},
         FormatCase{"SemicolonDecimalComma", Separator::semicolon, "1,5;2,25;-3\n", {{1.5, 2.25, -3}}},
         FormatCase{"SemicolonPointStillReads", Separator::semicolon, "1.5;2e1\n", {{1.5, 20}}},
         FormatCase{"SemicolonQuoted", Separator::semicolon, "\"x\";\"y\"\n\"1,5\";\"2;3\"\n", {{1.5, 2}}},
-        FormatCase{"SemicolonEmptyFields", Separator::semicolon, "1;;2;\n", {{1, 0, 2, 0}}},
+        FormatCase{"SemicolonEmptyFields", Separator::semicolon, "1;;2;\n", {{1, kGap, 2, kGap}}},
         FormatCase{"SemicolonCommaSeparatesNothing", Separator::semicolon, "1,5,6;2\n", {{1.5, 2}}},
-        FormatCase{"SpaceRuns", Separator::space, "  1   2\t\t3 \n\t4 5\n", {{1, 2, 3}, {4, 5, 0}}},
+        FormatCase{"SpaceRuns", Separator::space, "  1   2\t\t3 \n\t4 5\n", {{1, 2, 3}, {4, 5, kGap}}},
         FormatCase{"SpaceHashComments", Separator::space, "# time volts\n1 2\n  # later\n3 4\n#5 6\n",
                    {{1, 2}, {3, 4}}},
         FormatCase{"SpaceCommaIsNoSeparator", Separator::space, "1,5 2\n", {{1, 2}}},
         FormatCase{"SpaceQuotedHeading", Separator::space, "\"run a\" \"run b\"\n1 2\n", {{1, 2}}},
-        FormatCase{"SpaceCrLfRagged", Separator::space, "1 2\r\n3\r\n4 5 6\r\n", {{1, 2, 0}, {3, 0, 0}, {4, 5, 6}}},
+        FormatCase{"SpaceCrLfRagged", Separator::space, "1 2\r\n3\r\n4 5 6\r\n", {{1, 2, kGap}, {3, kGap, kGap}, {4, 5, 6}}},
         FormatCase{"SpaceTextEndsTheRow", Separator::space, "1 2 x 4\n", {{1, 2}}},
         FormatCase{"TabAsToday", Separator::tab, "1 2\t3,5\t\t4\n", {{1, 3, 4}}}),
     CaseName());
@@ -176,7 +176,7 @@ TEST(Formats, SeparatorWordsGoBothWays) {
 TEST(Formats, TabSeparatedFileReadsAsTodayUnderEveryAutomaticName) {
   const std::string content =
       "\xEF\xBB\xBFtime\tvalue\n\t1\t2\n3 4\t 5\t\t6kg\n7,5\t8\n9\tword\t10\r\n# 11\t12\n13";
-  const Table today = {{1, 2, 0}, {3, 5, 6}, {7, 8, 0}, {9, 0, 0}, {13, 0, 0}};
+  const Table today = {{1, 2, kGap}, {3, 5, 6}, {7, 8, kGap}, {9, kGap, kGap}, {13, kGap, kGap}};
   TempDir dir;
   for (const std::string name : {"plain", "a.dat", "a.tsv", "a.txt", "DORERE.DAT", "a.dat.gz", "a.tsv.gz"}) {
     writeFile(dir / name, df::isCompressed(name) ? gzipped(content) : content);
@@ -191,9 +191,11 @@ TEST(Formats, CsvByNameAndAnExplicitChoiceOverridesTheName) {
   writeFile(dir / "a.csv", "1,2\t3\n");
   EXPECT_PRED2(sameBits, readAs(dir / "a.csv", Separator::automatic).table, (Table{{1, 2}}));
   EXPECT_PRED2(sameBits, readAs(dir / "a.csv", Separator::tab).table, (Table{{1, 3}}));
-  writeFile(dir / "a.csv.gz", gzipped("1;2,5\n"));
-  EXPECT_PRED2(sameBits, readAs(dir / "a.csv.gz", Separator::automatic).table, (Table{{1, 5}}));
-  EXPECT_PRED2(sameBits, readAs(dir / "a.csv.gz", Separator::semicolon).table, (Table{{1, 2.5}}));
+  // Semicolons in a .csv are seen in its first lines.
+  writeFile(dir / "a.csv.gz", gzipped("1;2,5\n3;4,5\n"));
+  EXPECT_PRED2(sameBits, readAs(dir / "a.csv.gz", Separator::automatic).table, (Table{{1, 2.5}, {3, 4.5}}));
+  EXPECT_PRED2(sameBits, readAs(dir / "a.csv.gz", Separator::comma).table, (Table{{1, 5}, {3, 5}}));
+  EXPECT_PRED2(sameBits, readAs(dir / "a.csv.gz", Separator::semicolon).table, (Table{{1, 2.5}, {3, 4.5}}));
 }
 
 // ---------------------------------------------------------------- compressed files

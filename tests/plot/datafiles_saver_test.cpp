@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"EmptySetBetween",
                  {{{1}, {2}}, {}, {{3}, {4}}},
                  "\n\t1.000000\t3.000000\n\t2.000000\t4.000000"},
-        TextCase{"RaggedRows", {{{1, 2}, {3}}}, "\n\t1.000000\t2.000000\n\t3.000000\t0.000000"},
+        TextCase{"RaggedRows", {{{1, 2}, {3}}}, "\n\t1.000000\t2.000000\n\t3.000000\tnan"},
         TextCase{"NoSets", {}, ""},
         TextCase{"OnlyEmptySets", {{}, {}}, ""},
         TextCase{"TwelveColumns",

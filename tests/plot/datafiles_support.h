@@ -133,6 +133,9 @@ inline void fill(APlotStore& store, const std::vector<Table>& sets) {
   }
 }
 
+// A missing value (a gap) as the store holds it; sameBits matches it bit for bit.
+inline constexpr double kGap = APlotStore::kMissing;
+
 // Set k as its table reads back, maxRow x maxCol.
 inline Table tableOf(const APlotStore& store, int k) {
   Table t;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "datafiles_support.h"
@@ -171,11 +173,11 @@ TEST(Store, SecondSetBeginsAfterTheFirstAndRefusesPastThePool) {
 
 // -------------------------------------------------------------- ragged rows
 
-TEST(Store, AWiderRowKeepsEarlierRowsAndZeroFillsTheirNewCells) {
+TEST(Store, AWiderRowKeepsEarlierRowsAndGivesThemGaps) {
   APlotStore store;
   store.initialize();
   fill(store, {{{1, 2}, {3, 4, 5}, {6}}});
-  EXPECT_PRED2(sameBits, tableOf(store, 0), (Table{{1, 2, 0}, {3, 4, 5}, {6, 0, 0}}))
+  EXPECT_PRED2(sameBits, tableOf(store, 0), (Table{{1, 2, kGap}, {3, 4, 5}, {6, kGap, kGap}}))
       << show(tableOf(store, 0));
 }
 
@@ -185,7 +187,7 @@ TEST(Store, AShortLastRowIsNotSharedWithTheNextSet) {
   fill(store, {{{1, 2, 3}, {4, 5}}, {{7, 8}, {9, 10}}});
   EXPECT_EQ(store.Buf[1].StartBuf, 6);
   EXPECT_EQ(store.Buf[1].StartCol, 3);
-  EXPECT_PRED2(sameBits, tableOf(store, 0), (Table{{1, 2, 3}, {4, 5, 0}})) << show(tableOf(store, 0));
+  EXPECT_PRED2(sameBits, tableOf(store, 0), (Table{{1, 2, 3}, {4, 5, kGap}})) << show(tableOf(store, 0));
   EXPECT_PRED2(sameBits, tableOf(store, 1), (Table{{7, 8}, {9, 10}})) << show(tableOf(store, 1));
 }
 
@@ -200,7 +202,7 @@ TEST(Store, NoValueOfAnEarlierFileReadsBackInANewSet) {
   ASSERT_TRUE(store.appendPoint(2, 0, 3));  // row 1 is skipped
   ASSERT_TRUE(store.appendPoint(2, 1, 4));  // and the stride grows
   ASSERT_TRUE(store.appendPoint(4, 2, 5));  // row 3 skipped, stride grows again
-  EXPECT_PRED2(sameBits, tableOf(store, 0), (Table{{1, 0, 0}, {0, 0, 0}, {3, 4, 0}, {0, 0, 0}, {0, 0, 5}}))
+  EXPECT_PRED2(sameBits, tableOf(store, 0), (Table{{1, kGap, kGap}, {kGap, kGap, kGap}, {3, 4, kGap}, {kGap, kGap, kGap}, {kGap, kGap, 5}}))
       << show(tableOf(store, 0));
 }
 
@@ -227,7 +229,8 @@ TEST(Store, AWideningThatFitsMovesEveryRow) {
   EXPECT_EQ(store.Buf[0].maxCol, 2);
   for (int r = 0; r < 2000; ++r) {
     ASSERT_EQ(store.valueAt(0, r, 0), static_cast<double>(r)) << "row " << r;
-    ASSERT_EQ(store.valueAt(0, r, 1), r == 0 ? -1.0 : 0.0) << "row " << r;
+    if (r == 0) ASSERT_EQ(store.valueAt(0, r, 1), -1.0);
+    else ASSERT_TRUE(std::isnan(store.valueAt(0, r, 1))) << "row " << r;
   }
 }
 
@@ -315,12 +318,15 @@ std::ostream& operator<<(std::ostream& os, const Step& s) {
   return os << "(set " << s.buf << " row " << s.row << " col " << s.col << " = " << s.val << ")";
 }
 
+// A gap as the walk shows it, so steps compare with ==.
+constexpr double kWalkGap = -7777.25;
+
 std::vector<Step> walk(const APlotStore& store) {
   std::vector<Step> steps;
   int b = 0, r = 0, c = 0;
   double v = -1;
   while (store.getPoint(b, r, c, v) && steps.size() < 100000) {
-    steps.push_back({b, r, c, v});
+    steps.push_back({b, r, c, v != v ? kWalkGap : v});
     ++c;
   }
   return steps;
@@ -375,9 +381,9 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"EmptySetInTheMiddle",
                  {named(0, 1, 1), {}, named(2, 1, 2)},
                  {{0, 0, 0, 0}, {2, 0, 1, 200}, {2, 0, 2, 201}}},
-        WalkCase{"RaggedRowsReadAsZero",
+        WalkCase{"RaggedRowsReadAsGaps",
                  {{{1, 2}, {3}}},
-                 {{0, 0, 0, 1}, {0, 0, 1, 2}, {0, 1, 0, 3}, {0, 1, 1, 0}}},
+                 {{0, 0, 0, 1}, {0, 0, 1, 2}, {0, 1, 0, 3}, {0, 1, 1, kWalkGap}}},
         WalkCase{"OnlyEmptySets", {{}, {}}, {}},
         WalkCase{"NoSets", {}, {}}),
     CaseName());
@@ -422,11 +428,11 @@ Table rowsOfWidths(const std::vector<int>& widths) {
   return t;
 }
 
-// The table as it reads back: every row as wide as the widest, the cells a row lacks 0.0.
+// The table as it reads back: every row as wide as the widest, the cells a row lacks gaps.
 Table padded(Table t) {
   std::size_t widest = 0;
   for (const Row& r : t) widest = std::max(widest, r.size());
-  for (Row& r : t) r.resize(widest, 0.0);
+  for (Row& r : t) r.resize(widest, kGap);
   return t;
 }
 
@@ -477,10 +483,11 @@ TEST_P(Widening, RowsReadBackAsStoredAndTheNextSetFollowsTheTable) {
   ASSERT_TRUE(store.appendPoint(0, 0, -5.0));
   EXPECT_EQ(store.valueAt(1, 0, 0), -5.0);
   EXPECT_PRED2(sameBits, tableOf(store, 0), want) << "after the next set's first value";
-  // The extents: those of the cells, the 0.0 of the cells rows lack among them.
+  // The extents: those of the cells, the gaps rows lack in none.
   APlotStore::Span y0;
   for (const Row& r : want)
-    for (std::size_t c = 1; c < r.size(); ++c) y0.add(r[c]);
+    for (std::size_t c = 1; c < r.size(); ++c)
+      if (!std::isnan(r[c])) y0.add(r[c]);
   EXPECT_EQ(store.MinY, y0.lo);
   EXPECT_EQ(store.MaxY, y0.hi);
 }
@@ -508,7 +515,7 @@ TEST(Store, AWidenedSetStillFillsThePoolToItsEnd) {
   EXPECT_EQ(rows, kP / 3);
   EXPECT_EQ(store.Buf[0].maxRow, kP / 3 + 1);
   EXPECT_EQ(store.Buf[0].stride, 3);
-  EXPECT_EQ(store.valueAt(0, 0, 2), 0.0);
+  EXPECT_TRUE(std::isnan(store.valueAt(0, 0, 2)));
   EXPECT_EQ(store.valueAt(0, rows - 1, 2), 5.0);
   EXPECT_EQ(store.valueAt(0, rows, 0), 3.0);
 }

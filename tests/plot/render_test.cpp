@@ -114,13 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {{{0, -kInf}, {2, 10}, {1, kNaN}}},
                    {1},
                    cHeading(-kInf, 10),
-                   {C::move(4, 29), C::color(1), C::line(4, 29), C::line(104, 29), C::move(54, 29), C::note("pause")}},
-        SeriesCase{"NaNCoordinateBecomesTheSmallestInteger",
-                   {{{0, 0}, {kNaN, 5}, {2, 10}}},
+                   {C::color(1), C::note("pause")}},
+        // A NaN is a gap: no point, and the line breaks there.
+        SeriesCase{"NaNAbscissaIsAGap",
+                   {{{0, 0}, {kNaN, 5}, {2, 10}, {3, 10}}},
                    {1},
                    cHeading(0, 10),
-                   {C::move(4, 4), C::color(1), C::line(4, 4), C::line(INT32_MIN, 29), C::move(104, 54),
-                    C::note("pause")}},
+                   {C::move(4, 4), C::color(1), C::line(4, 4), C::move(70, 54), C::line(104, 54)}},
         // A range of zero puts the data in the middle of the box on that axis
         // (x: 4 + 100 / 2, y: 4 + 50 / 2); the heading keeps the true extents.
         SeriesCase{"SingleRow", {{{3, 7}}}, {1}, "     7.00      7.00  ", {C::move(54, 29), C::color(1), C::line(54, 29)}},
@@ -136,9 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {C::move(54, 4), C::color(1), C::line(54, 4), C::line(54, 54)}}),
     [](const ::testing::TestParamInfo<SeriesCase>& row) { return std::string(row.param.name); });
 
-TEST_F(PassTest, AMissingAbscissaCountsInTheRangeAndIsRetracedTo) {
-  // Row 1 has no abscissa: its cell reads 0.0, left of the other abscissae,
-  // and widens the range to it, so it lands on the box's left edge.
+TEST_F(PassTest, AMissingAbscissaIsAGapInNoRange) {
+  // Row 1 has no abscissa: a gap, which neither widens the range nor draws.
   ASSERT_TRUE(store.newBuffer());
   ASSERT_TRUE(store.appendPoint(0, 0, 10));
   ASSERT_TRUE(store.appendPoint(0, 1, 0));
@@ -146,19 +145,17 @@ TEST_F(PassTest, AMissingAbscissaCountsInTheRangeAndIsRetracedTo) {
   ASSERT_TRUE(store.appendPoint(2, 0, 12));
   ASSERT_TRUE(store.appendPoint(2, 1, 10));
   store.checkCol(1);
-  EXPECT_EQ(store.MinX, 0.0);
+  EXPECT_EQ(store.MinX, 10.0);
   const auto calls = pass();
-  const auto expected = concat(passStart(101, 51, cHeading(0, 10)),
-                               {C::move(87, 4), C::color(1), C::line(87, 4), C::move(4, 29), C::note("pause"),
-                                C::line(104, 54)});
+  const auto expected = concat(passStart(101, 51, cHeading(0, 10)), {C::move(4, 4), C::color(1), C::line(4, 4)});
   EXPECT_EQ(calls, expected) << RecordingPresSpace::dump(calls);
 }
 
-// Files read as the reader reads them, with cells their rows lack: every
-// point drawn lies inside the box, the missing ones on the zero line.
+// Files read as the reader reads them, with cells their rows lack: those
+// are gaps in no range, and every point drawn lies inside the box.
 class RaggedTest : public PassTest, public ::testing::WithParamInterface<std::pair<const char*, double>> {};
 
-TEST_P(RaggedTest, MissingCellsCountInTheRange) {
+TEST_P(RaggedTest, MissingCellsAreGaps) {
   const std::string text = GetParam().first;
   std::size_t at = 0;
   datafile::LineReader lines([&](char* buf, std::size_t size) -> long {
@@ -170,7 +167,7 @@ TEST_P(RaggedTest, MissingCellsCountInTheRange) {
   ASSERT_TRUE(store.newBuffer());
   ASSERT_EQ(datafile::readRows(store, lines), datafile::ReadOutcome::done);
   for (unsigned long c = 1; c < 4; ++c) store.checkCol(c);
-  EXPECT_EQ(store.MinY, 0.0);
+  EXPECT_GT(store.MinY, 0.0);
   EXPECT_EQ(store.MaxY, GetParam().second);
   const auto calls = pass();
   const std::size_t series = passStart(101, 51, "").size();  // the box and the heading come first
@@ -182,7 +179,7 @@ TEST_P(RaggedTest, MissingCellsCountInTheRange) {
     ++points;
     EXPECT_TRUE(c.pt.x >= 4 && c.pt.x <= 104 && c.pt.y >= 4 && c.pt.y <= 54) << c.toString();
   }
-  EXPECT_GE(points, 6);
+  EXPECT_GE(points, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pass, RaggedTest,

@@ -97,7 +97,7 @@ TEST(Rolling, ASpanHoldsTheRowsWithinItOfTheNewest) {
 }
 
 // A row wider than the rest widens the whole ring; cells the older rows
-// lack read as 0 and count in the extents, as in any set.
+// lack are gaps and count in no extent, as in any set.
 TEST(Rolling, AWiderRowWidensTheRowsHeld) {
   Ring ring({Kind::lastRows, 4, 0.0});
   ring.begin();
@@ -106,9 +106,9 @@ TEST(Rolling, AWiderRowWidensTheRowsHeld) {
   ASSERT_EQ(ring.held(), 4);
   EXPECT_EQ(ring.store.Buf[0].maxCol, 3);
   EXPECT_EQ(ring.store.valueAt(0, 0, 0), 6.0);
-  EXPECT_EQ(ring.store.valueAt(0, 0, 2), 0.0);
+  EXPECT_TRUE(std::isnan(ring.store.valueAt(0, 0, 2)));
   EXPECT_EQ(ring.store.valueAt(0, 3, 2), 7.0);
-  EXPECT_EQ(ring.store.MinY, 0.0);
+  EXPECT_EQ(ring.store.MinY, 5.0);
   EXPECT_EQ(ring.store.MaxY, 7.0);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plot/datafiles.h"
+#include "plot/detect.h"
 #include "plot/read/chars.h"
 
 namespace datafile {
@@ -30,7 +31,15 @@ bool RowScanner::nextTab(double& value) {
     if (tab == std::string_view::npos) return false;
     pos_ = tab + 1;
   }
-  return scanNumber(line_, pos_, value);
+  if (scanNumber(line_, pos_, value)) return true;
+  if (first_) return false;
+  // A missing-value word as the whole field is a gap; any other word ends the row.
+  std::size_t from = pos_;
+  while (from < line_.size() && isSpace(line_[from])) ++from;
+  const std::size_t end = std::min(line_.find('\t', from), line_.size());
+  if (!isMissingWord(line_.substr(from, end - from))) return false;
+  value = APlotStore::kMissing;
+  return true;
 }
 
 // A field of a column of times: its whole text read as one (under white
@@ -124,6 +133,7 @@ bool FieldSplit::plainNumber(double& value, bool& number) {
   if (i == n || line_[i] == '"' || (isSpace(line_[i]) && !isBlank(line_[i])) || separates(line_[i], sep_)) return false;
   std::size_t end = i;
   number = scanNumber(line_, end, value);
+  if (!number) return false;  // a word: the general way tells a missing value
   while (end < n && !separates(line_[end], sep_)) ++end;  // text after the number is ignored
   if (end >= n) {
     ended_ = true;
@@ -140,16 +150,21 @@ bool RowScanner::nextField(double& value) {
   std::string_view text;
   if (!split_.next(text, field_)) return false;
   if (allBlank(text)) {
-    value = 0.0;
+    value = APlotStore::kMissing;
     return !first_;  // a line whose first field is empty is no row
   }
+  const bool quoted = text.data() == field_.data();
+  if (quoted && thousandsNumber(text, value)) return true;  // "1,234.5"
   if (sep_ == Separator::semicolon && text.find(',') != std::string_view::npos) {
     if (text.data() != field_.data()) field_.assign(text);
     std::replace(field_.begin(), field_.end(), ',', '.');
     text = field_;
   }
   std::size_t at = 0;
-  return scanNumber(text, at, value);
+  if (scanNumber(text, at, value)) return true;
+  if (first_ || !isMissingWord(text)) return false;
+  value = APlotStore::kMissing;
+  return true;
 }
 
 std::vector<std::string> fieldsOf(std::string_view line, Separator separator) {

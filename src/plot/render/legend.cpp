@@ -9,7 +9,7 @@
 using namespace render;
 
 std::string APlotRenderer::seriesName(int k, int j) const {
-  std::string text = columnName(k, j);
+  std::string text = columnLabel(k, j);
   if (text.empty())
     text = language::shown(QT_TRANSLATE_NOOP("Corvala", "column %1"), {std::to_string(Buf[k].StartCol + j)});
   if (NumBuf > 1) {

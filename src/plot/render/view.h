@@ -15,7 +15,7 @@ struct APlotRenderer::View {
   AAxisRange shownY;  // in data units, for the heading
   render::Axis x;
   render::Axis y;
-  bool clipped;  // a fixed range or a logarithmic axis: what lies outside is cut off at the box
+  bool clipped;  // a fixed range, a logarithmic axis or gaps: what lies outside is cut off, a gap breaks the line
   // Whether each axis shows numbers or times, as its columns say.
   timefield::ColumnKind xKind = timefield::ColumnKind::number;
   timefield::ColumnKind yKind = timefield::ColumnKind::number;

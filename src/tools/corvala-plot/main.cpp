@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -20,6 +21,7 @@
 #include "platform/language.h"
 #include "platform/msgbox.h"
 #include "plot/datafiles.h"
+#include "plot/detect.h"
 #include "plot/picture.h"
 #include "plot/plotrender.h"
 
@@ -75,27 +77,76 @@ std::string shownName(const std::string& file) { return file == kStandardInput ?
 
 // Standard input is read through the reader as it comes, so it takes no more
 // memory than the rows stored; it is read once (a second "-" finds its end).
-datafile::ReadOutcome readStandardInput(APlotStore& store, datafile::Separator separator) {
+// Standard input's first bytes, read before the rest to tell how it is
+// separated, and then handed to the reader ahead of what follows.
+long readInput(char* buf, std::size_t want) {
+  for (;;) {
+    const ssize_t n = ::read(0, buf, want);
+    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+  }
+}
+
+datafile::ReadOutcome readStandardInput(APlotStore& store, datafile::Separator separator, datafile::Detection& d) {
   if (!store.newBuffer()) return datafile::ReadOutcome::tooManySets;
   store.setSetFile(store.NumBuf - 1, "standard input");  // the legend's name for it
   struct stat st {};
   const std::int64_t size = ::fstat(0, &st) == 0 && S_ISREG(st.st_mode) ? std::int64_t{st.st_size} : 0;
   const datafile::ReadTuning tuning = datafile::tuningFor(store, size, false);
+  std::string head(datafile::kDetectBytes, '\0');
+  std::size_t have = 0;
+  bool ended = false, failed = false;
+  while (have < head.size() && !ended && !failed) {
+    const long n = readInput(head.data() + have, head.size() - have);
+    ended = n == 0;
+    failed = n < 0;
+    if (n > 0) have += static_cast<std::size_t>(n);
+  }
+  head.resize(have);
+  // It has no name: the separator its first lines show, unless one is asked for.
+  d = datafile::detect(head, ended, "", separator, fileTimeFormat);
+  std::size_t at = 0;
   datafile::LineReader lines(
-      [](char* buf, std::size_t want) -> long {
-        for (;;) {
-          const ssize_t n = ::read(0, buf, want);
-          if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+      [&](char* buf, std::size_t want) -> long {
+        if (at < head.size()) {
+          const std::size_t n = std::min(want, head.size() - at);
+          std::memcpy(buf, head.data() + at, n);
+          at += n;
+          return static_cast<long>(n);
         }
+        return failed ? -1 : ended ? 0 : readInput(buf, want);
       },
       tuning.chunk);
-  // Standard input has no name: tab unless another separator is asked for.
-  const datafile::Separator sep = separator == datafile::Separator::automatic ? datafile::Separator::tab : separator;
-  lines.cutFieldsOf(sep);
-  return datafile::readRows(store, lines, sep, tuning.threads);
+  lines.cutFieldsOf(d.separator);
+  datafile::FieldRules rules(d.separator, datafile::timesByValue(d));
+  rules.abscissa = datafile::timeAbscissa(rules.times);
+  const datafile::ReadOutcome outcome = datafile::readRows(store, lines, rules, tuning.threads);
+  datafile::giveUnits(store, store.NumBuf - 1, d);
+  return outcome;
 }
 
-bool readFiles(PlotJob& job, const std::vector<std::string>& files, datafile::Separator separator) {
+// How a set was read, for --verbose: what detection understood, rows, gaps.
+void tellHowRead(const APlotStore& store, const std::string& file, const datafile::Detection& d) {
+  const int k = store.NumBuf - 1;
+  const APlotStore::BufInfo& b = store.Buf[k];
+  std::int64_t gaps = 0;
+  for (int r = 0; r < b.maxRow; ++r)
+    for (int c = 0; c < b.maxCol; ++c) gaps += std::isnan(store.valueAt(k, r, c)) ? 1 : 0;
+  std::fprintf(stderr, "corvala-plot: %s: %s; %d rows of %d columns, %lld missing values\n",
+               oneLine(shownName(file)).c_str(), datafile::describe(d).c_str(), b.maxRow.load(), b.maxCol.load(),
+               static_cast<long long>(gaps));
+}
+
+datafile::ReadOutcome readNamedFile(PlotJob& job, const std::string& file, datafile::Separator separator,
+                                    datafile::Detection& d) {
+  datafile::InputFile input = datafile::openInput(file);
+  if (!input.isOpen()) return datafile::ReadOutcome::cannotOpen;
+  const datafile::Format format = datafile::detectedFormat(input.fd(), file, separator, fileTimeFormat, &d);
+  const datafile::ReadOutcome outcome = job.readFile(std::move(input), format);
+  if (outcome != datafile::ReadOutcome::tooManySets) datafile::giveUnits(job.renderer, job.renderer.NumBuf - 1, d);
+  return outcome;
+}
+
+bool readFiles(PlotJob& job, const std::vector<std::string>& files, datafile::Separator separator, bool verbose) {
   bool rows = false;
   fileSeparator = separator;
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -104,11 +155,15 @@ bool readFiles(PlotJob& job, const std::vector<std::string>& files, datafile::Se
     filename = files[i];
     datafile::ReadOutcome outcome = datafile::ReadOutcome::poolFull;
     bool noMemory = false;
+    datafile::Detection d;
     try {
-      outcome = files[i] == kStandardInput ? readStandardInput(job.renderer, separator) : job.readFile();
+      outcome = files[i] == kStandardInput ? readStandardInput(job.renderer, separator, d)
+                                           : readNamedFile(job, files[i], separator, d);
     } catch (const std::bad_alloc&) {
       noMemory = true;  // no memory for reading on: said as a full pool
     }
+    if (verbose && outcome != datafile::ReadOutcome::cannotOpen && outcome != datafile::ReadOutcome::tooManySets)
+      tellHowRead(job.renderer, files[i], d);
     std::string text = shownName(files[i]) + ": " +
                        (outcome == datafile::ReadOutcome::done ? "" : datafile::messageFor(outcome).text);
     switch (outcome) {
@@ -180,7 +235,7 @@ int run(int argc, char** argv) {
   job.renderer.setPlotSettings(o.settings);
 
   fileTimeFormat = o.timeFormat;
-  if (!readFiles(job, o.files, o.separator)) return 1;
+  if (!readFiles(job, o.files, o.separator, o.verbose)) return 1;
   if (const std::error_code why = writePicture(job.renderer, o.format, o.width, o.height, out.path())) {
     fail("cannot write '" + o.output + "': " + why.message());
     return 1;

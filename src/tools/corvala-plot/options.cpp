@@ -74,7 +74,7 @@ constexpr cmdline::Option kOptions[] = {
     {"-h", "--help", false, true},       {"-V", "--version", false, true},
     {"-c", "--columns", true, false},    {"-s", "--size", true, false},
     {"-o", "--output", true, false},     {nullptr, "--pool-size", true, false},
-    {"-l", "--legend", false, false},
+    {"-l", "--legend", false, false},    {"-v", "--verbose", false, false},
     {nullptr, "--separator", true, false}, {nullptr, "--x-range", true, false},
     {nullptr, "--y-range", true, false},   {nullptr, "--log", true, false},
     {nullptr, "--ticks", false, false},    {nullptr, "--title", true, false},
@@ -95,6 +95,7 @@ std::string parseOptions(const std::vector<std::string>& args, PlotOptions& o) {
         if (name == "--version") o.version = true;
         APlotSettings& s = o.settings;
         if (name == "--legend") s.legend = true;
+        if (name == "--verbose") o.verbose = true;
         if (name == "--ticks") s.ticks = true;
         if (name == "--title") s.title = value;
         if (name == "--x-label") s.xLabel = value;
@@ -159,7 +160,11 @@ const char* usageText() {
          "      --separator SEP how the fields of every file are separated: tab,\n"
          "                      comma, semicolon (a decimal comma is read too) or\n"
          "                      space (any run of spaces and tabs); by default\n"
-         "                      comma for names ending in .csv, else tab\n"
+         "                      the one that makes the first lines most alike in\n"
+         "                      length and most often numbers (a file with tabs:\n"
+         "                      comma for names ending in .csv, else tab)\n"
+         "  -v, --verbose       say on standard error how each file was read: the\n"
+         "                      separator, rows, missing values (gaps)\n"
          "      --time-format F how dates and times are read: auto (the usual\n"
          "                      forms found by themselves: 2024-01-05T13:00:00Z,\n"
          "                      05.01.2024, Jan-1-1995, 13:45:02, 1974Q1 ...),\n"

@@ -20,6 +20,7 @@ struct PlotOptions {
   std::vector<std::string> files;  // "-" is standard input
   std::int64_t poolSize = 0;       // values; 0 makes the pool fit the files
   APlotSettings settings;          // title, labels, ranges, scales, ticks, legend, style, fit, theme
+  bool verbose = false;            // how each file was read, on standard error
   datafile::Separator separator = datafile::Separator::automatic;  // for every file
   timefield::Choice timeFormat;  // how times are read in every file
   bool help = false;

@@ -25,11 +25,18 @@ same semicolon --separator semicolon cross.txt
 same space --separator=space spaces.txt
 same explicit-comma --separator comma cross.csv.gz
 
-# Commas in a file named .dat are no separators unless asked for.
+# With no separator chosen the first lines show it, whatever the name:
+# commas in a .dat, semicolons and aligned spaces, on standard input too.
 cp cross.csv commas.dat
-"$plot" -c 1-3 -s 200x150 -o commas.png commas.dat 2>err.txt
-[ $? -eq 0 ] || fail "commas.dat: $(cat err.txt)"
-cmp -s tab.png commas.png && fail "commas in a .dat file were read as separators"
+same commas-detected commas.dat
+same semicolon-detected cross.txt
+same space-detected spaces.txt
+sed 's/\t/;/g' tab.dat | "$plot" -c 1-3 -s 200x150 -o stdin-detected.png - 2>err.txt ||
+  fail "semicolons on standard input: $(cat err.txt)"
+cmp -s tab.png stdin-detected.png || fail "semicolons on standard input were not seen"
+# A separator chosen wins over the one detected.
+"$plot" -c 1-3 -s 200x150 --separator tab -o commas-tab.png commas.dat 2>err.txt || fail "commas as tab: $(cat err.txt)"
+cmp -s tab.png commas-tab.png && fail "--separator tab did not win over detection"
 
 set +e
 "$plot" --separator pipe -o x.png tab.dat 2>err.txt

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Files in the shapes people have draw with no option: missing values are
+# gaps that break the line and widen no range, --verbose says how each file
+# was read.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/helpers.bash"
+
+lines_in() { grep -c '<polyline' "$1" || true; }
+
+# One series 0..9 with row 5 missing: two lines, the range still 0 to 9.
+{ printf 'x\ty\n'; for i in 0 1 2 3 4 6 7 8 9; do printf '%d\t%d\n' "$i" "$i"; done; } > whole.dat
+{ printf 'x\ty\n'; for i in 0 1 2 3 4 5 6 7 8 9; do
+    if [ "$i" = 5 ]; then printf '5\tNA\n'; else printf '%d\t%d\n' "$i" "$i"; fi; done; } > gap.dat
+sed 's/\t/,/; s/NA//' gap.dat > gap.csv
+for f in gap.dat gap.csv; do
+  "$plot" -s 200x150 -o "$f.svg" "$f" 2>err.txt || fail "$f: $(cat err.txt)"
+  [ "$(lines_in "$f.svg")" -eq 2 ] || fail "$f: the line does not break at the gap ($(lines_in "$f.svg") lines)"
+  grep -q '     0.00      9.00' "$f.svg" || fail "$f: the gap changed the range: $(grep -o '[-0-9. ]*9.00[ ]*' "$f.svg" | head -1)"
+done
+"$plot" -s 200x150 -o whole.svg whole.dat
+[ "$(lines_in whole.svg)" -eq 1 ] || fail "a file with no gap draws $(lines_in whole.svg) lines"
+
+# A short row's cells are gaps too, not drops to 0.
+printf '0\t5\t6\n1\t6\n2\t7\t8\n' > ragged.dat
+"$plot" -c 2 -s 200x150 -o ragged.svg ragged.dat 2>err.txt || fail "ragged: $(cat err.txt)"
+grep -q '     5.00      8.00' ragged.svg || fail "a short row widened the range: $(grep -o 'text[^<]*' ragged.svg | head -2)"
+
+# Saved and read back, a gap stays a gap.
+printf '1\tNA\t3\n2\t5\t4\n' > na.txt
+"$plot" -v -c 1-2 -o na.svg na.txt 2>verbose.txt || fail "na.txt: $(cat verbose.txt)"
+grep -q "na.txt: separator tab; 2 rows of 3 columns, 1 missing values" verbose.txt ||
+  fail "--verbose said: $(cat verbose.txt)"
+printf '# t   U\n  0   1.5\n  1   2.25\n' > aligned.dat
+"$plot" --verbose -o a.svg aligned.dat 2>verbose.txt || fail "aligned.dat: $(cat verbose.txt)"
+grep -q "aligned.dat: separator space, names row; 2 rows of 2 columns, 0 missing values" verbose.txt ||
+  fail "--verbose said: $(cat verbose.txt)"
+"$plot" -o quiet.svg aligned.dat 2>quiet.txt
+[ ! -s quiet.txt ] || fail "without --verbose something was said: $(cat quiet.txt)"
+"$plot" --help | grep -q -- "--verbose" || fail "--help does not show --verbose"
+
+# Quoted thousands read whole: "1,234.5" is 1234.5, not 1.
+printf '"t","n"\n"0","1,000"\n"1","1,234.5"\n' > quoted.csv
+"$plot" -s 200x150 -o quoted.svg quoted.csv 2>err.txt || fail "quoted.csv: $(cat err.txt)"
+grep -q '  1000.00   1234.50' quoted.svg || fail "quoted thousands: $(grep -o 'text[^<]*' quoted.svg | head -2)"
+finish
