@@ -51,8 +51,31 @@ enum class ReadOutcome;  // below
 // through (x.csv.gz is comma).
 enum class Separator { automatic, tab, comma, semicolon, space };
 
-// How a file is read: its separator (never automatic) and whether it is a
-// gzip archive.
+// Which fields of a line make the columns of its row: fields of a column of
+// words are skipped, and the abscissa (column 0) is the first other field,
+// a field chosen, or the row's number (1, 2, 3...); the other fields follow
+// in file order.
+struct RowShape {
+  static constexpr int kFirst = 0;       // the first field that is not text
+  static constexpr int kRowNumber = -1;  // 1, 2, 3... for files with no x
+  std::vector<bool> text;                // by field: a column of words
+  int x = kFirst;                        // kFirst, kRowNumber or a field's number from 1
+  // Every field as it stands: the reader's rows, unchanged.
+  bool plain() const {
+    return (x == kFirst || x == 1) && std::find(text.begin(), text.end(), true) == text.end();
+  }
+  bool isText(std::size_t field) const { return field < text.size() && text[field]; }
+  bool operator==(const RowShape&) const = default;
+};
+
+// The row a line's values make under shape: values holds them by field
+// (those of words as NaN) and then the row; number is the row's number.
+void shapeRow(const RowShape& shape, std::vector<double>& values, double number);
+// The same for the names a heading gives the fields; the row number has none.
+std::vector<std::string> shapeNames(const RowShape& shape, const std::vector<std::string>& names);
+
+// How a file is read: its separator (never automatic), whether it is a
+// gzip archive, and which fields make its columns.
 struct Format {
   Separator separator = Separator::tab;
   bool compressed = false;
@@ -60,6 +83,7 @@ struct Format {
   std::vector<timefield::Layout> times;
   // The value of a row taken as its abscissa (the others keep their order).
   std::size_t abscissa = 0;
+  RowShape shape;  // which fields make the columns
   Format() = default;
   Format(Separator sep, bool gz, std::vector<timefield::Layout> t = {})
       : separator(sep), compressed(gz), times(std::move(t)) {}

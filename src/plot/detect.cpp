@@ -563,4 +563,38 @@ void giveUnits(APlotStore& store, int set, const Detection& d) {
   store.setColumnInfo(set, std::move(columns));
 }
 
+namespace {
+
+// Column 0 from the x field (or the row number), then every other field
+// that is not text; missing ones as empty.
+template <class T>
+void shaped(const RowShape& shape, std::vector<T>& fields, T number, T none) {
+  std::size_t xField = SIZE_MAX;
+  if (shape.x == RowShape::kFirst) {
+    for (std::size_t f = 0; f < fields.size() && xField == SIZE_MAX; ++f)
+      if (!shape.isText(f)) xField = f;
+  } else if (shape.x > 0) {
+    xField = static_cast<std::size_t>(shape.x - 1);
+  }
+  std::vector<T> out;
+  out.reserve(fields.size() + 1);
+  out.push_back(shape.x == RowShape::kRowNumber ? number : xField < fields.size() ? fields[xField] : none);
+  for (std::size_t f = 0; f < fields.size(); ++f)
+    if (f != xField && !shape.isText(f)) out.push_back(std::move(fields[f]));
+  fields.swap(out);
+}
+
+}  // namespace
+
+void shapeRow(const RowShape& shape, std::vector<double>& values, double number) {
+  shaped(shape, values, number, APlotStore::kMissing);
+}
+
+std::vector<std::string> shapeNames(const RowShape& shape, const std::vector<std::string>& names) {
+  std::vector<std::string> out = names;
+  shaped(shape, out, std::string(), std::string());
+  while (!out.empty() && out.back().empty()) out.pop_back();
+  return out;
+}
+
 }  // namespace datafile

@@ -140,13 +140,13 @@ struct NameCase {
 
 TEST(Formats, ChosenByTheNameUnlessChosenExplicitly) {
   const std::vector<NameCase> cases = {
-      {"a.csv", {Separator::comma, false}},     {"A.CSV", {Separator::comma, false}},
-      {"a.csv.gz", {Separator::comma, true}},   {"a.Csv.GZ", {Separator::comma, true}},
-      {"a.tsv", {Separator::tab, false}},       {"a.dat", {Separator::tab, false}},
-      {"a.dat.gz", {Separator::tab, true}},     {"a.gz", {Separator::tab, true}},
-      {"csv", {Separator::tab, false}},         {"a.csv.bak", {Separator::tab, false}},
-      {"dir.csv/a.dat", {Separator::tab, false}}, {"a.gz.csv", {Separator::comma, false}},
-      {"a.csvgz", {Separator::tab, false}},     {"DORERE.DAT", {Separator::tab, false}},
+      {"a.csv", {Separator::comma, false, {}}},     {"A.CSV", {Separator::comma, false, {}}},
+      {"a.csv.gz", {Separator::comma, true, {}}},   {"a.Csv.GZ", {Separator::comma, true, {}}},
+      {"a.tsv", {Separator::tab, false, {}}},       {"a.dat", {Separator::tab, false, {}}},
+      {"a.dat.gz", {Separator::tab, true, {}}},     {"a.gz", {Separator::tab, true, {}}},
+      {"csv", {Separator::tab, false, {}}},         {"a.csv.bak", {Separator::tab, false, {}}},
+      {"dir.csv/a.dat", {Separator::tab, false, {}}}, {"a.gz.csv", {Separator::comma, false, {}}},
+      {"a.csvgz", {Separator::tab, false, {}}},     {"DORERE.DAT", {Separator::tab, false, {}}},
   };
   for (const NameCase& c : cases) {
     EXPECT_EQ(df::formatFor(c.name, Separator::automatic), c.format) << c.name;

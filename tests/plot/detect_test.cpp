@@ -1,5 +1,6 @@
 // What the first lines of a file say about reading it: the separator, the
 // columns of words, heading and units lines, and lines above the names.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,43 @@ TEST(ColumnInfo, UnitsAndKindBesideTheName) {
   EXPECT_EQ(store.textColumns(0), std::vector<std::string>{"host"});
   store.newBuffer();
   EXPECT_TRUE(store.textColumns(1).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RowShape, MakesTheRowFromTheFields) {
+  using S = df::RowShape;
+  constexpr double N = APlotStore::kMissing;
+  struct Case {
+    const char* what;
+    S shape;
+    std::vector<double> fields;
+    std::vector<double> row;
+  } const cases[] = {
+      {"plain", {}, {1, 2, 3}, {1, 2, 3}},
+      {"text first", {{true, false, false}, S::kFirst}, {N, 2, 3}, {2, 3}},
+      {"text between", {{false, true, false}, S::kFirst}, {1, N, 3}, {1, 3}},
+      {"x chosen", {{}, 3}, {1, 2, 3}, {3, 1, 2}},
+      {"x chosen past a text column", {{true, false, false}, 3}, {N, 2, 3}, {3, 2}},
+      {"row numbers", {{}, S::kRowNumber}, {5, 6}, {7, 5, 6}},
+      {"row numbers, text skipped", {{true}, S::kRowNumber}, {N, 6}, {7, 6}},
+      {"x past the row is a gap", {{}, 4}, {1, 2}, {N, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> v = c.fields;
+    df::shapeRow(c.shape, v, 7);
+    ASSERT_EQ(v.size(), c.row.size()) << c.what;
+    for (std::size_t i = 0; i < v.size(); ++i)
+      EXPECT_TRUE(v[i] == c.row[i] || (std::isnan(v[i]) && std::isnan(c.row[i]))) << c.what << " at " << i;
+  }
+  EXPECT_TRUE(S{}.plain());
+  EXPECT_TRUE((S{{false, false}, 1}).plain());
+  EXPECT_FALSE((S{{false, true}, S::kFirst}).plain());
+  EXPECT_FALSE((S{{}, 2}).plain());
+  EXPECT_EQ(df::shapeNames(S{{true, false, false}, 3}, {"host", "t", "v"}), (std::vector<std::string>{"v", "t"}));
+  EXPECT_EQ(df::shapeNames(S{{}, S::kRowNumber}, {"a", "b"}), (std::vector<std::string>{"", "a", "b"}));
 }
 
 }  // namespace
