@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "layer_fixture.h"
+#include "lib/devicenode.h"
 #include "platform/help.h"
 #include "platform/qt/helpfile.h"
 
@@ -214,6 +215,7 @@ class UnreadableLibrary : public HelpWindowTest, public ::testing::WithParamInte
 
 TEST_P(UnreadableLibrary, IsTheSentence) {
   GetParam().make("ODD.HLP");
+  if (IsSkipped()) return;
   help->addLibraries("ODD.HLP");
   help->show(30UL);
   EXPECT_EQ(last().heading, "");
@@ -224,7 +226,11 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, UnreadableLibrary,
     ::testing::Values(
         Unreadable{"fifoWithoutWriter", [](const char* p) { ASSERT_EQ(::mkfifo(p, 0600), 0); }},
-        Unreadable{"linkToDevZero", [](const char* p) { fs::create_symlink("/dev/zero", p); }},
+        Unreadable{"linkToAZeroDevice",
+                   [](const char* p) {
+                     if (!testnode::make("zero.node", testnode::kZero)) GTEST_SKIP() << "cannot make a device node here";
+                     fs::create_symlink("zero.node", p);
+                   }},
         Unreadable{"folder", [](const char* p) { fs::create_directory(p); }},
         Unreadable{"oneByteTooLarge",
                    [](const char* p) {

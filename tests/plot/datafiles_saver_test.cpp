@@ -17,6 +17,7 @@
 
 #include "plot/datafiles.h"
 #include "datafiles_support.h"
+#include "lib/devicenode.h"
 
 namespace {
 
@@ -389,15 +390,19 @@ TEST(Saver, AFileTheUserMayNotWriteIsRefusedInAFolderTheUserMayWrite) {
   }
 }
 
-TEST(Saver, SavingOverDevNullIsRefused) {
-  // Run as nobody where possible, so that even a faulty save could not put a
-  // file in the place of the system's null device.
-  FileName name("/dev/null");
+TEST(Saver, SavingOverANullDeviceIsRefused) {
+  // A null device of the test's own, in a folder nobody may enter too; the
+  // save runs as nobody where possible.
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const std::string node = dir / "null";
+  if (!testnode::make(node, testnode::kNull)) GTEST_SKIP() << "cannot make a device node here";
+  FileName name(node);
   const int code = refusedAsNobody();
   if (code == 77) GTEST_SKIP() << "cannot give up root in a child here";
   EXPECT_EQ(code, 0) << "11: saved anyway, 12: wrong message";
   struct stat st {};
-  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  ASSERT_EQ(::stat(node.c_str(), &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 

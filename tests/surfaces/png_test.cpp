@@ -17,6 +17,8 @@
 #include "platform/qt/imageview.h"
 #include "surfaces/raster.h"
 
+#include "lib/devicenode.h"
+
 namespace {
 
 // The data of the IDAT chunks, joined: one zlib stream.
@@ -311,7 +313,9 @@ TEST(Png, WriteFailuresSayWhy) {
   EXPECT_EQ(writePng(empty, "/nonexistent-corvala-dir/x.png"), std::errc::invalid_argument);
   RasterPresSpace ps(4, 4);
   EXPECT_EQ(writePng(ps, "/nonexistent-corvala-dir/x.png"), std::errc::no_such_file_or_directory);
-  EXPECT_EQ(writePng(ps, "/dev/full"), std::errc::no_space_on_device);
+  if (const testnode::Node full(::testing::TempDir(), testnode::kFull); full) {
+    EXPECT_EQ(writePng(ps, full.path()), std::errc::no_space_on_device);
+  }
 }
 
 // The window shows the surface's own pixels, not a copy of them.

@@ -13,6 +13,8 @@
 #include "surfaces/pdf.h"
 #include "surfaces/svg.h"
 
+#include "lib/devicenode.h"
+
 namespace {
 
 struct Element {
@@ -162,7 +164,9 @@ TEST(SvgSurface, SaveWritesTheDocumentAndReportsFailure) {
   std::remove(path.c_str());
   EXPECT_EQ(ps.save(::testing::TempDir() + "/no-such-dir/x.svg"), std::errc::no_such_file_or_directory);
   // A full disk shows as a failed write, not a silently short file.
-  EXPECT_EQ(ps.save("/dev/full"), std::errc::no_space_on_device);
+  if (const testnode::Node full(::testing::TempDir(), testnode::kFull); full) {
+    EXPECT_EQ(ps.save(full.path()), std::errc::no_space_on_device);
+  }
 }
 
 // --- PDF -------------------------------------------------------------------
@@ -326,5 +330,7 @@ TEST(PdfSurface, SaveWritesTheDocumentAndReportsFailure) {
   got << in.rdbuf();
   EXPECT_EQ(got.str(), ps.document());
   std::remove(path.c_str());
-  EXPECT_EQ(ps.save("/dev/full"), std::errc::no_space_on_device);
+  if (const testnode::Node full(::testing::TempDir(), testnode::kFull); full) {
+    EXPECT_EQ(ps.save(full.path()), std::errc::no_space_on_device);
+  }
 }
