@@ -17,7 +17,6 @@ keys alt+f r
 wait_shot '[ "$(pixels "$SHOT" crests blue | cut -d" " -f1)" -eq 10 ]'
 read -r _ top w h < <(pixels "$SHOT" client)
 note "plot ${w}x$h below $top rows of menu"
-crests() { pixels "$SHOT" crests blue | cut -d" " -f1; }
 # Pointer at client pixel X, Y (Y counted down from the top of the plot).
 point() { xdotool mousemove --window "$WIN" --sync "$1" $(($2 + top)); }
 title() { xdotool getwindowname "$WIN"; }

@@ -4,17 +4,9 @@
 # with them, and once Follow is off again an append changes nothing. Then
 # the same from the command line: corvala --follow FILE.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
-sine() {  # FROM TO: the rows of x from FROM/100 to TO/100
-  python3 -c '
-import math, sys
-for i in range(int(sys.argv[1]), int(sys.argv[2])):
-    x = i / 100
-    print("%g\t%.6f" % (x, math.sin(2 * math.pi * x)))' "$1" "$2"
-}
 sine 0 300 >DORERE.DAT
 start_display
 start_corvala
-crests() { pixels "$SHOT" crests blue | cut -d" " -f1; }
 keys alt+s f
 wait_shot '[ "$(crests)" -eq 3 ]'
 note "following, three crests"

@@ -3,14 +3,6 @@
 # rows keep coming in, Space again jumps to the newest; Set > Pause the same,
 # with its check mark.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
-sine() {  # FROM TO: the rows of x from FROM/100 to TO/100
-  python3 -c '
-import math, sys
-for i in range(int(sys.argv[1]), int(sys.argv[2])):
-    x = i / 100
-    print("%g\t%.6f" % (x, math.sin(2 * math.pi * x)))' "$1" "$2"
-}
-crests() { pixels "$SHOT" crests blue | cut -d" " -f1; }
 start_display
 sine 0 200 >live.dat
 start_corvala --follow live.dat

@@ -5,14 +5,6 @@
 # its end keeps what was read and says so in the title. Then a named pipe
 # followed from the command line across one writer's close and the next.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
-sine() {  # FROM TO: the rows of x from FROM/100 to TO/100
-  python3 -c '
-import math, sys
-for i in range(int(sys.argv[1]), int(sys.argv[2])):
-    x = i / 100
-    print("%g\t%.6f" % (x, math.sin(2 * math.pi * x)))' "$1" "$2"
-}
-crests() { pixels "$SHOT" crests blue | cut -d" " -f1; }
 title_is() {  # waits until the window's title is TEXT
   for _ in $(seq 100); do [ "$(xdotool getwindowname "$WIN")" = "$1" ] && return 0; sleep 0.05; done
   fail "the title is '$(xdotool getwindowname "$WIN")', not '$1'"

@@ -251,3 +251,16 @@ save_as() {
   type_save_name "$1"
   for _ in $(seq 100); do [ -s "$1" ] && break; sleep 0.05; done
 }
+
+# The rows of a sine of period 1, x from FROM/100 to TO/100: what the
+# following tests write and count the crests of.
+sine() {  # FROM TO: the rows of x from FROM/100 to TO/100
+  python3 -c '
+import math, sys
+for i in range(int(sys.argv[1]), int(sys.argv[2])):
+    x = i / 100
+    print("%g\t%.6f" % (x, math.sin(2 * math.pi * x)))' "$1" "$2"
+}
+
+# The pixel columns of the blue series' crests in the last screenshot.
+crests() { pixels "$SHOT" crests blue | cut -d" " -f1; }
