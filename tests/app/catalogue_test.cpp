@@ -154,3 +154,43 @@ TEST(GermanHelp, HasThePanelsAndLinksOfTheEnglishLibrary) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first panel lists the menus: each item the window shows, in the
+// language it shows them in, is named there (a missing one is a menu item
+// the help says nothing about).
+std::string flattened(std::string text) {
+  std::string out;
+  for (const char c : text) {
+    const bool space = std::isspace(static_cast<unsigned char>(c));
+    if (!(space && (out.empty() || out.back() == ' '))) out += space ? ' ' : c;
+  }
+  return out;
+}
+
+std::string menuWords(std::string text) {
+  std::erase(text, '~');
+  if (text.ends_with("...")) text.resize(text.size() - 3);
+  return text;
+}
+
+void expectEveryMenuItemIn(const char* library) {
+  std::string source;
+  ASSERT_TRUE(layer::readHelpLibrary((apptest::sourceDir() / "examples" / library).string(), source));
+  const layer::HelpLibrary help = layer::parseHelpLibrary(source);
+  ASSERT_TRUE(help.panels.contains(100));
+  const std::string first = flattened(layer::plainText(help.panels.at(100), help));
+  std::vector<std::string> texts;
+  collect(corvalaResources().menu(ID_MAINWINDOW)->items, texts);
+  for (const std::string& text : texts) {
+    const std::string words = menuWords(language::shown(text));
+    EXPECT_NE(first.find(words), std::string::npos) << library << " does not name the menu item " << words;
+  }
+}
+
+TEST(EnglishHelp, TheFirstPanelNamesEveryMenuItem) { expectEveryMenuItemIn("DORERE.HLP"); }
+
+TEST_F(GermanCatalogue, TheGermanHelpsFirstPanelNamesEveryMenuItem) { expectEveryMenuItemIn("DORERE.de.HLP"); }
+
+}  // namespace
