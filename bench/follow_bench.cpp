@@ -5,9 +5,10 @@
 //           (median, 95th percentile), passes started and completed, and
 //           the processor time of every thread;
 //   idle    the same window following a file nobody touches for 10 s;
-//   burst   a writer appends a million rows as fast as it can (needs a
-//           pool of two million values: -DCORVALA_POOL_SIZE=10000000): the
-//           time until a complete pass shows them all.
+//   burst   a writer appends a million rows as fast as it can: the time
+//           until a complete pass shows them all.
+// The pool is as large as the machine has room for, as the window's own
+// start makes it, so every run holds all its rows.
 // Usage: follow_bench [steady|idle|burst]... (all three by default).
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -236,9 +237,8 @@ void idle(const std::string& file) {
 
 void burst(const std::string& file) {
   constexpr long kRows = 1000000;
-  if (APlotStore::kPool < 2 * kRows) {
-    std::printf("burst: skipped, the pool holds %lld values (build with -DCORVALA_POOL_SIZE=10000000)\n",
-                static_cast<long long>(APlotStore::kPool));
+  if (APlotStore::defaultPoolSize() < 2 * kRows) {
+    std::printf("burst: skipped, the pool holds %lld values\n", static_cast<long long>(APlotStore::defaultPoolSize()));
     return;
   }
   std::ofstream(file, std::ios::trunc) << rowsText(0, 1);
@@ -279,6 +279,7 @@ void burst(const std::string& file) {
 
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  APlotStore::setDefaultPoolSize(APlotStore::machinePoolSize());
   const fs::path dir = fs::temp_directory_path() / ("corvala-follow-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const std::string file = (dir / "grow.dat").string();

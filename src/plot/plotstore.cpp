@@ -510,6 +510,13 @@ bool APlotStore::positiveExtent(bool abscissa, double& lo, double& hi) const {
   return true;
 }
 
+void APlotStore::setPositiveExtents(const Span& x, const Span& y) {
+  posLoX_ = x.posLo;
+  posHiX_ = x.posHi;
+  posLoY_ = y.posLo;
+  posHiY_ = y.posHi;
+}
+
 int APlotStore::longestSet() const {
   int rows = 0;
   const int sets = NumBuf;

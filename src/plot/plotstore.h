@@ -248,6 +248,9 @@ class APlotStore {
   // The least and the greatest finite value above 0 among the abscissae and
   // among the ordinates (what a logarithmic axis shows); false when there is none.
   bool positiveExtent(bool abscissa, double& lo, double& hi) const;
+  // The positive extents become exactly those of the spans given (rows that
+  // have left a rolling window take theirs with them).
+  void setPositiveExtents(const Span& x, const Span& y);
   BufInfo Buf[kMaxSets];
   Relaxed<std::int32_t> checked[kFlags];
   APool buffer;  // poolSize() values

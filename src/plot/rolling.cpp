@@ -57,7 +57,7 @@ void ARollingRows::restart(APlotStore& store, int set) {
   origin_ = b.StartBuf;
   width_ = b.maxCol;
   first_ = 0;
-  minX_ = maxX_ = minY_ = maxY_ = Slide{};
+  clearSlides();
   beforeX_ = beforeY_ = APlotStore::Span{};
   // The sets before stay as they are: their extents are taken once.
   for (int k = 0; k < set && k < APlotStore::kMaxSets; ++k) {
@@ -81,24 +81,30 @@ void ARollingRows::fold(const APlotStore& store, int set, int row) {
   const std::int64_t at = std::int64_t{b.StartBuf} + std::int64_t{row} * b.stride;
   const std::int64_t n = first_ + row;
   if (cols <= 0 || at + cols > store.poolSize()) return;
-  const double x = store.buffer[at];
-  if (!std::isnan(x)) {
-    minX_.push(n, x, true);
-    maxX_.push(n, x, false);
-  }
+  APlotStore::Span x;
+  x.add(store.buffer[at]);
   APlotStore::Span y;
-  for (std::int64_t c = 1; c < cols; ++c) {
-    const double v = store.buffer[at + c];
-    if (!std::isnan(v)) y.add(v);
-  }
-  if (y.any) {
-    minY_.push(n, y.lo, true);
-    maxY_.push(n, y.hi, false);
-  }
+  for (std::int64_t c = 1; c < cols; ++c) y.add(store.buffer[at + c]);
+  const auto push = [n](const APlotStore::Span& s, Slide& lo, Slide& hi, Slide& posLo, Slide& posHi) {
+    if (s.any) {
+      lo.push(n, s.lo, true);
+      hi.push(n, s.hi, false);
+    }
+    if (s.posLo <= s.posHi) {
+      posLo.push(n, s.posLo, true);
+      posHi.push(n, s.posHi, false);
+    }
+  };
+  push(x, minX_, maxX_, posMinX_, posMaxX_);
+  push(y, minY_, maxY_, posMinY_, posMaxY_);
+}
+
+void ARollingRows::clearSlides() {
+  for (Slide* s : slides()) *s = Slide{};
 }
 
 void ARollingRows::refold(const APlotStore& store, int set) {
-  minX_ = maxX_ = minY_ = maxY_ = Slide{};
+  clearSlides();
   width_ = store.Buf[set].maxCol;
   for (int r = 0; r < store.Buf[set].maxRow; ++r) fold(store, set, r);
 }
@@ -110,7 +116,7 @@ void ARollingRows::dropFront(APlotStore& store, int set, std::int64_t rows) {
   b.StartBuf = static_cast<std::int32_t>(b.StartBuf + rows * b.stride);
   b.maxRow = static_cast<std::int32_t>(b.maxRow - rows);
   first_ += rows;
-  for (Slide* s : {&minX_, &maxX_, &minY_, &maxY_}) s->dropBefore(first_);
+  for (Slide* s : slides()) s->dropBefore(first_);
 }
 
 void ARollingRows::compact(APlotStore& store, int set) {
@@ -151,14 +157,12 @@ bool ARollingRows::append(APlotStore& store, int set, const double* values, std:
 
 void ARollingRows::settle(APlotStore& store, int set) {
   APlotStore::Span x = beforeX_, y = beforeY_;
-  if (!minX_.q.empty()) {
-    x.add(minX_.q.front().second);
-    x.add(maxX_.q.front().second);
-  }
-  if (!minY_.q.empty()) {
-    y.add(minY_.q.front().second);
-    y.add(maxY_.q.front().second);
-  }
+  // The extremes held, added as values: a positive one widens the positive extents too.
+  for (const Slide* s : {&minX_, &maxX_, &posMinX_, &posMaxX_})
+    if (!s->q.empty()) x.add(s->q.front().second);
+  for (const Slide* s : {&minY_, &maxY_, &posMinY_, &posMaxY_})
+    if (!s->q.empty()) y.add(s->q.front().second);
+  store.setPositiveExtents(x, y);
   if (x.any) {
     store.MinX = x.lo;
     store.MaxX = x.hi;

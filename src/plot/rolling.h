@@ -8,6 +8,7 @@
 // before), kept by sliding minima and maxima as rows come and go.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -52,6 +53,10 @@ class ARollingRows {
     void push(std::int64_t row, double v, bool least);
     void dropBefore(std::int64_t row);
   };
+  std::array<Slide*, 8> slides() {
+    return {&minX_, &maxX_, &minY_, &maxY_, &posMinX_, &posMaxX_, &posMinY_, &posMaxY_};
+  }
+  void clearSlides();
   void fold(const APlotStore& store, int set, int row);
   void refold(const APlotStore& store, int set);
   void dropFront(APlotStore& store, int set, std::int64_t rows);
@@ -62,5 +67,7 @@ class ARollingRows {
   std::int32_t width_ = 0;    // the set's width the slides were folded at
   std::int64_t first_ = 0;    // rows dropped: the number of the set's row 0 since the restart
   Slide minX_, maxX_, minY_, maxY_;
+  // The same over the values above 0 only, for a logarithmic axis.
+  Slide posMinX_, posMaxX_, posMinY_, posMaxY_;
   APlotStore::Span beforeX_, beforeY_;  // the extents of the sets before
 };

@@ -10,6 +10,7 @@
 
 #include "plot/datafiles.h"
 #include "plot/plotstore.h"
+#include "plot/plotview.h"
 #include "plot/rolling.h"
 
 namespace {
@@ -80,6 +81,33 @@ TEST(Rolling, ExtentsAreThoseOfTheRowsHeldAndOfTheSetsBefore) {
   EXPECT_EQ(ring.store.MinX, -5.0);
   EXPECT_EQ(ring.store.MaxX, 39.0);
   EXPECT_EQ(ring.store.valueAt(0, 1, 1), 3.0) << "the set before was moved";
+}
+
+// What a logarithmic axis shows over the ring: the values above 0 among
+// the rows held, not among all rows ever read; none once only values at or
+// below 0 are held.
+TEST(Rolling, PositiveExtentsAreThoseOfTheRowsHeld) {
+  Ring ring({Kind::lastRows, 10, 0.0});
+  ring.begin();
+  // Early rows reach far (1e-3 and 1e6), the later ones 1 to 3 only.
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(ring.add({i == 0 ? 1e-3 : double(i), i == 5 ? 1e6 : 2.0, i == 3 ? 1e-4 : -1.0}));
+  double lo = 0.0, hi = 0.0;
+  ASSERT_TRUE(ring.store.positiveExtent(false, lo, hi));
+  EXPECT_EQ(lo, 1e-4);
+  EXPECT_EQ(hi, 1e6);
+  for (int i = 10; i < 30; ++i) ASSERT_TRUE(ring.add({double(i), 1.0 + i % 3, -1.0}));
+  ASSERT_TRUE(ring.store.positiveExtent(true, lo, hi));
+  EXPECT_EQ(lo, 20.0) << "a dropped row's abscissa still in the positive extents";
+  EXPECT_EQ(hi, 29.0);
+  ASSERT_TRUE(ring.store.positiveExtent(false, lo, hi));
+  EXPECT_EQ(lo, 1.0) << "a dropped row's ordinate still in the positive extents";
+  EXPECT_EQ(hi, 3.0);
+  const AAxisRange shown = shownRange({false, 0.0, 0.0, true}, ring.store, false);
+  EXPECT_EQ(shown.lo, 1.0);
+  EXPECT_EQ(shown.hi, 3.0);
+  for (int i = 30; i < 40; ++i) ASSERT_TRUE(ring.add({-double(i), 0.0, -2.0}));
+  EXPECT_FALSE(ring.store.positiveExtent(false, lo, hi)) << lo << " " << hi;
+  EXPECT_FALSE(ring.store.positiveExtent(true, lo, hi)) << lo << " " << hi;
 }
 
 TEST(Rolling, ASpanHoldsTheRowsWithinItOfTheNewest) {
