@@ -860,5 +860,41 @@ geöffnet werden konnte, 2 bei einer falschen Befehlszeile.
         <source>bad span &apos;%1&apos; (a number, or one with s, m, h or d: 90s, 10m, 2h, 1d)</source>
         <translation>ungültige Spanne &apos;%1&apos; (eine Zahl, oder eine mit s, m, h oder d: 90s, 10m, 2h, 1d)</translation>
     </message>
+    <message>
+        <source>~Rolling window...</source>
+        <translation>~Rollendes Fenster...</translation>
+    </message>
+    <message>
+        <source>Corvala Rolling Window</source>
+        <translation>Corvala Rollendes Fenster</translation>
+    </message>
+    <message>
+        <source>Keep ~everything</source>
+        <translation>Alles ~behalten</translation>
+    </message>
+    <message>
+        <source>Keep the last ~rows</source>
+        <translation>Die letzten ~Zeilen behalten</translation>
+    </message>
+    <message>
+        <source>Keep the last s~pan</source>
+        <translation>Die letzte ~Spanne behalten</translation>
+    </message>
+    <message>
+        <source>~Number of rows</source>
+        <translation>~Anzahl der Zeilen</translation>
+    </message>
+    <message>
+        <source>~Length of the span (90s, 10m, 2h, 1d)</source>
+        <translation>~Länge der Spanne (90s, 10m, 2h, 1d)</translation>
+    </message>
+    <message>
+        <source>The number of rows must be a whole number from 1.</source>
+        <translation>Die Anzahl der Zeilen muss eine ganze Zahl ab 1 sein.</translation>
+    </message>
+    <message>
+        <source>The span must be a number above 0, with s, m, h or d for a span of time: 90s, 10m, 2h, 1d.</source>
+        <translation>Die Spanne muss eine Zahl über 0 sein, mit s, m, h oder d für eine Zeitspanne: 90s, 10m, 2h, 1d.</translation>
+    </message>
 </context>
 </TS>

@@ -17,6 +17,7 @@
 #include "platform/progress.h"
 #include "platform/filedlg.h"
 #include "platform/pmwin.h"
+#include "platform/profile.h"
 #include "app/plotdialogs.h"
 #include "app/plotexplore.h"
 #include "app/printout.h"
@@ -74,6 +75,7 @@ MyWindow::MyWindow(unsigned long windowId)
       [this](const char* title, const char* text) { stopFollowing(title, text); },
       [frame = handle()] { WinPostMsg(frame, WM_COMMAND, MPFROMLONG(IDM_STREAMNOTICE), nullptr); });
   restoreLooks();
+  restoreRolling();
   dropHandler = std::make_unique<AFileDropHandler>(*this);
   dropHandler->handleEventsFor(this);
   showFileName();
@@ -608,6 +610,22 @@ void MyWindow::empty() {
 
 void MyWindow::setRolling(const ARollingChoice& choice) { follower_->setRolling(choice); }
 
+namespace {
+constexpr const char* kRollingKey = "follow/rolling";
+}  // namespace
+
+void MyWindow::restoreRolling() {
+  if (const auto word = IProfile::text(kRollingKey))
+    if (const auto choice = rollingFromWord(*word)) follower_->setRolling(*choice);
+}
+
+void MyWindow::chooseRolling() {
+  ARollingChoice choice = follower_->rolling();
+  if (!rollingDialog(this, choice)) return;
+  follower_->setRolling(choice);
+  IProfile::setText(kRollingKey, rollingWord(choice));
+}
+
 void MyWindow::togglePause() {
   follower_->setPaused(!follower_->isPaused());
   menuBar->checkItem(IDM_PAUSE, follower_->isPaused());
@@ -680,6 +698,7 @@ bool MyWindow::runCommand(unsigned long id) {
     case IDM_COPYCOMMAND: copyCommand(); break;
     case IDM_FOLLOW: toggleFollowing(); break;
     case IDM_PAUSE: togglePause(); break;
+    case IDM_ROLLING: chooseRolling(); break;
     case IDM_RECENTCLEAR: forgetRecent(); break;
     default:
       if (id >= IDM_STYLEFIRST && id < IDM_STYLEFIRST + IDM_STYLES) {

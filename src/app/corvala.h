@@ -91,7 +91,8 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   // The last of the files openDropped is given next is followed once it is
   // opened (with none of them opened, the current file): corvala --follow.
   void followLastOpened() { followLast_ = true; }
-  // What following holds from the next file or stream on (--last, --span).
+  // What following holds, from now on and for what is being followed
+  // (--last, --span: for this run only, the remembered choice unchanged).
   void setRolling(const ARollingChoice& choice);
   // The separator Open and Import offer first and dropped and recent files
   // are read with, for the rest of the run (a command line's choice).
@@ -162,6 +163,9 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   bool followStream(bool newSet);
   void toggleFollowing();  // Set > Follow
   void togglePause();      // Set > Pause, Space
+  // Set > Rolling window: what following holds, remembered for the next run.
+  void chooseRolling();
+  void restoreRolling();
   // Following ends: the check mark goes, and text (when given) says why.
   void stopFollowing(const char* title = nullptr, const char* text = nullptr);
 

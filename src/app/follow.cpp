@@ -99,6 +99,14 @@ ReadOutcome AFollower::beginStream(const IString& name, bool newSet) {
   return ReadOutcome::noRows;
 }
 
+void AFollower::setRolling(const ARollingChoice& choice) {
+  rolling_.choose(choice);
+  if (!on_ || busy_ || !rolling_.isOn() || set_ != store_.NumBuf - 1) return;
+  rolling_.hold(store_, set_);
+  ++redraws_;
+  if (redraw_) redraw_();
+}
+
 void AFollower::setPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;

@@ -78,9 +78,9 @@ class AFollower {
   static bool isStandardInput(const IString& name) { return name.str() == kStandardInputName; }
   static bool isPipe(const IString& name);
 
-  // Only the newest rows of what is followed are held (from the next
-  // begin on): everything, the last N rows, or the last span.
-  void setRolling(const ARollingChoice& choice) { rolling_.choose(choice); }
+  // Only the newest rows of what is followed are held: everything, the last
+  // N rows, or the last span; what is being followed keeps only those at once.
+  void setRolling(const ARollingChoice& choice);
   const ARollingChoice& rolling() const { return rolling_.choice(); }
   // Rows the rolling window has dropped since the set was begun.
   std::int64_t rowsDropped() const { return rolling_.dropped(); }

@@ -55,7 +55,8 @@ int run(int argc, char** argv) {
   if (o.style) mainWindow.setStyle(*o.style);
   fileTimeFormat = o.timeFormat;
   std::vector<IString> files(o.files.begin(), o.files.end());
-  mainWindow.setRolling(o.rolling);
+  // Kept for this run only; without one the remembered choice holds.
+  if (o.rolling.kind != ARollingChoice::Kind::everything) mainWindow.setRolling(o.rolling);
   if (o.follow) mainWindow.followLastOpened();
   mainWindow.openDropped(files, false);
   IApplication::current().run();

@@ -96,3 +96,34 @@ bool axisDialog(IWindow* owner, APlotSettings& settings, std::optional<AAxisRang
   settings.fit = form.chosen(fit) == 1 ? ARangeFit::drawn : ARangeFit::every;
   return true;
 }
+
+bool rollingDialog(IWindow* owner, ARollingChoice& choice) {
+  using Kind = ARollingChoice::Kind;
+  IFormDialog form(owner, kRollingTitle);
+  const int kind = form.addChoice("", {kKeepEverything, "Keep the last ~rows", "Keep the last s~pan"},
+                                  choice.kind == Kind::lastRows ? 1 : choice.kind == Kind::lastSpan ? 2 : 0);
+  const int rows = form.addText("~Number of rows", std::to_string(choice.kind == Kind::lastRows ? choice.rows : 10000));
+  const int span = form.addText("~Length of the span (90s, 10m, 2h, 1d)",
+                                choice.kind == Kind::lastSpan ? spanText(choice.span) : std::string("10m"));
+  form.enableWhen(rows, kind, 1);
+  form.enableWhen(span, kind, 2);
+  const auto read = [&](const IFormDialog& f, ARollingChoice& taken) {
+    taken = {};
+    if (f.chosen(kind) == 1) {
+      taken.kind = Kind::lastRows;
+      if (!parseRowCount(f.text(rows).str(), taken.rows)) return std::string("The number of rows must be a whole number from 1.");
+    } else if (f.chosen(kind) == 2) {
+      taken.kind = Kind::lastSpan;
+      if (!parseSpan(f.text(span).str(), taken.span))
+        return std::string("The span must be a number above 0, with s, m, h or d for a span of time: 90s, 10m, 2h, 1d.");
+    }
+    return std::string();
+  };
+  form.setValidator([&](const IFormDialog& f) {
+    ARollingChoice unused;
+    return read(f, unused);
+  });
+  if (!form.show()) return false;
+  read(form, choice);
+  return true;
+}

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "plot/plotsettings.h"
+#include "plot/rolling.h"
 
 class IWindow;
 
@@ -24,9 +25,17 @@ bool axisDialog(IWindow* owner, APlotSettings& settings, std::optional<AAxisRang
                 std::optional<AAxisRange> dataY, timefield::ColumnKind kindX = timefield::ColumnKind::number,
                 timefield::ColumnKind kindY = timefield::ColumnKind::number);
 
+// Set > Rolling window: what following holds, everything, the last rows
+// (a whole number from 1) or the last span of the abscissa (90s, 10m, 2h,
+// 1d or a plain number); a count or span that cannot be read is refused
+// with a sentence in the dialog. True on OK, false on Cancel (choice unchanged).
+bool rollingDialog(IWindow* owner, ARollingChoice& choice);
+
 // Dialog titles and field labels, for tests that stand in for the user.
 inline constexpr const char* kHeadingsTitle = "Corvala Headings";
 inline constexpr const char* kAxisTitle = "Corvala Axis";
 inline constexpr const char* kDataRangeLabel = "~Data's range";
 inline constexpr const char* kFitEvery = "of every column";
 inline constexpr const char* kFitDrawn = "of the columns drawn";
+inline constexpr const char* kRollingTitle = "Corvala Rolling Window";
+inline constexpr const char* kKeepEverything = "Keep ~everything";

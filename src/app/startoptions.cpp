@@ -108,10 +108,8 @@ std::string parseStartOptions(const std::vector<std::string>& args, AStartOption
         }
         if (name == "--time-format") return cmdline::parseTimeFormat(value, o.timeFormat);
         if (name == "--last") {
-          const bool digits = !value.empty() && value.size() < 10 &&
-                              std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-          const long long n = digits ? std::stoll(value) : 0;
-          if (n < 1) return "bad row count '" + value + "' for --last (a whole number from 1)";
+          std::int64_t n = 0;
+          if (!parseRowCount(value, n)) return "bad row count '" + value + "' for --last (a whole number from 1)";
           o.rolling = {ARollingChoice::Kind::lastRows, n, 0.0};
         }
         if (name == "--span") {

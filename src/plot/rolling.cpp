@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
 
 bool parseSpan(const std::string& text, double& span) {
   double v = 0.0;
@@ -40,6 +41,38 @@ std::string spanText(double span) {
   char digits[64];
   const auto r = std::to_chars(digits, digits + sizeof digits, span);
   return std::string(digits, r.ptr) + 's';
+}
+
+bool parseRowCount(const std::string& text, std::int64_t& rows) {
+  const bool digits = !text.empty() && text.size() < 10 &&
+                      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const long long n = digits ? std::stoll(text) : 0;
+  if (n < 1) return false;
+  rows = n;
+  return true;
+}
+
+std::string rollingWord(const ARollingChoice& choice) {
+  switch (choice.kind) {
+    case ARollingChoice::Kind::lastRows: return "rows " + std::to_string(choice.rows);
+    case ARollingChoice::Kind::lastSpan: return "span " + spanText(choice.span);
+    case ARollingChoice::Kind::everything: break;
+  }
+  return "everything";
+}
+
+std::optional<ARollingChoice> rollingFromWord(const std::string& word) {
+  if (word == "everything") return ARollingChoice{};
+  ARollingChoice c;
+  if (word.starts_with("rows ") && parseRowCount(word.substr(5), c.rows)) {
+    c.kind = ARollingChoice::Kind::lastRows;
+    return c;
+  }
+  if (word.starts_with("span ") && parseSpan(word.substr(5), c.span)) {
+    c.kind = ARollingChoice::Kind::lastSpan;
+    return c;
+  }
+  return std::nullopt;
 }
 
 void ARollingRows::Slide::push(std::int64_t row, double v, bool least) {
@@ -145,14 +178,31 @@ bool ARollingRows::append(APlotStore& store, int set, const double* values, std:
     refold(store, set);
   else
     fold(store, set, b.maxRow - 1);
-  if (choice_.kind == ARollingChoice::Kind::lastSpan && count > 0 && !std::isnan(values[0])) {
-    // Rows older than the span before the newest go; one with no abscissa too.
-    const double from = values[0] - choice_.span;
-    std::int64_t old = 0;
-    while (old + 1 < b.maxRow && !(store.buffer[std::int64_t{b.StartBuf} + old * b.stride] >= from)) ++old;
-    dropFront(store, set, old);
-  }
+  if (choice_.kind == ARollingChoice::Kind::lastSpan && count > 0) dropOlderThanSpan(store, set, values[0]);
   return true;
+}
+
+void ARollingRows::dropOlderThanSpan(APlotStore& store, int set, double x) {
+  if (std::isnan(x)) return;
+  // Rows older than the span before the newest go; one with no abscissa too.
+  const APlotStore::BufInfo& b = store.Buf[set];
+  const double from = x - choice_.span;
+  std::int64_t old = 0;
+  while (old + 1 < b.maxRow && !(store.buffer[std::int64_t{b.StartBuf} + old * b.stride] >= from)) ++old;
+  dropFront(store, set, old);
+}
+
+void ARollingRows::hold(APlotStore& store, int set) {
+  restart(store, set);
+  refold(store, set);
+  const APlotStore::BufInfo& b = store.Buf[set];
+  if (choice_.kind == ARollingChoice::Kind::lastRows && b.maxRow > choice_.rows)
+    dropFront(store, set, b.maxRow - choice_.rows);
+  if (choice_.kind == ARollingChoice::Kind::lastSpan && b.maxRow > 0 && b.maxCol > 0)
+    dropOlderThanSpan(store, set, store.buffer[std::int64_t{b.StartBuf} + std::int64_t{b.maxRow - 1} * b.stride]);
+  // The rows kept go back to where the set began: the room of those dropped is free again.
+  compact(store, set);
+  settle(store, set);
 }
 
 void ARollingRows::settle(APlotStore& store, int set) {

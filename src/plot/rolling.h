@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -29,6 +30,12 @@ struct ARollingChoice {
 bool parseSpan(const std::string& text, double& span);
 // A span as parseSpan reads it back: "90s", "10m", "1.5h".
 std::string spanText(double span);
+// A count of rows: a whole number from 1 (digits only); false for anything else.
+bool parseRowCount(const std::string& text, std::int64_t& rows);
+// A choice as the settings keep it ("everything", "rows 1000", "span 10m")
+// and back; nullopt for a word that is none of them.
+std::string rollingWord(const ARollingChoice& choice);
+std::optional<ARollingChoice> rollingFromWord(const std::string& word);
 
 class ARollingRows {
  public:
@@ -38,6 +45,10 @@ class ARollingRows {
 
   // The set (the store's last) is filled anew from its first row.
   void restart(APlotStore& store, int set);
+  // The rows the set holds now go into the ring, as if appended one by one:
+  // the oldest past the window are dropped at once (a choice made while
+  // following).
+  void hold(APlotStore& store, int set);
   // Appends a row to the set as appendRow does, making room first by
   // dropping the oldest rows past the window; false when it does not fit.
   bool append(APlotStore& store, int set, const double* values, std::size_t count);
@@ -60,6 +71,8 @@ class ARollingRows {
   void fold(const APlotStore& store, int set, int row);
   void refold(const APlotStore& store, int set);
   void dropFront(APlotStore& store, int set, std::int64_t rows);
+  // Drops the rows older than the span before the newest row's abscissa x.
+  void dropOlderThanSpan(APlotStore& store, int set, double x);
   void compact(APlotStore& store, int set);
 
   ARollingChoice choice_;

@@ -260,3 +260,63 @@ TEST_F(PlotDialogs, AxisRefusesALogarithmicRangeFromZeroOrBelow) {
 }
 
 }  // namespace
+
+// ---- Rolling window
+
+namespace {
+using RollKind = ARollingChoice::Kind;
+const char* const kRowsLabel = "~Number of rows";
+const char* const kSpanLabel = "~Length of the span (90s, 10m, 2h, 1d)";
+}  // namespace
+
+TEST_F(PlotDialogs, RollingTakesTheChoiceWithItsCountOrSpan) {
+  struct Case {
+    int option;
+    std::map<std::string, std::string> texts;
+    ARollingChoice want;
+  };
+  for (const Case& c : {Case{1, {{kRowsLabel, "1000"}}, {RollKind::lastRows, 1000, 0.0}},
+                        Case{2, {{kSpanLabel, "2h"}}, {RollKind::lastSpan, 0, 7200.0}},
+                        Case{2, {{kSpanLabel, "0.5"}}, {RollKind::lastSpan, 0, 0.5}},
+                        // The other field's text is not looked at.
+                        Case{0, {{kRowsLabel, "x"}, {kSpanLabel, "y"}}, {}}}) {
+    ARollingChoice choice{RollKind::lastRows, 7, 0.0};
+    person = FormPerson{};
+    person.rounds = {{c.texts, {{kKeepEverything, c.option}}, {}}};
+    ASSERT_TRUE(rollingDialog(nullptr, choice)) << c.option;
+    EXPECT_EQ(choice, c.want) << c.option;
+    EXPECT_EQ(person.titles, std::vector<std::string>{kRollingTitle});
+    EXPECT_EQ(person.refusals, std::vector<std::string>{""});
+  }
+}
+
+TEST_F(PlotDialogs, RollingShowsTheChoiceInForceAndOnlyItsField) {
+  ARollingChoice choice{RollKind::lastSpan, 0, 600.0};
+  person.rounds = {{{}, {}, {}, false}};
+  EXPECT_FALSE(rollingDialog(nullptr, choice));
+  EXPECT_EQ(person.shownTexts[kSpanLabel], "10m");
+  EXPECT_TRUE(person.shownEnabled[kSpanLabel]);
+  EXPECT_FALSE(person.shownEnabled[kRowsLabel]);
+  EXPECT_EQ(choice, (ARollingChoice{RollKind::lastSpan, 0, 600.0})) << "Cancel changed the choice";
+}
+
+TEST_F(PlotDialogs, RollingRefusesACountOrSpanItCannotReadAndNothingChanges) {
+  struct Case {
+    int option;
+    const char* label;
+    const char* text;
+    const char* why;
+  };
+  for (const Case& c : {Case{1, kRowsLabel, "0", "whole number from 1"}, Case{1, kRowsLabel, "12.5", "whole number"},
+                        Case{1, kRowsLabel, "", "whole number"}, Case{2, kSpanLabel, "10x", "90s, 10m"},
+                        Case{2, kSpanLabel, "-3m", "above 0"}}) {
+    ARollingChoice choice;
+    person = FormPerson{};
+    // A refused OK is answered by Cancel.
+    person.rounds = {{{{c.label, c.text}}, {{kKeepEverything, c.option}}, {}}};
+    EXPECT_FALSE(rollingDialog(nullptr, choice)) << c.text;
+    ASSERT_EQ(person.refusals.size(), 2u) << c.text;
+    EXPECT_NE(person.refusals[1].find(c.why), std::string::npos) << c.text << ": " << person.refusals[1];
+    EXPECT_EQ(choice, ARollingChoice{}) << c.text;
+  }
+}

@@ -52,9 +52,10 @@ TEST(Resources, MenuTemplateHasEverySubmenuAndItemInOrder) {
                                              {"~Legend", 292},
                                              {"~Follow", 287},
                                              {"~Pause", 301},
+                                             {"~Rolling window...", 302},
                                              {"S~tyle", 293},
                                              {"L~ight theme", 299}}));
-  EXPECT_EQ(itemsOf(set.items[6]), (std::vector<Item>{{"~Sweeps", 294},
+  EXPECT_EQ(itemsOf(set.items[7]), (std::vector<Item>{{"~Sweeps", 294},
                                                       {"~Lines", 295},
                                                       {"~Points", 296},
                                                       {"Lines ~and points", 297},

@@ -165,6 +165,54 @@ TEST(Rolling, APoolTooSmallForTheRingSaysSo) {
   EXPECT_EQ(added, 50) << "the rows fitting the pool";
 }
 
+// A choice made while following: the rows read so far go into the ring at
+// once, as if they had come through it, and later rows go on through it.
+TEST(Rolling, RowsHeldBeforeTheChoiceGoIntoTheRing) {
+  struct Case {
+    const char* what;
+    ARollingChoice choice;
+    int held;           // rows kept of the 100 read before
+    double firstX;      // the oldest kept
+  };
+  for (const Case& c : {Case{"last rows", {Kind::lastRows, 30, 0.0}, 30, 70.0},
+                        Case{"more rows than read", {Kind::lastRows, 500, 0.0}, 100, 0.0},
+                        Case{"last span", {Kind::lastSpan, 0, 9.5}, 10, 90.0}}) {
+    SCOPED_TRACE(c.what);
+    Ring ring({Kind::everything, 0, 0.0}, 1000);
+    ring.begin();
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(ring.add({double(i), i < 50 ? 1000.0 : double(i % 5)}));
+    const std::int64_t usedBefore = ring.store.usedCells();
+    ring.rows.choose(c.choice);
+    ring.rows.hold(ring.store, ring.set);
+    ASSERT_EQ(ring.held(), c.held);
+    EXPECT_EQ(ring.store.valueAt(0, 0, 0), c.firstX);
+    EXPECT_EQ(ring.store.valueAt(0, c.held - 1, 0), 99.0);
+    EXPECT_EQ(ring.store.MinX, c.firstX);
+    EXPECT_EQ(ring.store.MaxY, c.held == 100 ? 1000.0 : 4.0) << "the dropped rows' values still in the extents";
+    EXPECT_EQ(ring.rows.dropped(), 100 - c.held);
+    // The 900 rows more fit a pool of 1000 values only in a ring that
+    // reuses the room of the rows dropped.
+    for (int i = 100; i < 1000 && c.held < 100; ++i) ASSERT_TRUE(ring.add({double(i), 1.0})) << i;
+    if (c.held < 100) {
+      EXPECT_EQ(ring.held(), c.held);
+      EXPECT_EQ(ring.store.valueAt(0, c.held - 1, 0), 999.0);
+      EXPECT_LE(ring.store.usedCells(), usedBefore);
+    }
+  }
+}
+
+TEST(Rolling, ChoicesAreKeptAsWordsAndReadBack) {
+  for (const ARollingChoice& c : {ARollingChoice{}, ARollingChoice{Kind::lastRows, 1000, 0.0},
+                                  ARollingChoice{Kind::lastSpan, 0, 600.0}, ARollingChoice{Kind::lastSpan, 0, 0.25}}) {
+    const std::optional<ARollingChoice> back = rollingFromWord(rollingWord(c));
+    ASSERT_TRUE(back) << rollingWord(c);
+    EXPECT_EQ(*back, c) << rollingWord(c);
+  }
+  EXPECT_EQ(rollingWord({Kind::lastSpan, 0, 600.0}), "span 10m");
+  for (const char* bad : {"", "rows", "rows 0", "rows -5", "rows 1e3", "span", "span 0", "span 10x", "all", "Rows 10"})
+    EXPECT_FALSE(rollingFromWord(bad)) << bad;
+}
+
 TEST(Rolling, SpansAreReadWithTheirUnits) {
   struct Case {
     const char* text;
