@@ -21,14 +21,7 @@ focus "$dlg"
 keys alt+t
 xdotool type --delay 20 "Run 7's flow"
 keys Return
-focus "$WIN"
-keys alt+s a
-dlg="$(wait_window '^Corvala Axis$')"
-focus "$dlg"
-keys alt+h
-sleep 0.3
-keys Return
-for _ in $(seq 100); do [ -z "$(find_window '^Corvala Axis$')" ] && break; sleep 0.05; done
+axis_choice alt+h
 focus "$WIN"
 keys alt+s l
 wait_shot '[ "$(pixels "$SHOT" count c0c0c0 all)" -ge 100 ]'

@@ -77,7 +77,7 @@ inline std::vector<GpiCall> passStart(long w, long h, const std::string& heading
           GpiCall::box(DRO_FILL, static_cast<std::int32_t>(w + 3), static_cast<std::int32_t>(h + 3)),
           GpiCall::color(CLR_BLUE),
           GpiCall::move(4, 4),
-          GpiCall::move(2, static_cast<std::int32_t>(h - 15)),
+          GpiCall::move(4, static_cast<std::int32_t>(h - 15)),
           GpiCall::color(CLR_WHITE),
           GpiCall::chars(heading)};
 }

@@ -260,7 +260,7 @@ TEST_P(HeadingTest, ShowsBothNumbersWhole) {
   store.MaxY = GetParam().second;
   store.drawHeadings(&record);
   const auto calls = record.calls();
-  const std::vector<GpiCall> expected{C::move(2, 36), C::color(CLR_WHITE),
+  const std::vector<GpiCall> expected{C::move(4, 36), C::color(CLR_WHITE),
                                       C::chars(cHeading(GetParam().first, GetParam().second))};
   EXPECT_EQ(calls, expected);
 }

@@ -40,11 +40,13 @@ void APlotRenderer::layout(const View& v, Layout& out) const {
   const auto centred = [&](const std::string& text) {
     return kMargin + std::max<std::int32_t>(width - inkWidth(text), 0) / 2;
   };
-  out.headingAt = {2, top};
+  // At the box's edge: the window shows the box, not the border around it,
+  // so a heading in the border would lose its first glyph there.
+  out.headingAt = {kMargin, top};
   std::int32_t row = top;
   if (!pass_.title.empty()) {
     const std::int32_t x = centred(pass_.title);
-    if (x < 2 + (out.headingLength + 1) * kAdvance) row -= kRow;
+    if (x < kMargin + (out.headingLength + 1) * kAdvance) row -= kRow;
     out.titleAt = {x, row};
   }
   if (!pass_.yLabel.empty()) {
@@ -67,12 +69,27 @@ void APlotRenderer::headings(IPresSpaceHandle hps, const View& v) {
   if (!pass_.xLabel.empty()) drawText(hps, at.xLabelAt, pass_.xLabel);
 }
 
+namespace {
+
+// A tick's label that fits whole in room pixels (the first time without its
+// date if need be), or none: a number cut at the edge reads as another one.
+const std::string* fitting(const Mark& mark, std::int32_t room) {
+  if (inkWidth(mark.text) <= room) return &mark.text;
+  if (!mark.shorter.empty() && inkWidth(mark.shorter) <= room) return &mark.shorter;
+  return nullptr;
+}
+
+}  // namespace
+
 void APlotRenderer::ticks(IPresSpaceHandle hps, const View& v) {
   if (!pass_.ticks) return;
   Layout at;
   layout(v, at);
   const std::vector<Mark> across = marksFor(v.x, true, v.xKind);
   const std::vector<Mark> up = marksFor(v.y, false, v.yKind);
+  // Numbers stay inside the box, which is all the window shows.
+  const std::int32_t room = v.x.lastPixel() - kMargin;
+  const bool numbersFitUnder = at.tickNumberBase + kAscent <= v.y.lastPixel();
 
   // Along the bottom: a mark up from the edge, its number above it, kept
   // inside the box and clear of the number before.
@@ -83,11 +100,12 @@ void APlotRenderer::ticks(IPresSpaceHandle hps, const View& v) {
     const POINTL from{px, kMargin}, to{px, kMargin + kTickLength - 1};
     GpiMove(hps, &from);
     GpiLine(hps, &to);
-    const std::string& text = mark.text;
-    const std::int32_t width = inkWidth(text);
+    const std::string* text = numbersFitUnder ? fitting(mark, room) : nullptr;
+    if (!text) continue;
+    const std::int32_t width = inkWidth(*text);
     const std::int32_t x = std::clamp(px - width / 2, kMargin, std::max(kMargin, v.x.lastPixel() - width));
     if (x < freeFrom) continue;
-    drawText(hps, {x, at.tickNumberBase}, text);
+    drawText(hps, {x, at.tickNumberBase}, *text);
     freeFrom = x + width + 1 + kAdvance;
     numbersAcross = true;
   }
@@ -106,6 +124,6 @@ void APlotRenderer::ticks(IPresSpaceHandle hps, const View& v) {
     GpiLine(hps, &to);
     const std::int32_t base = py + kDescent;
     if (base - kDescent < lowest || base + kAscent > highest) continue;
-    drawText(hps, {kMargin, base}, mark.text);
+    if (const std::string* text = fitting(mark, room)) drawText(hps, {kMargin, base}, *text);
   }
 }

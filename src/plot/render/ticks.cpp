@@ -118,6 +118,7 @@ std::vector<Mark> marksFor(const Axis& axis, bool across, timefield::ColumnKind 
     const timeaxis::Ticks t =
         timeaxis::choose(axis.lo(), axis.hi(), axis.span() / (axis.hi() - axis.lo()), kind, needed);
     for (const timeaxis::Tick& tick : t.ticks) marks.push_back({tick.at, tick.label});
+    if (!marks.empty()) marks.front().shorter = timeaxis::labelOf(marks.front().at, t.step, kind, false);
     return marks;
   }
   const TickRun run = ticksFor(axis, across);

@@ -31,10 +31,13 @@ struct TickRun {
 // horizontal axis) by the numbers' widths, else by a line of text.
 TickRun ticksFor(const Axis& axis, bool across);
 
-// One tick: where it is in the axis' scale, and its number or time.
+// One tick: where it is in the axis' scale, and its number or time. The
+// first time of an axis also carries its date; shorter is its label without
+// it, for a plot too narrow for the whole one.
 struct Mark {
   double at;
   std::string text;
+  std::string shorter = {};
 };
 // The ticks of an axis of that kind: numbers as ticksFor gives them, or on
 // an axis of times round times with their labels (a logarithmic axis of

@@ -234,6 +234,22 @@ use_german_locale() {
 # Seconds since the epoch with fractions, for the timing notes.
 now() { date +%s.%N; }
 
+# Set > Axis with one mnemonic pressed (a box or a choice), then OK, until
+# the dialog has gone.
+axis_choice() {  # MNEMONIC, such as alt+n for the ticks
+  focus "$WIN"
+  keys alt+s a
+  local dlg
+  dlg="$(wait_window '^Corvala Axis$')"
+  focus "$dlg"
+  # A mnemonic clicks its button after a short animation.
+  keys "$1"
+  sleep 0.3
+  keys Return
+  for _ in $(seq 100); do [ -z "$(find_window '^Corvala Axis$')" ] && break; sleep 0.05; done
+  [ -z "$(find_window '^Corvala Axis$')" ] || fail "the Axis dialog stayed after OK"
+}
+
 # Files > Save As in the real dialog with NAME typed and Enter pressed; the
 # dialog's id in SAVE_DLG.
 type_save_name() {
