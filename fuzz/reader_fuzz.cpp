@@ -114,8 +114,9 @@ std::string_view capped(std::string_view line, std::size_t cap, Separator sep = 
 // How Reader reads a file of this text: its separator, the columns of
 // times its first lines show, and the abscissa they make.
 datafile::FieldRules rulesFor(std::string_view text, Separator sep) {
-  datafile::FieldRules rules(sep, datafile::timesByValue(datafile::detect(text, true, "part.txt", sep)));
-  rules.abscissa = datafile::timeAbscissa(rules.times);
+  const datafile::Detection d = datafile::detect(text, true, "part.txt", sep);
+  datafile::FieldRules rules(d.separator, datafile::timesByValue(d));
+  rules.shape = datafile::rowShapeOf(d, datafile::RowShape::kFirst);
   return rules;
 }
 
@@ -127,8 +128,7 @@ Table expectedRows(const std::vector<std::string_view>& lines, const datafile::F
     std::vector<double> row;
     double v = 0;
     while (fields.next(v)) row.push_back(v);
-    rules.arrange(row);
-    if (!row.empty()) rows.push_back(row);
+    if (datafile::shapeValues(rules, fields.anyValue(), row)) rows.push_back(row);
   }
   return rows;
 }

@@ -214,7 +214,7 @@ int AFollower::readOn(int fd) {
   // which columns hold times (a log followed from empty).
   if (set_ >= 0 && set_ < APlotStore::kMaxSets && store_.Buf[set_].maxRow == 0) {
     rules_.times = timeColumnsOf(fd, Format(rules_.separator, false), name_.str(), fileTimeFormat);
-    rules_.abscissa = timeAbscissa(rules_.times);
+    rules_.shape.x = abscissaFor(rules_.times, fileAbscissa);
   }
   const ReadOutcome outcome = readStep(fd, at);
   heading_ = at.heading;
@@ -289,7 +289,7 @@ ReadOutcome AFollower::readStep(int fd, FollowRead& at) {
   store_.endSet();
   rolling_.settle(store_, set_);
   const bool named = added > 0 && !at.heading.empty();
-  if (named) nameColumns(store_, set_, at.heading, rules_.separator);
+  if (named) nameColumns(store_, set_, at.heading, rules_);
   if (named || (first && added > 0)) markTimeColumns(store_, set_, rules_);
   if (outcome == ReadOutcome::noRows && added == 0 && store_.Buf[set_].maxRow > 0) outcome = ReadOutcome::done;
   at.rowsAdded = added;

@@ -8,6 +8,8 @@
 #include <new>
 #include <utility>
 
+#include "plot/detect.h"
+
 using datafile::ReadOutcome;
 
 ABackgroundRead::ABackgroundRead(datafile::InputFile file, std::function<void()> ready, datafile::Format format)
@@ -86,25 +88,27 @@ ReadOutcome ABackgroundRead::scan() {
   const datafile::ReadTuning tuning = datafile::tuningFor(static_cast<std::int64_t>(size_), format_.compressed);
   datafile::LineReader* reader = nullptr;
   bool cutShort = false;
-  datafile::LineReader lines(
-      [this, &file, &reader, &cutShort](char* buf, std::size_t size) -> long {
-        flush(false);
-        // A cancel, or a file made shorter meanwhile, ends the read in the
-        // middle of a line: what is left of that line is no row.
-        if (cancelled_) {
-          reader->setWholeLines(true);
-          return 0;
-        }
-        const long n = file.read(buf, size);
-        bytes_ = file.fileBytesRead();
-        if (n == 0 && !format_.compressed && file.fileBytesRead() < size_) {
-          cutShort = true;
-          reader->setWholeLines(true);
-        }
-        return n;
-      },
-      tuning.chunk);
+  datafile::LineReader lines(datafile::skipFirst(
+                                 [this, &file, &reader, &cutShort](char* buf, std::size_t size) -> long {
+                                   flush(false);
+                                   // A cancel, or a file made shorter meanwhile, ends the read in the
+                                   // middle of a line: what is left of that line is no row.
+                                   if (cancelled_) {
+                                     reader->setWholeLines(true);
+                                     return 0;
+                                   }
+                                   const long n = file.read(buf, size);
+                                   bytes_ = file.fileBytesRead();
+                                   if (n == 0 && !format_.compressed && file.fileBytesRead() < size_) {
+                                     cutShort = true;
+                                     reader->setWholeLines(true);
+                                   }
+                                   return n;
+                                 },
+                                 format_.dataFrom),
+                             tuning.chunk);
   reader = &lines;
+  if (format_.dataFrom > 0) lines.startMidFile();
   lines.cutFieldsOf(format_.separator);
   pending_.values.reserve(kBatchValues);
   std::string heading;
@@ -139,6 +143,8 @@ bool ABackgroundRead::rowsWaiting() {
 
 bool ABackgroundRead::storeRow(APlotStore& store) {
   const std::uint32_t count = current_.counts[row_];
+  // Rows numbered as they are stored, in file order.
+  if (format_.shape.x == datafile::RowShape::kRowNumber && count > 0) current_.values[value_] = storedRows_ + 1.0;
   if (!store.appendRow(storedRows_, current_.values.data() + value_, count)) return false;
   value_ += count;
   ++row_;
@@ -167,7 +173,7 @@ void ABackgroundRead::endSet(APlotStore& store) {
     std::lock_guard<std::mutex> g(lock_);
     heading = heading_;
   }
-  datafile::nameColumns(store, store.NumBuf - 1, heading, format_.separator);
+  datafile::nameColumns(store, store.NumBuf - 1, heading, datafile::FieldRules(format_));
   datafile::markTimeColumns(store, store.NumBuf - 1, datafile::FieldRules(format_));
 }
 

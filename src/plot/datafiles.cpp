@@ -12,6 +12,7 @@
 
 IString filename = "DORERE.DAT";
 datafile::Separator fileSeparator = datafile::Separator::automatic;
+int fileAbscissa = datafile::RowShape::kFirst;
 timefield::Choice fileTimeFormat;
 
 using namespace datafile;
@@ -76,7 +77,7 @@ ReadOutcome ADataFiles::readFile(InputFile file) {
   const Format format = detectedFormat(file.fd(), filename.str(), fileSeparator, fileTimeFormat, &d);
   const ReadOutcome outcome = readFile(std::move(file), format);
   if (APlotStore* store = dataStore(); store && outcome != ReadOutcome::tooManySets)
-    giveUnits(*store, store->NumBuf - 1, d);
+    giveUnits(*store, store->NumBuf - 1, d, format.shape);
   return outcome;
 }
 
@@ -102,7 +103,11 @@ bool ADataFiles::Reader(InputFile file) {
 }
 
 bool ADataFiles::report(ReadOutcome outcome) {
-  if (outcome == ReadOutcome::done) return true;
+  if (outcome == ReadOutcome::done) {
+    // Rows, and still nothing on the plot: said once, as a file with no rows is.
+    if (const APlotStore* store = dataStore(); store && !anythingToDraw(*store)) diagnostic(kReadTitle, kNothingToDraw);
+    return true;
+  }
   const ReadMessage m = messageFor(outcome);
   diagnostic(m.title, m.text);
   // A file with no rows still has its set, and the plot is drawn as usual.

@@ -73,6 +73,8 @@ struct RowShape {
 void shapeRow(const RowShape& shape, std::vector<double>& values, double number);
 // The same for the names a heading gives the fields; the row number has none.
 std::vector<std::string> shapeNames(const RowShape& shape, const std::vector<std::string>& names);
+// The same for the layouts of a line's columns of times (the row number is none).
+std::vector<timefield::Layout> shapeTimes(const RowShape& shape, std::vector<timefield::Layout> times);
 
 // How a file is read: its separator (never automatic), whether it is a
 // gzip archive, and which fields make its columns.
@@ -81,9 +83,8 @@ struct Format {
   bool compressed = false;
   // By value of a row: how a column of times is read (Form::none for numbers).
   std::vector<timefield::Layout> times;
-  // The value of a row taken as its abscissa (the others keep their order).
-  std::size_t abscissa = 0;
-  RowShape shape;  // which fields make the columns
+  RowShape shape;  // which values make the columns, the abscissa first
+  std::size_t dataFrom = 0;  // bytes before the rows (numbers above the names), passed over
   Format() = default;
   Format(Separator sep, bool gz, std::vector<timefield::Layout> t = {})
       : separator(sep), compressed(gz), times(std::move(t)) {}
@@ -97,19 +98,15 @@ struct Format {
 struct FieldRules {
   Separator separator = Separator::tab;
   std::vector<timefield::Layout> times;
-  std::size_t abscissa = 0;  // the value of a row stored first, the ones before it moved up one
   FieldRules() = default;
   FieldRules(Separator sep) : separator(sep) {}  // NOLINT(google-explicit-constructor): numbers only
   FieldRules(Separator sep, std::vector<timefield::Layout> t) : separator(sep), times(std::move(t)) {}
-  explicit FieldRules(const Format& f) : separator(f.separator), times(f.times), abscissa(f.abscissa) {}
-  // A row's values in the order they are stored.
-  void arrange(std::vector<double>& values) const {
-    if (abscissa > 0 && abscissa < values.size())
-      std::rotate(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(abscissa),
-                  values.begin() + static_cast<std::ptrdiff_t>(abscissa) + 1);
-  }
-  // The value of a row stored as column c.
-  std::size_t valueOf(std::size_t c) const { return abscissa == 0 || c > abscissa ? c : c == 0 ? abscissa : c - 1; }
+  explicit FieldRules(const Format& f) : separator(f.separator), times(f.times), shape(f.shape) {}
+  // Which fields make the columns (by field, as times is: the raw values of a line).
+  RowShape shape;
+  bool shaped() const { return !shape.plain(); }
+  // Whether the scanner needs the rules for each value.
+  bool perValue() const { return !times.empty() || shaped(); }
   // The layout of value n when it is a time, else null.
   const timefield::Layout* timeAt(std::size_t n) const {
     return n < times.size() && times[n].form != timefield::Form::none ? &times[n] : nullptr;
@@ -132,6 +129,8 @@ bool separatorFromWord(std::string_view word, Separator& choice);
 // separator choice it was opened with.
 extern IString filename;
 extern datafile::Separator fileSeparator;
+// The abscissa chosen (--x, Set > Columns): RowShape::kFirst, kRowNumber or a field's number.
+extern int fileAbscissa;
 // How times are read (--time-format, the Open dialog): detected unless chosen.
 extern timefield::Choice fileTimeFormat;
 
@@ -170,6 +169,7 @@ inline constexpr const char* kReadTitle = "File Read";
 inline constexpr const char* kCannotOpen = "File cannot be open for reading";
 inline constexpr const char* kReadFailed = "The file could not be read to the end";
 inline constexpr const char* kNoRows = "The file holds no rows of numbers";
+inline constexpr const char* kNothingToDraw = "The file has rows, but the columns to draw hold no numbers";
 inline constexpr const char* kDataTitle = "Reading Data";
 inline constexpr const char* kPoolFull = "Out of Buffer Space";
 inline constexpr const char* kTooManySets = "Too many data sets";
@@ -223,13 +223,17 @@ class RowScanner {
   explicit RowScanner(std::string_view line, Separator separator = Separator::tab)
       : line_(line), sep_(separator), split_(line, separator) {}
   RowScanner(std::string_view line, const FieldRules& rules)
-      : line_(line), sep_(rules.separator), split_(line, rules.separator), rules_(rules.times.empty() ? nullptr : &rules) {}
+      : line_(line), sep_(rules.separator), split_(line, rules.separator), rules_(rules.perValue() ? &rules : nullptr) {}
   bool next(double& value);
+  // Whether a field that is no column of words gave a value: without one
+  // (a heading with columns of words) the line is no row.
+  bool anyValue() const { return valued_; }
 
  private:
   bool nextTab(double& value);
   bool nextField(double& value);
   bool timeField(const timefield::Layout& layout, double& value);
+  bool textField(double& value);
 
   std::string_view line_;
   Separator sep_;
@@ -240,6 +244,7 @@ class RowScanner {
   std::string field_;  // a quoted field or one with a decimal comma, as read
   const FieldRules* rules_ = nullptr;  // with columns of times
   std::size_t index_ = 0;              // of the next value
+  bool valued_ = false;                // a value outside the columns of words
 };
 
 // The fields of a line as text, quotes taken off: for a heading line of
@@ -339,9 +344,15 @@ inline constexpr std::size_t kHeadingCap = 64 * 1024;
 // name). Index = column, "" for none; empty when the line names nothing.
 std::vector<std::string> headingNames(std::string_view line, int columns, Separator separator = Separator::tab);
 // Names the columns of a set whose rows are all stored from its heading line.
-void nameColumns(APlotStore& store, int set, std::string_view heading, Separator separator = Separator::tab);
-// Tells the store which of a set's columns hold times (and of which kind),
-// and puts the name of an abscissa taken from further on first.
+// Under rules with columns of words or a chosen abscissa the heading names
+// the fields, and the names go with them; the words' columns keep theirs
+// apart (textColumns).
+void nameColumns(APlotStore& store, int set, std::string_view heading, const FieldRules& rules = Separator::tab);
+// Of a line's values as the scanner gives them, the row under the rules'
+// shape (row numbers are put in by whoever stores the row); false when the
+// line is no row.
+bool shapeValues(const FieldRules& rules, bool anyValue, std::vector<double>& values);
+// Tells the store which of a set's columns hold times (and of which kind).
 void markTimeColumns(APlotStore& store, int set, const FieldRules& rules);
 
 // Hands every row of numbers in the lines to row(values, count), in order;

@@ -263,7 +263,11 @@ void addTimes(Detection& d, const std::vector<Line>& lines, const timefield::Cho
       while (f < fields.size() && isText(f)) ++f;
       if (f == fields.size()) continue;
       const CellKind k = cellKind(fields[f], d.separator);
-      if (k != CellKind::number && k != CellKind::time && !(blanks && choice.mode == timefield::Choice::layout)) continue;
+      std::size_t at = 0;
+      double v = 0.0;
+      const bool leads = scanNumber(fields[f], at, v);  // a row as the reader takes it (05.01.2024 is 5.01)
+      if (k != CellKind::number && k != CellKind::time && !leads && !(blanks && choice.mode == timefield::Choice::layout))
+        continue;
       firstRow = i;
       d.times.assign(fields.size(), {});
       firsts.assign(fields.size(), {});
@@ -324,16 +328,27 @@ Detection detectRows(std::string_view head, bool whole, std::string_view name, S
   // A column of words in (nearly) every line that has a number is text.
   std::vector<std::vector<CellKind>> kinds(lines.size());
   std::vector<std::size_t> words, numbers;
+  std::vector<std::vector<bool>> leads(lines.size());  // by line and field: a word that starts with a number
+  std::size_t dataLines = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (blankLine(lines[i].text) || commentLine(lines[i].text)) continue;
     kinds[i] = kindsOf(lines[i].text, d.separator);
     if (std::find(kinds[i].begin(), kinds[i].end(), CellKind::number) == kinds[i].end()) continue;
+    ++dataLines;
+    // As the reader takes it: a field that starts with a number (12kg) is that number.
+    const std::vector<Field> fields = fieldsForDetection(lines[i].text, d.separator);
+    leads[i].assign(kinds[i].size(), false);
+    for (std::size_t f = 0; f < kinds[i].size() && f < fields.size(); ++f) {
+      std::size_t at = 0;
+      double v = 0.0;
+      leads[i][f] = kinds[i][f] == CellKind::word && scanNumber(fields[f].text, at, v);
+    }
     if (kinds[i].size() > words.size()) {
       words.resize(kinds[i].size(), 0);
       numbers.resize(kinds[i].size(), 0);
     }
     for (std::size_t f = 0; f < kinds[i].size(); ++f) {
-      if (kinds[i][f] == CellKind::word) ++words[f];
+      if (kinds[i][f] == CellKind::word && !leads[i][f]) ++words[f];
       if (kinds[i][f] == CellKind::number || kinds[i][f] == CellKind::time) ++numbers[f];
     }
   }
@@ -351,7 +366,7 @@ Detection detectRows(std::string_view head, bool whole, std::string_view name, S
   const auto isRow = [&](std::size_t i) {
     for (std::size_t f = 0; f < kinds[i].size(); ++f) {
       if (f < d.text.size() && d.text[f]) continue;
-      return kinds[i][f] == CellKind::number || kinds[i][f] == CellKind::time;
+      return kinds[i][f] == CellKind::number || kinds[i][f] == CellKind::time || (f < leads[i].size() && leads[i][f]);
     }
     return false;
   };
@@ -362,6 +377,8 @@ Detection detectRows(std::string_view head, bool whole, std::string_view name, S
       d.fields = std::max(d.fields, static_cast<int>(kinds[i].size()));
     }
   }
+  // Two rows at least: in one a word is as likely a stray one, read as ever.
+  if (dataLines < 2) d.text.clear();
   d.rows = static_cast<int>(rows.size());
   if (rows.empty()) return d;
 
@@ -456,6 +473,23 @@ std::size_t timeAbscissa(const std::vector<timefield::Layout>& times) {
   return 0;
 }
 
+int abscissaFor(const std::vector<timefield::Layout>& times, int chosen) {
+  if (chosen != RowShape::kFirst) return chosen;
+  const std::size_t v = timeAbscissa(times);
+  return v > 0 ? static_cast<int>(v) + 1 : RowShape::kFirst;
+}
+
+RowShape rowShapeOf(const Detection& d, int chosen) {
+  RowShape shape;
+  // By value, as the scanner counts them: a time of several fields is one.
+  for (std::size_t f = 0; f < d.text.size(); ++f) {
+    shape.text.push_back(d.text[f]);
+    if (f < d.times.size()) f += std::max<std::size_t>(1, d.times[f].fields) - 1;
+  }
+  shape.x = abscissaFor(timesByValue(d), chosen);
+  return shape;
+}
+
 std::vector<timefield::Layout> timeColumnsOf(int fd, const Format& format, std::string_view name,
                                              const timefield::Choice& choice) {
   struct stat st {};
@@ -485,7 +519,7 @@ std::vector<timefield::Layout> timeColumnsOf(int fd, const Format& format, std::
 
 Format withTimes(Format format, int fd, std::string_view name, const timefield::Choice& choice) {
   format.times = timeColumnsOf(fd, format, name, choice);
-  format.abscissa = timeAbscissa(format.times);
+  format.shape.x = abscissaFor(format.times, fileAbscissa);
   return format;
 }
 
@@ -542,25 +576,38 @@ Format detectedFormat(int fd, std::string_view name, Separator choice, const tim
   const Detection d = detect(head.bytes, head.whole, name, choice, times);
   f.separator = d.separator;
   f.times = timesByValue(d);
-  f.abscissa = timeAbscissa(f.times);  // a log's time column goes first
+  f.shape = rowShapeOf(d, fileAbscissa);
+  f.dataFrom = d.dataFrom;
   if (detection) *detection = d;
   return f;
 }
 
-void giveUnits(APlotStore& store, int set, const Detection& d) {
-  if (d.units.empty() || set < 0 || set >= APlotStore::kMaxSets) return;
-  if (store.Buf[set].maxRow <= 0 || static_cast<std::size_t>(store.Buf[set].maxCol) != d.names.size()) return;
-  // A log's time column stored first takes its name along.
-  FieldRules rules(d.separator, timesByValue(d));
-  rules.abscissa = timeAbscissa(rules.times);
-  std::vector<APlotStore::ColumnInfo> columns(d.names.size());
-  for (std::size_t c = 0; c < columns.size(); ++c) {
-    const std::size_t v = std::min(rules.valueOf(c), d.names.size() - 1);
+void giveUnits(APlotStore& store, int set, const Detection& d, const RowShape& shape) {
+  // The reader's heading is the units line, or lies above where it began.
+  if ((d.units.empty() && d.dataFrom == 0) || d.names.empty() || set < 0 || set >= APlotStore::kMaxSets) return;
+  const std::vector<std::string> names = shapeNames(shape, d.names);
+  const std::vector<std::string> units = d.units.empty() ? std::vector<std::string>{} : shapeNames(shape, d.units);
+  const auto width = static_cast<std::size_t>(std::max(store.Buf[set].maxCol.load(), 0));
+  if (store.Buf[set].maxRow <= 0 || names.size() > width) return;
+  std::vector<APlotStore::ColumnInfo> columns(width);
+  for (std::size_t c = 0; c < width; ++c) {
     columns[c].kind = store.columnInfo(set, static_cast<int>(c)).kind;  // as the reader marked it
-    columns[c].name = d.names[v];
-    columns[c].units = v < d.units.size() ? d.units[v] : std::string();
+    columns[c].name = c < names.size() ? names[c] : std::string();
+    columns[c].units = c < units.size() ? units[c] : std::string();
   }
   store.setColumnInfo(set, std::move(columns));
+}
+
+LineReader::Source skipFirst(LineReader::Source source, std::size_t bytes) {
+  if (bytes == 0) return source;
+  return [inner = std::move(source), skip = bytes](char* buf, std::size_t size) mutable -> long {
+    while (skip > 0) {
+      const long n = inner(buf, std::min(size, skip));
+      if (n <= 0) return n;
+      skip -= static_cast<std::size_t>(n);
+    }
+    return inner(buf, size);
+  };
 }
 
 namespace {
@@ -595,6 +642,30 @@ std::vector<std::string> shapeNames(const RowShape& shape, const std::vector<std
   shaped(shape, out, std::string(), std::string());
   while (!out.empty() && out.back().empty()) out.pop_back();
   return out;
+}
+
+std::vector<timefield::Layout> shapeTimes(const RowShape& shape, std::vector<timefield::Layout> times) {
+  if (shape.plain() || times.empty()) return times;
+  shaped(shape, times, timefield::Layout{}, timefield::Layout{});
+  return times;
+}
+
+bool anythingToDraw(const APlotStore& store) {
+  // With no column chosen nothing was asked for.
+  bool asked = false;
+  for (int c = 1; c < APlotStore::kFlags; ++c) asked = asked || store.checked[c];
+  if (!asked) return true;
+  const int sets = std::clamp<int>(store.NumBuf, 0, APlotStore::kMaxSets);
+  for (int k = 0; k < sets; ++k) {
+    const APlotStore::BufInfo& b = store.Buf[k];
+    for (int c = 1; c < b.maxCol; ++c) {
+      const int global = b.StartCol + c;
+      if (global >= APlotStore::kFlags || !store.checked[global]) continue;
+      for (int r = 0; r < b.maxRow; ++r)
+        if (!std::isnan(store.valueAt(k, r, 0)) && !std::isnan(store.valueAt(k, r, c))) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace datafile

@@ -86,7 +86,14 @@ std::vector<timefield::Layout> timeColumnsOf(int fd, const Format& format, std::
 // A log's abscissa is its time: the first value of times when the first
 // value is none (0: the first value, as ever).
 std::size_t timeAbscissa(const std::vector<timefield::Layout>& times);
-// Format with those columns, and that abscissa.
+// The abscissa of rows whose values have those times, as RowShape::x: the
+// one chosen (RowShape::kFirst, kRowNumber or a column from 1) wins, then a
+// log's time, then the first value that is no word.
+int abscissaFor(const std::vector<timefield::Layout>& times, int chosen);
+// How the rows detection found are shaped: columns of words passed over
+// (by value), the abscissa as abscissaFor gives it.
+RowShape rowShapeOf(const Detection& d, int chosen);
+// Format with those columns, and that abscissa (fileAbscissa's choice first).
 Format withTimes(Format format, int fd, std::string_view name, const timefield::Choice& choice);
 
 // One line of what detection understood, for the user: "separator comma,
@@ -106,12 +113,21 @@ struct Head {
 Head headOf(int fd, bool compressed);
 
 // The format a file is read in: the separator detected from its first lines
-// unless one was chosen.
+// unless one was chosen, its columns of times and of words, and the
+// abscissa chosen (fileAbscissa).
 Format detectedFormat(int fd, std::string_view name, Separator choice, const timefield::Choice& times = {},
                       Detection* detection = nullptr);
 
-// Gives a set read from such a file the names and units detection found
-// when there is a units row and the names fit the set's columns.
-void giveUnits(APlotStore& store, int set, const Detection& d);
+// Gives a set read from such a file the names and units detection found,
+// by column as the shape makes them, when there is a units row or the rows
+// began below the names.
+void giveUnits(APlotStore& store, int set, const Detection& d, const RowShape& shape = {});
+
+// Whether any column chosen to be drawn holds a point (an abscissa and an
+// ordinate that are no gaps) in any set; true when no column is chosen.
+bool anythingToDraw(const APlotStore& store);
+
+// A source whose first bytes are passed over (the lines above the rows).
+LineReader::Source skipFirst(LineReader::Source source, std::size_t bytes);
 
 }  // namespace datafile

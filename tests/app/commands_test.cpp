@@ -887,7 +887,7 @@ TEST_F(MainWindowTest, OpenOffersTheSeparatorsAndReadKeepsTheOneTaken) {
   ASSERT_TRUE(seam::dropFiles(win->handle(), {dropped}));
   ASSERT_TRUE(pumpUntil([&] { return filename.str() == dropped; }));
   EXPECT_EQ(plot().valueAt(0, 0, 0), 7.0) << "tab was taken last: 7,5 is 7";
-  EXPECT_TRUE(person.boxes.empty());
+  EXPECT_TRUE(person.boxes.empty()) << (person.boxes.empty() ? "" : person.boxes[0].first + ": " + person.boxes[0].second);
 }
 
 TEST_F(MainWindowTest, SaveAsNeedsNoSeparatorAndReadReadsTheSavedTabs) {

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"CommaTabsDoNotSeparate", Separator::comma, "1\t2,3\n", {{1, 3}}},
         FormatCase{"CommaHeadingsBetweenRows", Separator::comma, "1,2\nrun 2,x\n3,4\n", {{1, 2}, {3, 4}}},
         FormatCase{"CommaOnlyHeadings", Separator::comma, "a,b\n\"c\"\n", {}},
-        FormatCase{"CommaNotNumbers", Separator::comma, "1,inf,2\n3,0x10\n4,nan\n", {{1, kGap}, {3, kGap}, {4, kGap}}},
+        FormatCase{"CommaNotNumbers", Separator::comma, "1,inf,2\n3,0x10\n4,nan\n", {{1, 2}, {3, kGap}, {4, kGap}}},
         FormatCase{"SemicolonDecimalComma", Separator::semicolon, "1,5;2,25;-3\n", {{1.5, 2.25, -3}}},
         FormatCase{"SemicolonPointStillReads", Separator::semicolon, "1.5;2e1\n", {{1.5, 20}}},
         FormatCase{"SemicolonQuoted", Separator::semicolon, "\"x\";\"y\"\n\"1,5\";\"2;3\"\n", {{1.5, 2}}},

@@ -83,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"BeyondTheFloatRangeIsANumber", "1\t1e39\t-3.5e38\n", "", {{1, 1e39, -3.5e38}}},
         RowCase{"TooSmallReadsAsZero", "1\t1e-400\t-1e-500\t1e-320\n", "", {{1, 0.0, -0.0, 1e-320}}},
         RowCase{"UnixTimesStayApart", "1700000000\t1\n1700000001\t2\n", "", {{1700000000, 1}, {1700000001, 2}}},
-        RowCase{"SignWithoutDigits", "-\t1\n- 5\t2\n+.\t3\n", "", {}},
+        // A column of no numbers in every row is one of words: passed over.
+        RowCase{"SignWithoutDigits", "-\t1\n- 5\t2\n+.\t3\n", "", {{1}, {2}, {3}}},
+        RowCase{"SignWithoutDigitsInOneLine", "- 5\t2\n", "", {}},
         RowCase{"RaggedRows", "1\t2\n3\t4\t5\n6\n", "", {{1, 2, kGap}, {3, 4, 5}, {6, kGap, kGap}}},
         RowCase{"OtherWhiteSpaceBeforeANumber", "\v\f 7\t\v8\n", "", {{7, 8}}},
         RowCase{"ByteOrderMark", "", "byte_order_mark.dat", {{1, 2}, {3, 4}}},

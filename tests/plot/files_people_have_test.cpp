@@ -55,6 +55,13 @@ TEST(FilesPeopleHave, ReadRightWithNoOption) {
       {"a word ends a tab row as ever", "a.dat", "1\t2\t3\n4\tabc\t6\n", {{1, 2, 3}, {4, G, G}}},
       {"a space does not separate in a tab file", "a.dat", "1 2\t3\n4 5\t6\n", {{1, 3}, {4, 6}}},
       {"no abscissa: no row", "a.dat", "NA\t1\n2\t3\n", {{2, 3}}},
+      {"an id column first", "hosts.csv", "host,load,mem\nalpha,1,2\nbeta,3,4\ngamma,5,6\n",
+       {{1, 2}, {3, 4}, {5, 6}}},
+      {"a class column last", "iris.csv", "a,b,class\n1,2,setosa\n3,4,setosa\n5,6,virginica\n",
+       {{1, 2}, {3, 4}, {5, 6}}},
+      {"words between numbers in a tab file", "mixed.dat", "1\tok\t3\n2\tok\t4\n3\tbad\t5\n",
+       {{1, 3}, {2, 4}, {3, 5}}},
+      {"numbers above the names", "count.csv", "3\nt,v\n0,1\n1,2\n2,3\n", {{0, 1}, {1, 2}, {2, 3}}},
       {"a 40-column file", "wide.dat", [] {
          std::string line;
          for (int c = 0; c < 40; ++c) line += (c ? "\t" : "") + std::to_string(c);
@@ -80,6 +87,40 @@ TEST(FilesPeopleHave, OnlyTextSaysSoAsEver) {
   std::vector<Message> shown;
   EXPECT_TRUE(readAsRead(dir / "words.txt", &shown).empty());
   EXPECT_EQ(shown, (std::vector<Message>{{df::kReadTitle, df::kNoRows}}));
+}
+
+TEST(FilesPeopleHave, ColumnsOfWordsKeepTheirNamesApart) {
+  TempDir dir;
+  writeFile(dir / "hosts.csv", "host,load,mem\nalpha,1,2\nbeta,3,4\n");
+  Files files;
+  ASSERT_TRUE(files.read(dir / "hosts.csv"));
+  EXPECT_EQ(files.store.columnName(0, 0), "load");
+  EXPECT_EQ(files.store.columnName(0, 1), "mem");
+  EXPECT_EQ(files.store.textColumns(0), std::vector<std::string>{"host"});
+}
+
+// The abscissa chosen: a column of the file, or the row number, on every
+// way through the reader (one thread, several, following).
+TEST(FilesPeopleHave, TheAbscissaChosen) {
+  struct Case {
+    const char* what;
+    int x;
+    Table rows;
+  } const cases[] = {
+      {"the first column", df::RowShape::kFirst, {{10, 5, 7}, {20, 6, 9}, {30, 8, 1}}},
+      {"the third column", 3, {{7, 10, 5}, {9, 20, 6}, {1, 30, 8}}},
+      {"the row number", df::RowShape::kRowNumber, {{1, 10, 5, 7}, {2, 20, 6, 9}, {3, 30, 8, 1}}},
+      {"a column past the rows: gaps", 5, {{G, 10, 5, 7}, {G, 20, 6, 9}, {G, 30, 8, 1}}},
+  };
+  TempDir dir;
+  writeFile(dir / "r.dat", "10\t5\t7\n20\t6\t9\n30\t8\t1\n");
+  for (const Case& c : cases) {
+    const int old = fileAbscissa;
+    fileAbscissa = c.x;
+    const Table read = readAsRead(dir / "r.dat");
+    fileAbscissa = old;
+    EXPECT_PRED2(sameBits, read, c.rows) << c.what << ": " << show(read);
+  }
 }
 
 TEST(FilesPeopleHave, AUnitsRowIsKeptAsUnits) {
@@ -125,7 +166,7 @@ TEST(FilesPeopleHave, OneThreadAndSeveralGiveTheSameGaps) {
     if (r % 5 != 0) text += r % 11 == 0 ? "\t-" : "\t" + std::to_string(-r);
     text += "\n";
   }
-  const auto readWith = [&](unsigned threads, std::size_t chunk) {
+  const auto readWith = [&](unsigned threads, std::size_t chunk, const df::FieldRules& rules = Separator::tab) {
     APlotStore store(1 << 20);
     store.initialize();
     EXPECT_TRUE(store.newBuffer());
@@ -138,7 +179,7 @@ TEST(FilesPeopleHave, OneThreadAndSeveralGiveTheSameGaps) {
           return static_cast<long>(n);
         },
         chunk);
-    EXPECT_EQ(df::readRows(store, lines, Separator::tab, threads), df::ReadOutcome::done);
+    EXPECT_EQ(df::readRows(store, lines, rules, threads), df::ReadOutcome::done);
     return tableOf(store, 0);
   };
   const Table one = readWith(1, 97);
@@ -147,6 +188,17 @@ TEST(FilesPeopleHave, OneThreadAndSeveralGiveTheSameGaps) {
   EXPECT_TRUE(std::isnan(one[5][2]));
   EXPECT_TRUE(std::isnan(one[11][2]));
   EXPECT_PRED2(sameBits, readWith(4, 4096), one);
+  // Under a shape too: the second column passed over as words, rows numbered.
+  df::FieldRules shaped(Separator::tab);
+  shaped.shape.text = {false, true};
+  shaped.shape.x = df::RowShape::kRowNumber;
+  const Table numbered = readWith(1, 97, shaped);
+  ASSERT_EQ(numbered.size(), 3000u);
+  EXPECT_EQ(numbered[0][0], 1.0);
+  EXPECT_EQ(numbered[2999][0], 3000.0);
+  EXPECT_EQ(numbered[8][1], 8.0);
+  EXPECT_EQ(numbered[8][2], -8.0);
+  EXPECT_PRED2(sameBits, readWith(4, 4096, shaped), numbered);
 }
 
 }  // namespace

@@ -15,18 +15,40 @@ using namespace read;
 
 bool RowScanner::next(double& value) {
   if (done_) return false;
-  const timefield::Layout* time = rules_ ? rules_->timeAt(index_) : nullptr;
-  const bool got = time                                                         ? timeField(*time, value)
+  const bool text = rules_ && rules_->shape.isText(index_);
+  const timefield::Layout* time = rules_ && !text ? rules_->timeAt(index_) : nullptr;
+  const bool got = text                                                         ? textField(value)
+                   : time                                                       ? timeField(*time, value)
                    : sep_ == Separator::tab || sep_ == Separator::automatic ? nextTab(value)
                                                                             : nextField(value);
-  first_ = false;
+  // A column of words is passed over: the first other field starts the row.
+  if (!text) {
+    first_ = false;
+    valued_ = valued_ || got;
+  }
   ++index_;
   if (!got) done_ = true;
   return got;
 }
 
+// A field of a column of words, whatever it holds: a place kept, no value.
+bool RowScanner::textField(double& value) {
+  if (sep_ == Separator::tab || sep_ == Separator::automatic) {
+    if (index_ > 0) {
+      const std::size_t tab = line_.find('\t', pos_);
+      if (tab == std::string_view::npos) return false;
+      pos_ = tab + 1;
+    }
+  } else {
+    std::string_view text;
+    if (!split_.next(text, field_)) return false;
+  }
+  value = APlotStore::kMissing;
+  return true;
+}
+
 bool RowScanner::nextTab(double& value) {
-  if (!first_) {
+  if (index_ > 0) {
     const std::size_t tab = line_.find('\t', pos_);
     if (tab == std::string_view::npos) return false;
     pos_ = tab + 1;
@@ -48,7 +70,7 @@ bool RowScanner::nextTab(double& value) {
 bool RowScanner::timeField(const timefield::Layout& layout, double& value) {
   std::string_view text;
   if (sep_ == Separator::tab || sep_ == Separator::automatic) {
-    if (!first_) {
+    if (index_ > 0) {
       const std::size_t tab = line_.find('\t', pos_);
       if (tab == std::string_view::npos) return false;
       pos_ = tab + 1;

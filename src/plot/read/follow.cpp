@@ -16,9 +16,11 @@ namespace {
 ReadOutcome appendRows(APlotStore& store, LineReader& lines, int firstRow, std::string* heading,
                        const FieldRules& rules) {
   int row = firstRow;
+  const bool numbered = rules.shape.x == RowShape::kRowNumber;
   const ReadOutcome outcome = scanRows(lines, [&](const double* values, std::size_t count) {
     for (std::size_t col = 0; col < count; ++col) {
-      if (!store.appendPoint(row, static_cast<int>(col), values[col])) return false;
+      const double v = numbered && col == 0 ? row + 1.0 : values[col];
+      if (!store.appendPoint(row, static_cast<int>(col), v)) return false;
     }
     ++row;
     return true;
@@ -61,7 +63,7 @@ ReadOutcome readWholeLines(APlotStore& store, int fd, FollowRead& at, const Fiel
   if (!heading.empty()) at.heading = heading;
   // Names as wide as the rows are now.
   const bool named = at.rowsAdded > 0 && !at.heading.empty();
-  if (named) nameColumns(store, b, at.heading, separator);
+  if (named) nameColumns(store, b, at.heading, rules);
   // Once for the names the set has: the kinds stay until they are named again.
   if (named || (before == 0 && at.rowsAdded > 0)) markTimeColumns(store, b, rules);
   // A full pool ends in the middle of a line: the rest of the file is not taken.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "plot/detect.h"
 #include "plot/read/filebytes.h"
 #include "plot/read/parts.h"
 
@@ -100,13 +101,21 @@ ReadOutcome readRowsOn(APlotStore& store, LineReader& lines, const FieldRules& r
   int row = 0;
   const int set = store.NumBuf - 1;
   std::string heading;
+  // Rows numbered as they are stored: in file order, on this thread.
+  const bool numbered = rules.shape.x == RowShape::kRowNumber;
+  std::vector<double> withNumber;
   const Append append = [&](const double* v, std::size_t count) {
+    if (numbered) {
+      withNumber.assign(v, v + count);
+      withNumber[0] = row + 1.0;
+      v = withNumber.data();
+    }
     if (!store.appendRow(row, v, count)) return false;
     ++row;
     return true;
   };
   const auto all = [&] {
-    if (threads <= 1) return scanRows(lines, append, &heading, rules);
+    if (threads <= 1 || numbered) return scanRows(lines, append, &heading, rules);
     std::vector<RowList> parts = partsFor(threads, lines.chunkSize());
     HeadingWatch watch{&heading};
     return scanInParts(lines, rules, team, parts, watch, append,
@@ -114,7 +123,7 @@ ReadOutcome readRowsOn(APlotStore& store, LineReader& lines, const FieldRules& r
   };
   const ReadOutcome outcome = all();
   store.endSet();
-  nameColumns(store, set, heading, rules.separator);
+  nameColumns(store, set, heading, rules);
   markTimeColumns(store, set, rules);
   return outcome;
 }
@@ -173,7 +182,8 @@ ReadOutcome readRows(APlotStore& store, int fd, Format format, unsigned chosen) 
   LineReader::Source source = [&bytes](char* buf, std::size_t size) { return bytes.read(buf, size); };
   if (start >= 0)
     source = [&](char* buf, std::size_t size) { return readInSlices(team, fd, offset, buf, size); };
-  LineReader lines(std::move(source), chunk);
+  LineReader lines(skipFirst(std::move(source), format.dataFrom), chunk);
+  if (format.dataFrom > 0) lines.startMidFile();
   lines.cutFieldsOf(format.separator);
   return readRowsOn(store, lines, FieldRules(format), team, threads);
 }

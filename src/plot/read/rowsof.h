@@ -39,12 +39,11 @@ std::optional<ReadOutcome> singleLine(LineReader& lines, const FieldRules& rules
   values.clear();
   RowScanner fields(text, rules);
   for (double v = 0.0; fields.next(v);) values.push_back(v);
-  if (values.empty()) {
+  if (!shapeValues(rules, fields.anyValue(), values)) {
     watch.text(text, lines.wasCut());
     return std::nullopt;
   }
   watch.rows = true;
-  rules.arrange(values);
   if (!row(values.data(), values.size())) return ReadOutcome::poolFull;
   return std::nullopt;
 }
@@ -59,6 +58,7 @@ bool rowsOf(std::string_view block, const FieldRules& rules, std::size_t cap, st
   const char* const e = p + block.size();
   const bool tabs = sep == Separator::tab || sep == Separator::automatic;
   const FieldRules* times = rules.times.empty() ? nullptr : &rules;
+  const bool shaped = rules.shaped();
   const char* lf = nullptr;  // the next LF and CR at or after p, once searched (e: none)
   const char* cr = nullptr;
   const auto nextOf = [&](char c, const char*& found) {
@@ -70,8 +70,8 @@ bool rowsOf(std::string_view block, const FieldRules& rules, std::size_t cap, st
   };
   while (p < e) {
     if (const char* next = nullptr; tabs && plainTabLine(p, e, cap, values, next, times)) {
+      if (shaped) shapeValues(rules, true, values);
       watch.rows = true;
-      rules.arrange(values);
       if (!row(values.data(), values.size())) return false;
       p = next;
       continue;
@@ -83,11 +83,10 @@ bool rowsOf(std::string_view block, const FieldRules& rules, std::size_t cap, st
     values.clear();
     RowScanner fields(line, rules);
     for (double v = 0.0; fields.next(v);) values.push_back(v);
-    if (values.empty()) {
+    if (!shapeValues(rules, fields.anyValue(), values)) {
       watch.text(line, cut);
     } else {
       watch.rows = true;
-      rules.arrange(values);
       if (!row(values.data(), values.size())) return false;
     }
     p = q + 1;

@@ -104,7 +104,7 @@ datafile::ReadOutcome readStandardInput(APlotStore& store, datafile::Separator s
   head.resize(have);
   // It has no name: the separator its first lines show, unless one is asked for.
   d = datafile::detect(head, ended, "", separator, fileTimeFormat);
-  std::size_t at = 0;
+  std::size_t at = std::min(d.dataFrom, head.size());  // numbers above the names passed over
   datafile::LineReader lines(
       [&](char* buf, std::size_t want) -> long {
         if (at < head.size()) {
@@ -116,11 +116,12 @@ datafile::ReadOutcome readStandardInput(APlotStore& store, datafile::Separator s
         return failed ? -1 : ended ? 0 : readInput(buf, want);
       },
       tuning.chunk);
+  if (at > 0) lines.startMidFile();
   lines.cutFieldsOf(d.separator);
   datafile::FieldRules rules(d.separator, datafile::timesByValue(d));
-  rules.abscissa = datafile::timeAbscissa(rules.times);
+  rules.shape = datafile::rowShapeOf(d, fileAbscissa);
   const datafile::ReadOutcome outcome = datafile::readRows(store, lines, rules, tuning.threads);
-  datafile::giveUnits(store, store.NumBuf - 1, d);
+  datafile::giveUnits(store, store.NumBuf - 1, d, rules.shape);
   return outcome;
 }
 
@@ -142,7 +143,8 @@ datafile::ReadOutcome readNamedFile(PlotJob& job, const std::string& file, dataf
   if (!input.isOpen()) return datafile::ReadOutcome::cannotOpen;
   const datafile::Format format = datafile::detectedFormat(input.fd(), file, separator, fileTimeFormat, &d);
   const datafile::ReadOutcome outcome = job.readFile(std::move(input), format);
-  if (outcome != datafile::ReadOutcome::tooManySets) datafile::giveUnits(job.renderer, job.renderer.NumBuf - 1, d);
+  if (outcome != datafile::ReadOutcome::tooManySets)
+    datafile::giveUnits(job.renderer, job.renderer.NumBuf - 1, d, format.shape);
   return outcome;
 }
 
@@ -193,6 +195,10 @@ bool readFiles(PlotJob& job, const std::vector<std::string>& files, datafile::Se
                            : "none of the files holds rows of numbers");
     return false;
   }
+  if (!datafile::anythingToDraw(job.renderer)) {
+    fail((files.size() == 1 ? shownName(files[0]) + ": " : std::string()) + datafile::kNothingToDraw);
+    return false;
+  }
   return true;
 }
 
@@ -235,6 +241,7 @@ int run(int argc, char** argv) {
   job.renderer.setPlotSettings(o.settings);
 
   fileTimeFormat = o.timeFormat;
+  fileAbscissa = o.abscissa;
   if (!readFiles(job, o.files, o.separator, o.verbose)) return 1;
   if (const std::error_code why = writePicture(job.renderer, o.format, o.width, o.height, out.path())) {
     fail("cannot write '" + o.output + "': " + why.message());

@@ -19,6 +19,18 @@ std::string parseSize(std::string_view text, int& width, int& height) {
   return "";
 }
 
+// --x N (a column of the file, from 1) or --x row (the row number).
+std::string parseAbscissa(std::string_view text, int& abscissa) {
+  if (text == "row") {
+    abscissa = datafile::RowShape::kRowNumber;
+    return "";
+  }
+  const auto n = cmdline::parseInt(text);
+  if (!n || *n < 1 || *n > 1000000) return "bad abscissa '" + std::string(text) + "' (a column of the file from 1, or row)";
+  abscissa = *n;
+  return "";
+}
+
 std::string formatOf(const std::string& output, PictureFormat& format) {
   const std::optional<PictureFormat> f = pictureFormatOf(output);
   if (!f) return "unknown output type '" + output + "' (the name must end in .png, .svg or .pdf)";
@@ -81,6 +93,7 @@ constexpr cmdline::Option kOptions[] = {
     {nullptr, "--x-label", true, false},   {nullptr, "--y-label", true, false},
     {nullptr, "--style", true, false},     {nullptr, "--fit", true, false},
     {nullptr, "--theme", true, false},
+    {"-x", "--x", true, false},
     {nullptr, "--time-format", true, false},
 };
 
@@ -107,6 +120,7 @@ std::string parseOptions(const std::vector<std::string>& args, PlotOptions& o) {
           return choiceOf(value, styleFromWord, "style", "sweeps, lines, points, lines-points or steps", s.style);
         if (name == "--fit") return choiceOf(value, fitFromWord, "fit", "every or drawn", s.fit);
         if (name == "--theme") return choiceOf(value, themeFromWord, "theme", "dark or light", s.theme);
+        if (name == "--x") return parseAbscissa(value, o.abscissa);
         if (name == "--columns") return cmdline::parseColumns(value, o.columns);
         if (name == "--size") return parseSize(value, o.width, o.height);
         if (name == "--pool-size") return cmdline::parsePoolSize(value, o.poolSize);
@@ -163,6 +177,10 @@ const char* usageText() {
          "                      the one that makes the first lines most alike in\n"
          "                      length and most often numbers (a file with tabs:\n"
          "                      comma for names ending in .csv, else tab)\n"
+         "  -x, --x N|row       the abscissa: the file's column N (1 is the first),\n"
+         "                      or row for the row number 1, 2, 3...; the other\n"
+         "                      columns are the series, in order (default: the\n"
+         "                      first column that holds numbers)\n"
          "  -v, --verbose       say on standard error how each file was read: the\n"
          "                      separator, rows, missing values (gaps)\n"
          "      --time-format F how dates and times are read: auto (the usual\n"

@@ -21,6 +21,7 @@ struct PlotOptions {
   std::int64_t poolSize = 0;       // values; 0 makes the pool fit the files
   APlotSettings settings;          // title, labels, ranges, scales, ticks, legend, style, fit, theme
   bool verbose = false;            // how each file was read, on standard error
+  int abscissa = 0;                // datafile::RowShape::kFirst, kRowNumber or a column of the file (from 1)
   datafile::Separator separator = datafile::Separator::automatic;  // for every file
   timefield::Choice timeFormat;  // how times are read in every file
   bool help = false;
