@@ -651,11 +651,14 @@ std::vector<timefield::Layout> shapeTimes(const RowShape& shape, std::vector<tim
 }
 
 bool anythingToDraw(const APlotStore& store) {
-  // With no column chosen nothing was asked for.
+  // With no column chosen nothing was asked for; a file of one number a line
+  // (and no columns of words) has no series to miss.
   bool asked = false;
   for (int c = 1; c < APlotStore::kFlags; ++c) asked = asked || store.checked[c];
-  if (!asked) return true;
   const int sets = std::clamp<int>(store.NumBuf, 0, APlotStore::kMaxSets);
+  bool series = false;
+  for (int k = 0; k < sets; ++k) series = series || store.Buf[k].maxCol > 1 || !store.textColumns(k).empty();
+  if (!asked || !series) return true;
   for (int k = 0; k < sets; ++k) {
     const APlotStore::BufInfo& b = store.Buf[k];
     for (int c = 1; c < b.maxCol; ++c) {

@@ -124,7 +124,8 @@ Format detectedFormat(int fd, std::string_view name, Separator choice, const tim
 void giveUnits(APlotStore& store, int set, const Detection& d, const RowShape& shape = {});
 
 // Whether any column chosen to be drawn holds a point (an abscissa and an
-// ordinate that are no gaps) in any set; true when no column is chosen.
+// ordinate that are no gaps) in any set; true when no column is chosen or
+// no set has a column besides its abscissa (nor one of words passed over).
 bool anythingToDraw(const APlotStore& store);
 
 // A source whose first bytes are passed over (the lines above the rows).

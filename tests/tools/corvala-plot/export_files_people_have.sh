@@ -42,4 +42,29 @@ grep -q "aligned.dat: separator space, names row; 2 rows of 2 columns, 0 missing
 printf '"t","n"\n"0","1,000"\n"1","1,234.5"\n' > quoted.csv
 "$plot" -s 200x150 -o quoted.svg quoted.csv 2>err.txt || fail "quoted.csv: $(cat err.txt)"
 grep -q '  1000.00   1234.50' quoted.svg || fail "quoted thousands: $(grep -o 'text[^<]*' quoted.svg | head -2)"
+# Rows, and nothing to draw: one line, status 1.
+printf 't\tv\n1\tNA\n2\t-\n' > none.dat
+set +e
+"$plot" -o none.svg none.dat 2>err.txt
+status=$?
+set -e
+[ "$status" -eq 1 ] || fail "nothing to draw gave status $status"
+grep -qx "corvala-plot: none.dat: The file has rows, but the columns to draw hold no numbers" err.txt ||
+  fail "nothing to draw said: $(cat err.txt)"
+
+# An id column first is passed over; --x picks the abscissa, or the row number.
+printf 'host,load,mem\nalpha,1,20\nbeta,3,40\ngamma,2,30\n' > hosts.csv
+"$plot" -v -c 1 -s 200x150 -o hosts.svg hosts.csv 2>verbose.txt || fail "hosts.csv: $(cat verbose.txt)"
+grep -q "text columns 1 skipped" verbose.txt || fail "--verbose said: $(cat verbose.txt)"
+grep -q '    20.00     40.00' hosts.svg || fail "the id column: $(grep -o 'text[^<]*' hosts.svg | head -2)"
+printf '5\t7\n6\t9\n8\t1\n' > r.dat
+"$plot" --x row -c 2 -s 200x150 -o row.svg r.dat 2>err.txt || fail "--x row: $(cat err.txt)"
+grep -q '     1.00      9.00' row.svg || fail "--x row: $(grep -o 'text[^<]*' row.svg | head -2)"
+"$plot" --x 2 -c 1 -s 200x150 -o x2.svg r.dat 2>err.txt || fail "--x 2: $(cat err.txt)"
+grep -q '     5.00      8.00' x2.svg || fail "--x 2: $(grep -o 'text[^<]*' x2.svg | head -2)"
+set +e
+"$plot" --x 0 -o bad.svg r.dat 2>err.txt
+status=$?
+set -e
+[ "$status" -eq 2 ] || fail "--x 0 gave status $status"
 finish

@@ -34,15 +34,9 @@ same space-detected spaces.txt
 sed 's/\t/;/g' tab.dat | "$plot" -c 1-3 -s 200x150 -o stdin-detected.png - 2>err.txt ||
   fail "semicolons on standard input: $(cat err.txt)"
 cmp -s tab.png stdin-detected.png || fail "semicolons on standard input were not seen"
-# A separator chosen wins over the one detected: as tabs the commas give
-# rows of one column, nothing to draw, said in one line with status 1.
-set +e
-"$plot" -c 1-3 -s 200x150 --separator tab -o commas-tab.png commas.dat 2>err.txt
-status=$?
-set -e
-[ "$status" -eq 1 ] || fail "commas read as tab gave status $status"
-grep -qx "corvala-plot: commas.dat: The file has rows, but the columns to draw hold no numbers" err.txt ||
-  fail "commas read as tab said: $(cat err.txt)"
+# A separator chosen wins over the one detected.
+"$plot" -c 1-3 -s 200x150 --separator tab -o commas-tab.png commas.dat 2>err.txt || fail "commas as tab: $(cat err.txt)"
+cmp -s tab.png commas-tab.png && fail "--separator tab did not win over detection"
 
 set +e
 "$plot" --separator pipe -o x.png tab.dat 2>err.txt
