@@ -112,18 +112,20 @@ std::string_view capped(std::string_view line, std::size_t cap, Separator sep = 
 }
 
 // How Reader reads a file of this text: its separator, the columns of
-// times its first lines show, and the abscissa they make.
-datafile::FieldRules rulesFor(std::string_view text, Separator sep) {
-  const datafile::Detection d = datafile::detect(text, true, "part.txt", sep);
+// times and of words its first lines show, and the abscissa they make.
+datafile::FieldRules rulesFor(const datafile::Detection& d) {
   datafile::FieldRules rules(d.separator, datafile::timesByValue(d));
   rules.shape = datafile::rowShapeOf(d, datafile::RowShape::kFirst);
   return rules;
 }
 
-// The rows a correct reader makes of these lines.
-Table expectedRows(const std::vector<std::string_view>& lines, const datafile::FieldRules& rules) {
+// The rows a correct reader makes of a file of this text read with sep:
+// the lines below any numbers above the names, shaped as detection says.
+Table expectedRows(std::string_view text, Separator sep) {
+  const datafile::Detection d = datafile::detect(text, true, "part.txt", sep);
+  const datafile::FieldRules rules = rulesFor(d);
   Table rows;
-  for (std::string_view line : lines) {
+  for (std::string_view line : split(text.substr(std::min(d.dataFrom, text.size())))) {
     datafile::RowScanner fields(capped(line, datafile::kLineCap, rules.separator), rules);
     std::vector<double> row;
     double v = 0;
@@ -139,8 +141,9 @@ void checkScanning(const std::vector<std::string_view>& lines, Separator sep) {
     std::size_t values = 0;
     double v = 0;
     while (fields.next(v)) {
-      check(std::isfinite(v), "a scanned value is finite");
+      check(!std::isinf(v), "a scanned value is finite or a gap");
       ++values;
+      if (std::isnan(v)) continue;
       // What the writer makes of a value scans back as the same value.
       const std::string text = datafile::formatValue(v);
       std::size_t pos = 0;
@@ -282,7 +285,7 @@ void checkScanInParts(std::string_view text, std::size_t chunk, std::size_t cap,
 
 void checkStore(const APlotStore& s, int sets) {
   check(s.NumBuf == sets, "one set per read begun");
-  for (std::int64_t i = 0; i < APlotStore::kPool; ++i) check(std::isfinite(s.buffer[i]), "the pool holds finite values");
+  for (std::int64_t i = 0; i < APlotStore::kPool; ++i) check(!std::isinf(s.buffer[i]), "the pool holds finite values or gaps");
   for (int k = 0; k < sets; ++k) {
     const APlotStore::BufInfo& b = s.Buf[k];
     check(b.maxRow >= 0 && b.maxCol >= 0 && (b.maxRow == 0) == (b.maxCol == 0), "rows and columns come together");
@@ -421,11 +424,15 @@ bool readAsNextSet(Files& files, std::string_view text) {
     return read;
   }
   if (read) {
-    const bool noRows = expectedRows(split(text), rulesFor(text, separator)).empty();
+    const bool noRows = expectedRows(text, separator).empty();
+    // Rows where no column to draw holds a point are said once, as no rows are.
+    const bool nothing = !noRows && !datafile::anythingToDraw(files.store);
     check(noRows ? files.titles.size() == 1 && files.titles[0] == "File Read" &&
                        files.texts[0] == "The file holds no rows of numbers"
-                 : files.titles.empty(),
-          "a successful read says nothing, or that the file has no rows");
+          : nothing ? files.titles.size() == 1 && files.titles[0] == "File Read" &&
+                          files.texts[0] == datafile::kNothingToDraw
+                    : files.titles.empty(),
+          "a successful read says nothing, that the file has no rows, or that it has nothing to draw");
   } else {
     check(files.titles.size() == 1 && files.titles[0] == "Reading Data" && files.texts[0] == "Out of Buffer Space",
           "only the pool can stop a read from memory");
@@ -458,7 +465,7 @@ void checkReaderAndSaver(const std::vector<std::string_view>& parts) {
       if (!read) break;
       continue;
     }
-    checkAgainst(tableOf(files.store, sets - 1), expectedRows(split(part), rulesFor(part, separator)), read, ranges);
+    checkAgainst(tableOf(files.store, sets - 1), expectedRows(part, separator), read, ranges);
     checkExtents(files.store, ranges);
     if (!read) break;
   }
@@ -517,7 +524,8 @@ void checkReaderAndSaver(const std::vector<std::string_view>& parts) {
   Files again;
   install(again);
   const bool readBack = again.Reader();
-  check(readBack && (joined.empty() || again.titles.empty()), "whatever is saved reads back");
+  check(readBack && (joined.empty() || again.titles.empty() || again.texts[0] == datafile::kNothingToDraw),
+        "whatever is saved reads back");
   const Table back = tableOf(again.store, 0);
   check(back.size() == joined.size(), "same rows after a round trip");
   // Times come back as times where the saved first row shows them (a gap
@@ -573,14 +581,65 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+// The set a file of this text makes when read under sep, as a table, with
+// its names and its columns of words.
+struct ReadBack {
+  bool read = false;
+  Table table;
+  std::vector<std::string> names, words;
+  std::vector<std::string> said;
+};
+ReadBack readWith(std::string_view text, Separator sep) {
+  Files files;
+  install(files);
+  const Separator before = separator;
+  const Packing packed = packing;
+  separator = sep;
+  packing = Packing::plain;
+  ReadBack got;
+  got.read = readAsNextSet(files, text);
+  separator = before;
+  packing = packed;
+  got.table = tableOf(files.store, 0);
+  for (int c = 0; c < files.store.Buf[0].maxCol; ++c) got.names.push_back(files.store.columnInfo(0, c).name);
+  got.words = files.store.textColumns(0);
+  got.said = files.texts;
+  IMessageBox::setBackend(nullptr);
+  return got;
+}
+
+bool sameTable(const Table& a, const Table& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t r = 0; r < a.size(); ++r) {
+    if (a[r].size() != b[r].size()) return false;
+    for (std::size_t c = 0; c < a[r].size(); ++c)
+      if (!same(a[r][c], b[r][c])) return false;
+  }
+  return true;
+}
+
 // Detection is a function of the first lines alone: the same bytes give the
-// same reading, and a separator chosen is the one read with.
+// same reading, a separator chosen is the one read with, and the rest of
+// what it finds (words, names, units, times, where the rows begin) is what
+// the separator found would give if it had been chosen; so reading with no
+// separator chosen stores exactly what reading with the one detected does.
 void checkDetection(std::string_view text) {
   const datafile::Detection d = datafile::detect(text, true, "f.dat", Separator::automatic);
   check(d == datafile::detect(text, true, "f.dat", Separator::automatic), "detection is the same twice");
   check(d.separator != Separator::automatic, "detection chooses a separator");
   for (const Separator s : kSeparators)
     check(datafile::detect(text, true, "f.dat", s).separator == s, "a chosen separator wins");
+  datafile::Detection chosen = datafile::detect(text, true, "f.dat", d.separator);
+  check(chosen.separatorChosen, "a separator given is said to be chosen");
+  chosen.separatorChosen = d.separatorChosen;
+  check(chosen == d, "the separator detected, given, is read the same way");
+  // Bytes that read as an archive are read through zlib, whatever was detected.
+  if (text.starts_with("\x1f\x8b")) return;
+  const ReadBack automatic = readWith(text, Separator::automatic);
+  const ReadBack given = readWith(text, d.separator);
+  check(automatic.read == given.read && automatic.said == given.said, "detected or given, the read ends alike");
+  check(sameTable(automatic.table, given.table), "detected or given, the same rows are stored");
+  check(automatic.names == given.names && automatic.words == given.words, "detected or given, the same names");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -69,8 +69,7 @@ std::size_t poolEdge(const APlotStore& store, int r) {
 // false. Cells past the pool were never stored and are left out.
 template <class Line>
 bool forEachLine(const APlotStore& store, Line&& line) {
-  // A cell a line's row lacks in a set is a gap, written so it reads back as one.
-  std::vector<double> vals(static_cast<std::size_t>(std::max(store.globalColumns(), 0)), APlotStore::kMissing);
+  std::vector<double> vals(static_cast<std::size_t>(std::max(store.globalColumns(), 0)), 0.0);
   std::size_t maxcol = 0;
   int buf = 0, row = 0, col = 0;
   int lineRow = 0;
@@ -81,7 +80,7 @@ bool forEachLine(const APlotStore& store, Line&& line) {
     // A new row index (or the end of the walk) completes the line gathered so far.
     if (gathered && (!valid || row != lineRow)) {
       if (!line(vals.data(), std::min(maxcol, poolEdge(store, lineRow)))) return false;
-      std::fill_n(vals.begin(), maxcol, APlotStore::kMissing);
+      std::fill_n(vals.begin(), maxcol, 0.0);
       gathered = false;
     }
     if (!valid) return true;

@@ -53,7 +53,7 @@ TEST(RoundTrip, GivesBackTheSameValues) {
 
 TEST(RoundTrip, SetsComeBackSideBySideInOneSet) {
   const Table back = saveAndRead({{{1, 2}, {3, 4}, {5, 6}}, {{7}}, {{8, 9, 10}, {11, 12, 13}}});
-  EXPECT_PRED2(sameBits, back, (Table{{1, 2, 7, 8, 9, 10}, {3, 4, kGap, 11, 12, 13}, {5, 6, kGap, kGap, kGap, kGap}}))
+  EXPECT_PRED2(sameBits, back, (Table{{1, 2, 7, 8, 9, 10}, {3, 4, 0, 11, 12, 13}, {5, 6, 0, 0, 0, 0}}))
       << show(back);
 }
 

@@ -76,10 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"LaterSetHasFewerRows",
                  {{{1, 2}, {3, 4}, {5, 6}}, {{7}, {8}}},
                  "\n\t1.000000\t2.000000\t7.000000\n\t3.000000\t4.000000\t8.000000"
-                 "\n\t5.000000\t6.000000\tnan"},
+                 "\n\t5.000000\t6.000000\t0.000000"},
         TextCase{"FirstSetHasFewerRows",
                  {{{1}}, {{2, 3}, {4, 5}}},
-                 "\n\t1.000000\t2.000000\t3.000000\n\tnan\t4.000000\t5.000000"},
+                 "\n\t1.000000\t2.000000\t3.000000\n\t0.000000\t4.000000\t5.000000"},
         TextCase{"EmptyLaterSet", {{{1, 2}, {3, 4}}, {}}, "\n\t1.000000\t2.000000\n\t3.000000\t4.000000"},
         TextCase{"EmptyFirstSet", {{}, {{1, 2}, {3, 4}}}, "\n\t1.000000\t2.000000\n\t3.000000\t4.000000"},
         TextCase{"EmptySetBetween",
@@ -105,7 +105,7 @@ TEST(Saver, EveryRowOfTenSetsIsWritten) {
   std::string want;
   for (int r = 0; r < 10; ++r) {
     want += '\n';
-    for (int k = 0; k < 10; ++k) want += k >= r ? "\t" + std::to_string(k) + ".000000" : "\tnan";
+    for (int k = 0; k < 10; ++k) want += k >= r ? "\t" + std::to_string(k) + ".000000" : "\t0.000000";
   }
   EXPECT_EQ(text, want);
 }
