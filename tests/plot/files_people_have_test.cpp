@@ -123,6 +123,37 @@ TEST(FilesPeopleHave, TheAbscissaChosen) {
   }
 }
 
+// A log's time column is its abscissa; a column chosen wins over it.
+TEST(FilesPeopleHave, TheAbscissaChosenWinsOverALogsTime) {
+  constexpr double t0 = 1704067200, t1 = 1704067260;
+  struct Case {
+    const char* what;
+    int x;
+    Table rows;
+  } const cases[] = {
+      {"the time, as for a log", df::RowShape::kFirst, {{t0, 5, 7}, {t1, 6, 8}}},
+      {"the first column chosen", 1, {{5, t0, 7}, {6, t1, 8}}},
+      {"the last column chosen", 3, {{7, 5, t0}, {8, 6, t1}}},
+      {"the row number", df::RowShape::kRowNumber, {{1, 5, t0, 7}, {2, 6, t1, 8}}},
+  };
+  TempDir dir;
+  writeFile(dir / "log.dat", "n\tt\tm\n5\t2024-01-01T00:00:00\t7\n6\t2024-01-01T00:01:00\t8\n");
+  for (const Case& c : cases) {
+    const int old = fileAbscissa;
+    fileAbscissa = c.x;
+    Files files;
+    const bool read = files.read(dir / "log.dat");
+    fileAbscissa = old;
+    ASSERT_TRUE(read) << c.what;
+    EXPECT_PRED2(sameBits, tableOf(files.store, 0), c.rows) << c.what << ": " << show(tableOf(files.store, 0));
+    // The names and the kind of each column go with it.
+    const int time = c.x == df::RowShape::kFirst ? 0 : c.x == 1 ? 1 : 2;
+    EXPECT_EQ(files.store.columnName(0, time), "t") << c.what;
+    EXPECT_NE(files.store.columnInfo(0, time).kind, timefield::ColumnKind::number) << c.what;
+    EXPECT_EQ(files.store.columnInfo(0, time == 0 ? 1 : 0).kind, timefield::ColumnKind::number) << c.what;
+  }
+}
+
 TEST(FilesPeopleHave, AUnitsRowIsKeptAsUnits) {
   TempDir dir;
   writeFile(dir / "pump.dat", "t\tflow\tp\ns\tl/min\tbar\n0\t1\t2\n1\t3\t4\n");
