@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/gpi.h"
 #include "platform/pmtypes.h"
 #include "plot/drawrequest.h"
 #include "plot/relaxed.h"
+#include "plot/render/summary.h"
 #include "plot/plotsettings.h"
 #include "plot/plotstore.h"
 #include "plot/workteam.h"
@@ -55,6 +57,13 @@ class APlotRenderer : public APlotStore {
   // default) for a pass a new request must be able to stop at once.
   void setPassThreads(unsigned threads, std::int64_t rowsEach = kPassRowsEach);
   static constexpr std::int64_t kPassRowsEach = 64 * 1024;
+  // Whether a pass over a dense series takes whole blocks of rows at once
+  // from their summary (on by default; the picture is the same either way).
+  void setSummaries(bool on) { summarize_ = on; }
+  // Memory the summaries hold now; call it on the drawing thread or between passes.
+  std::size_t summaryBytes() const;
+  // Rows the last pass (the one running) took one by one rather than in blocks.
+  std::int64_t rowsTakenOneByOne() const { return oneByOne_.load(std::memory_order_relaxed); }
   // The plot size plotSize() gives unless a derived class knows better.
   void setPlotSize(ISize size);
   // The size a pass would draw at now.
@@ -116,6 +125,7 @@ class APlotRenderer : public APlotStore {
     // other way starts a new sweep), 0 never a new sweep (lines, steps).
     int sweep = 1;
     bool steps = false;  // level to the next point's abscissa, then up or down to it
+    render::SeriesSummary summary;  // none (x null): every row one by one
     // Where device column x lies along the sweeps: a step to a smaller key
     // is a step back. Rising, the column as an unsigned number (so a point
     // far off to the left counts as far to the right, as it always has);
@@ -133,12 +143,16 @@ class APlotRenderer : public APlotStore {
     }
   };
   int sweepOf(const Series& s) const;
+  // The summary of series s of set k, brought up to its settled rows first;
+  // none where the store is being rewritten or summaries are off.
+  render::SeriesSummary summaryOf(int k, const Series& s);
+  void summarize(render::ColumnSummary& c, std::int64_t firstCell, std::int64_t stride, std::int64_t rows);
   bool pointAt(const View& v, const Series& s, std::int64_t i, POINTL& p) const;
   // The points style's marks; joined: each pixel once (a surface that joins
   // columns), else every point's mark in turn.
   bool pointSeries(IPresSpaceHandle hps, bool joined, const View& v, const Series& s, std::int32_t colour);
-  template <class Sink, class Fn>
-  bool eachRow(Sink& out, const Series& s, Fn&& fn);
+  template <class Sink, class Fn, class Skip>
+  bool eachRow(Sink& out, const Series& s, Fn&& fn, Skip&& skip);
   template <class Sink>
   bool series(Sink& out, const View& v, const Series& s, std::int32_t colour);
   bool joinedSeries(ColumnJoiner& join, const View& v, const Series& s, std::int32_t colour);
@@ -161,7 +175,18 @@ class APlotRenderer : public APlotStore {
   Relaxed<bool> pauses_{true};
   unsigned passThreads_ = 1;
   std::int64_t passRowsEach_ = kPassRowsEach;
-  std::unique_ptr<AWorkTeam> passTeam_;  // made for the first pass that shares its series
+  std::unique_ptr<AWorkTeam> passTeam_;
+  // Each set's column summaries, kept from pass to pass by the drawing thread.
+  struct SetSummary {
+    bool made = false;
+    std::uint64_t rewrites = 0;  // the store's count they were made at
+    std::int64_t base = 0;       // pool index of their row 0
+    std::int64_t stride = 0;
+    std::vector<render::ColumnSummary> columns;
+  };
+  SetSummary summaries_[kMaxSets];
+  bool summarize_ = true;
+  std::atomic<std::int64_t> oneByOne_{0};  // made for the first pass that shares its series
   std::atomic<std::uint32_t> passes_{0};
   std::atomic<std::uint32_t> finished_{0};
   std::atomic<bool> drawing_{false};

@@ -138,6 +138,7 @@ std::int64_t APlotStore::machinePoolSize() { return std::max<std::int64_t>(1, ma
 APlotStore::APlotStore(std::int64_t poolValues) : buffer(poolValues), pool_(buffer.size()) { initialize(); }
 
 bool APlotStore::initialize() {
+  const Rewrite rewrite(*this);
   // What was written goes back to the system; it reads as zeros again.
   buffer.release(used_);
   used_ = 0;
@@ -158,6 +159,7 @@ bool APlotStore::initialize() {
     b.stride = 0;
   }
   for (LastRow& r : lastRow_) r = {};
+  for (int b = 0; b < kMaxSets; ++b) settle(b);
   std::lock_guard<std::mutex> g(namesLock_);
   for (SetNames& n : names_) n = {};
   return true;
@@ -166,6 +168,7 @@ bool APlotStore::initialize() {
 bool APlotStore::newBuffer() {
   const int n = NumBuf;
   if (n >= kMaxSets) return false;
+  const Rewrite rewrite(*this);
   endSet();
   if (n == 0) {
     Buf[0].StartCol = 0;
@@ -181,6 +184,7 @@ bool APlotStore::newBuffer() {
   Buf[n].maxCol = 0;
   Buf[n].stride = 0;
   lastRow_[n] = {};
+  settle(n);
   {
     std::lock_guard<std::mutex> g(namesLock_);
     names_[n] = {};
@@ -198,6 +202,25 @@ void APlotStore::clearCells(std::int64_t from, std::int64_t to) {
     missing_ = true;
   }
   touched(to);
+}
+
+APlotStore::Rewrite::Rewrite(APlotStore& store) : store_(store) {
+  if (store_.rewriting_++ > 0) return;
+  store_.rewrites_.fetch_add(1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+}
+
+APlotStore::Rewrite::~Rewrite() {
+  if (--store_.rewriting_ > 0) return;
+  // Where the rows settle may have moved with them.
+  for (int b = 0; b < kMaxSets; ++b) store_.settle(b);
+  store_.rewrites_.fetch_add(1, std::memory_order_release);
+}
+
+void APlotStore::settle(int b) {
+  const BufInfo& set = Buf[b];
+  settled_[b].store(std::int64_t{set.StartBuf} + std::int64_t{std::max(set.maxRow - 1, 0)} * set.stride,
+                    std::memory_order_release);
 }
 
 // The next set, if any, begins where set b's table ends.
@@ -238,6 +261,7 @@ bool APlotStore::widen(int b, std::int32_t newCols) {
   }
   const std::int64_t end = std::min(pool_, start + rows * stride);
   touched(end);
+  const Rewrite rewrite(*this);
   for (std::int64_t r = rows - 1; r >= 0; --r) {
     const std::int64_t to = start + r * stride, from = start + r * oldStride;
     buffer.fill(std::min(end, to + oldCols), std::min(end, to + stride), kMissing);
@@ -258,6 +282,7 @@ bool APlotStore::compact(int b) {
   const std::int64_t cols = set.maxCol;
   const std::int64_t oldStride = set.stride;
   if (oldStride <= cols) return false;
+  const Rewrite rewrite(*this);
   for (std::int64_t r = 1; r < rows; ++r) {
     for (std::int64_t c = 0; c < cols; ++c) buffer.cell(start + r * cols + c) = buffer[start + r * oldStride + c];
   }
@@ -301,10 +326,17 @@ bool APlotStore::appendPoint(int nRow, int nCol, double val) {
     lastRow_[b].stored += 1;
     lastRow_[b].lowest = std::min(lastRow_[b].lowest, nCol);
   }
-  buffer.cell(pos) = val;
+  if (nRow + 1 < rowsBefore) {
+    // A row taken as settled changes.
+    const Rewrite rewrite(*this);
+    buffer.cell(pos) = val;
+  } else {
+    buffer.cell(pos) = val;
+  }
   touched(pos + 1);
   setEnds(b);
   extend(nCol, val);
+  settle(b);
   return true;
 }
 
@@ -332,6 +364,7 @@ bool APlotStore::appendRow(int nRow, const double* vals, std::size_t count) {
   for (std::size_t c = 0; c < count; ++c) extend(c == 0 ? 0 : 1, vals[c]);
   touched(start + stride);
   setEnds(b);
+  settle(b);
   return true;
 }
 
@@ -394,6 +427,7 @@ void APlotStore::rowsPlaced(int nRow, std::size_t rows, const Span& x, const Spa
   extend(1, y);
   if (x.missing || y.missing) missing_ = true;
   setEnds(b);
+  settle(b);
 }
 
 void APlotStore::prepare(std::int64_t cells, unsigned threads) {
@@ -439,6 +473,7 @@ void APlotStore::endSet() {
 void APlotStore::emptyLastSet() {
   const int n = NumBuf;
   if (n <= 0 || n > kMaxSets) return;
+  const Rewrite rewrite(*this);
   haveX_ = false;
   haveY_ = false;
   MinX = MaxX = MinY = MaxY = 0.0;
@@ -460,6 +495,7 @@ void APlotStore::emptyLastSet() {
   last.maxCol = 0;
   last.stride = 0;
   lastRow_[n - 1] = {};
+  settle(n - 1);
   setColumnNames(n - 1, {});  // the file read again names them anew
   if (n < kMaxSets) Buf[n].StartBuf = last.StartBuf;
 }
@@ -659,6 +695,7 @@ bool APlotStore::columnAt(int global, int& set, int& col) const {
 
 void APlotStore::copyStoreFrom(const APlotStore& other, bool share) {
   // Only what the other store has written; the rest of this pool reads as zeros.
+  const Rewrite rewrite(*this);
   initialize();
   NumBuf = other.NumBuf;
   MaxY = other.MaxY;
@@ -673,6 +710,7 @@ void APlotStore::copyStoreFrom(const APlotStore& other, bool share) {
   posHiY_ = other.posHiY_.load();
   for (int k = 0; k < kMaxSets; ++k) Buf[k] = other.Buf[k];
   for (int k = 0; k < kMaxSets; ++k) lastRow_[k] = other.lastRow_[k];
+  for (int k = 0; k < kMaxSets; ++k) settle(k);
   for (int c = 0; c < kFlags; ++c) checked[c] = other.checked[c];
   copyNamesFrom(other);
   if (share) {

@@ -12,6 +12,7 @@
 // lock of their own and handed out as copies.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -198,6 +199,33 @@ class APlotStore {
   // Whether a gap may be in the pool since initialize.
   bool hasMissing() const { return missing_; }
 
+  // One past the cells of the rows of a set whose values no longer change
+  // (all but its last row, which may still be filled): a pass may keep what
+  // it worked out of them while rewrites() stays the same.
+  std::int64_t settledEnd(int set) const {
+    return set >= 0 && set < kMaxSets ? settled_[set].load(std::memory_order_acquire) : 0;
+  }
+  // Counts the times stored values were changed in place (a table widened
+  // or packed, a set emptied or moved, the store cleared): odd while that is
+  // under way. Read it before and after reading settled values: the same
+  // even count both times, and they were read whole.
+  std::uint64_t rewrites() const { return rewrites_.load(std::memory_order_acquire); }
+  bool unchangedSince(std::uint64_t count) const {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return rewrites_.load(std::memory_order_relaxed) == count;
+  }
+  // Brackets such a change, on the filling thread (a rolling set moving its rows back).
+  class Rewrite {
+   public:
+    explicit Rewrite(APlotStore& store);
+    ~Rewrite();
+    Rewrite(const Rewrite&) = delete;
+    Rewrite& operator=(const Rewrite&) = delete;
+
+   private:
+    APlotStore& store_;
+  };
+
   // What a value that is not there is stored as: it draws no point, breaks
   // the line and counts in no extent.
   static constexpr double kMissing = __builtin_nan("");
@@ -263,6 +291,8 @@ class APlotStore {
 
  private:
   bool holds(std::int64_t end) { return end <= pool_ && buffer.reach(end); }
+  // Every row of set b but its last is settled.
+  void settle(int b);
   bool widen(int b, std::int32_t newCols);
   bool compact(int b);
   void setEnds(int b);
@@ -290,6 +320,10 @@ class APlotStore {
     std::string file;
     std::string note;
   };
+  std::atomic<std::int64_t> settled_[kMaxSets] = {};  // settledEnd
+  std::atomic<std::uint64_t> rewrites_{0};
+  int rewriting_ = 0;  // Rewrites open; filling thread only
+
   mutable std::mutex namesLock_;
   SetNames names_[kMaxSets];  // guarded by namesLock_
 };

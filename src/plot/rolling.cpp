@@ -156,6 +156,7 @@ void ARollingRows::compact(APlotStore& store, int set) {
   APlotStore::BufInfo& b = store.Buf[set];
   const std::int64_t from = b.StartBuf;
   if (from <= origin_) return;
+  const APlotStore::Rewrite rewrite(store);
   const std::int64_t cells = std::int64_t{b.maxRow} * b.stride;
   // Forward, the rows held being later in the pool than where they go.
   // The cells were written before, so they are writable.

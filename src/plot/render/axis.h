@@ -71,6 +71,28 @@ class Axis {
   std::int32_t lastPixel() const { return clampToDevice(static_cast<long>(last_) + kMargin); }
   bool holds(double v) const { return flat_ || (v >= lo_ && v <= hi_); }
 
+  // What scaled() gives for the least and the greatest of some values
+  // (atLo, atHi), and bounds that every one of them scales within (lo, hi):
+  // a logarithm may be off by a few units in the last place, so these are
+  // that much wider. False where a value between has no finite scale.
+  struct Bounds {
+    double atLo, atHi, lo, hi;
+  };
+  bool bounds(double least, double greatest, Bounds& b) const {
+    if (!log_) {
+      b = {least, greatest, least, greatest};
+      return std::isfinite(least) && std::isfinite(greatest);
+    }
+    if (!(least > 0.0) || !(greatest < HUGE_VAL)) return false;
+    b.atLo = scaledValue(least, true);
+    b.atHi = scaledValue(greatest, true);
+    const double big = std::max(std::fabs(b.atLo), std::fabs(b.atHi));
+    const double e = 8 * (std::nextafter(big, HUGE_VAL) - big);
+    b.lo = b.atLo - e;
+    b.hi = b.atHi + e;
+    return true;
+  }
+
  private:
   // exact(v) by a multiplication instead of a division. The two differ by a
   // few units in the last place, so a serves for rounding to a whole pixel

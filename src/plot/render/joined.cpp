@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "plot/render/summary.h"
 #include "plot/render/view.h"
 #include "surfaces/columnmerge.h"
 
@@ -64,8 +65,32 @@ std::int64_t APlotRenderer::joinRows(Out& out, const View& v, const Series& s, J
     r.high = std::max(r.high, y);
     r.last = y;
   };
+  std::int64_t single = 0;
+  struct Count {
+    std::atomic<std::int64_t>& total;
+    std::int64_t& n;
+    ~Count() { total.fetch_add(n, std::memory_order_relaxed); }
+  } count{oneByOne_, single};
   for (std::int64_t i = first; i < end; ++i) {
     if (out.stop()) return -1;
+    if (s.summary.x && r.from < r.to) {
+      // A block every point of which would only widen the column's span: its extremes do the same.
+      double low = 0, high = 0;
+      const std::int64_t n = s.summary.largest(i, end, [&](const Block& bx, const Block& by, bool) {
+        low = by.lo;
+        high = by.hi;
+        return xAxis.approx(bx.lo) >= r.from && xAxis.approx(bx.hi) < r.to && yAxis.ordinary(low) &&
+               yAxis.ordinary(high);
+      });
+      if (n > 0) {
+        add(low);
+        add(high);
+        r.last = buffer[stride * (i + n - 1) + OffsetBuf + j];
+        i += n - 1;
+        continue;
+      }
+    }
+    ++single;
     const std::int64_t pos = stride * i + OffsetBuf;
     const double x = buffer[pos];
     const double y = buffer[pos + j];

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "plot/render/sinks.h"
+#include "plot/render/summary.h"
 #include "plot/render/view.h"
 
 using namespace render;
@@ -13,6 +14,7 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
   std::int32_t ColorCount = 0;
   const int sets = std::clamp<int>(NumBuf, 0, kMaxSets);
   bool rows = false;
+  oneByOne_.store(0, std::memory_order_relaxed);
   for (int k = 0; k < sets; ++k) rows = rows || Buf[k].maxRow > 0;
   if (!rows) return false;
 
@@ -24,7 +26,7 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
   auto* merge = dynamic_cast<ColumnMergePresSpace*>(hps.get());
 
   for (int k = 0; k < sets; ++k) {
-    const Series s{Buf[k].StartBuf, 0, Buf[k].stride, Buf[k].maxRow};
+    const Series s{Buf[k].StartBuf, 0, Buf[k].stride, Buf[k].maxRow, 1, false, {}};
     const std::int64_t OffsetCol = Buf[k].StartCol;
     if (s.OffsetBuf < 0 || s.OffsetBuf >= poolSize()) continue;
     const std::int64_t columns = std::min<std::int64_t>(Buf[k].maxCol, s.SizeCol);
@@ -39,6 +41,8 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
       one.steps = pass_.style == ASeriesStyle::steps;
       bool whole = true;
       const bool marks = pass_.style == ASeriesStyle::points || pass_.style == ASeriesStyle::linesAndPoints;
+      // Marks need every point's pixel; lines into a joiner can take blocks of them.
+      if (merge && pass_.style != ASeriesStyle::points) one.summary = summaryOf(k, one);
       if (pass_.style == ASeriesStyle::points) {
         // Only marks: no line.
       } else if (merge && !v.clipped) {
@@ -75,18 +79,28 @@ int APlotRenderer::sweepOf(const Series& s) const {
   return buffer[s.OffsetBuf + s.SizeCol * (rows - 1)] < buffer[s.OffsetBuf] ? -1 : 1;
 }
 
-// Each row's pool index into fn, in order; a new request ends the series
+// Each row's pool index into fn, in order, but for the rows skip(i, rows)
+// says it has taken care of from row i on; a new request ends the series
 // unfinished before its next point.
-template <class Sink, class Fn>
-bool APlotRenderer::eachRow(Sink& out, const Series& s, Fn&& fn) {
+template <class Sink, class Fn, class Skip>
+bool APlotRenderer::eachRow(Sink& out, const Series& s, Fn&& fn, Skip&& skip) {
   const std::int64_t rows = s.rowsInPool(poolSize());
-  for (std::int64_t i = 0; i < rows; ++i) {
+  std::int64_t single = 0;
+  for (std::int64_t i = 0; i < rows;) {
     if (requestPending()) {
+      oneByOne_.fetch_add(single, std::memory_order_relaxed);
       out.end(false);
       return false;
     }
+    if (const std::int64_t n = skip(i, rows); n > 0) {
+      i += n;
+      continue;
+    }
     fn(s.SizeCol * i + s.OffsetBuf);
+    ++i;
+    ++single;
   }
+  oneByOne_.fetch_add(single, std::memory_order_relaxed);
   out.end(true);
   return true;
 }
@@ -117,7 +131,7 @@ bool APlotRenderer::series(Sink& out, const View& v, const Series& s, std::int32
       out.line(pt1);
     }
     oldX = x;
-  });
+  }, [](std::int64_t, std::int64_t) { return std::int64_t{0}; });
 }
 
 // One series against a fixed range: each line is cut where it leaves the
@@ -199,9 +213,52 @@ bool APlotRenderer::clippedSeries(Sink& out, const View& v, const Series& s, std
     prevColumn = column;
   };
 
+  const auto pointOf = [&](std::int64_t pos) { return DataPoint{v.x.scaled(buffer[pos]), v.y.scaled(buffer[pos + j])}; };
+  // Into a joiner, whole blocks of rows where the summary shows what their
+  // points would do: each of them inside, in the column the last line went
+  // to (only widening its span); or all beside the range on one side, far
+  // enough that no line of theirs is drawn, and not behind along the sweep.
+  const auto skip = [&](std::int64_t i, std::int64_t rows) -> std::int64_t {
+    if constexpr (!Sink::kJoins) {
+      return 0;
+    } else {
+      if (!s.summary.x) return 0;
+      Axis::Bounds bx{}, by{};
+      if (joinable) {
+        const std::int64_t n = s.summary.largest(i, rows, [&](const Block& xs, const Block& ys, bool) {
+          return v.x.bounds(xs.lo, xs.hi, bx) && out.inColumn(v.x.approx(bx.lo)) && out.inColumn(v.x.approx(bx.hi)) &&
+                 v.x.holds(bx.lo) && v.x.holds(bx.hi) && v.y.bounds(ys.lo, ys.hi, by) && v.y.holds(by.lo) &&
+                 v.y.holds(by.hi) && v.y.inBox(by.lo) == v.y.inBox(by.atLo) && v.y.inBox(by.hi) == v.y.inBox(by.atHi);
+        });
+        if (n <= 0) return 0;
+        out.absorb(v.y.inBox(by.atLo));
+        out.absorb(v.y.inBox(by.atHi));
+        prev = pointOf(s.SizeCol * (i + n - 1) + OffsetBuf);
+        out.absorb(v.y.inBox(prev.y));
+        prevAtKnown = false;
+        return n;
+      }
+      if (!prevAtKnown || prevInside || s.sweep < 0 || v.x.flat()) return 0;
+      const bool sweeps = s.sweep > 0;
+      const std::int64_t n = s.summary.largest(i, rows, [&](const Block& xs, const Block&, bool rising) {
+        if (sweeps && (v.x.logarithmic() || !rising || !(prev.x <= xs.lo))) return false;
+        if (!v.x.bounds(xs.lo, xs.hi, bx) || !std::isfinite(prev.x)) return false;
+        const double m =
+            1e-12 * std::max({std::fabs(v.x.lo()), std::fabs(v.x.hi()), std::fabs(bx.lo), std::fabs(bx.hi), std::fabs(prev.x)});
+        if (!(m > 1e-280)) return false;
+        return v.x.lo() - std::max(bx.hi, prev.x) > m || std::min(bx.lo, prev.x) - v.x.hi() > m;
+      });
+      if (n <= 0) return 0;
+      prev = pointOf(s.SizeCol * (i + n - 1) + OffsetBuf);
+      prevColumn = v.x.column(prev.x);
+      prevAt = POINTL{};
+      return n;
+    }
+  };
+
   return eachRow(out, s, [&](std::int64_t pos) {
-    const DataPoint cur{v.x.scaled(buffer[pos]), v.y.scaled(buffer[pos + j])};
+    const DataPoint cur = pointOf(pos);
     if (s.steps) advance(DataPoint{cur.x, prev.y});
     advance(cur);
-  });
+  }, skip);
 }
