@@ -218,7 +218,8 @@ timefield::Layout layoutFor(std::string_view line, const std::vector<std::string
     case Choice::layout: {
       l.form = Form::pattern;
       l.pattern = choice.pattern;
-      for (std::size_t span = blanks ? std::min<std::size_t>(4, fields.size() - f) : 1; span >= 1; --span) {
+      const std::size_t longest = blanks ? std::min<std::size_t>(timefield::kMostJoined, fields.size() - f) : 1;
+      for (std::size_t span = longest; span >= 1; --span) {
         double v = 0.0;
         if (timefield::parse(spanText(fields, f, span), l, v)) {
           l.fields = static_cast<std::uint8_t>(span);
@@ -274,10 +275,12 @@ void addTimes(Detection& d, const std::vector<Line>& lines, const timefield::Cho
       bool first = true;
       const bool ownLayout = choice.mode == timefield::Choice::layout;
       for (f = 0; f < fields.size(); ++f) {
-        // A layout of the user's may make a column of words one of times.
-        if (isText(f) && !ownLayout) continue;
+        // A layout of the user's may make a column of words one of times, and
+        // under white space a word may start one (syslog's "Dec 26 12:43:20").
+        if (isText(f) && !ownLayout && !blanks) continue;
         const std::string name = f < d.names.size() ? d.names[f] : std::string();
         timefield::Layout l = layoutFor(line, fields, f, blanks, name, choice, first);
+        if (isText(f) && !ownLayout && l.fields < 2) continue;
         first = false;
         if (l.form == timefield::Form::none) continue;
         const std::size_t span = std::max<std::size_t>(1, l.fields);

@@ -508,7 +508,7 @@ void settleOrder(Layout& layout, std::string_view firstField) {
 
 Layout detectJoined(std::string_view line, const std::string_view* fields, std::size_t count, std::size_t at,
                     std::string_view name) {
-  for (std::size_t k = std::min<std::size_t>(4, count - at); k > 1; --k) {
+  for (std::size_t k = std::min<std::size_t>(kMostJoined, count - at); k > 1; --k) {
     const char* from = fields[at].data();
     const char* to = fields[at + k - 1].data() + fields[at + k - 1].size();
     if (from < line.data() || to > line.data() + line.size()) continue;

@@ -78,8 +78,10 @@ void refineOrder(Layout& layout, std::string_view field);
 void settleOrder(Layout& layout, std::string_view firstField);
 
 // Under white space a time may take several fields ("2024-01-05 13:00:00",
-// "5 Jan 2024"): the layout of the longest run of at most four fields from
-// fields[at] on that reads as one time, its fields counted in the layout.
+// "5 Jan 2024", date's "Sat Dec 26 16:18:20 UTC 2026"): the layout of the
+// longest run of at most kMostJoined fields from fields[at] on that reads
+// as one time, its fields counted in the layout.
+constexpr std::size_t kMostJoined = 6;
 // The run's text is the line from its first field to its last.
 Layout detectJoined(std::string_view line, const std::string_view* fields, std::size_t count, std::size_t at,
                     std::string_view name = {});

@@ -80,6 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                   Separator::space, {{kDay5 + 600, 1.5}, {kDay5 + 1200, 2}}, {ColumnKind::time, ColumnKind::number}},
         TimesFile{"SpaceMonthNames", "log.txt", "5 Jan 2024 3\n6 Jan 2024 4\n", Separator::space,
                   {{kDay5, 3}, {kDay5 + 86400, 4}}, {ColumnKind::time, ColumnKind::number}},
+        // A time that starts with a word: its month or weekday is no column of words.
+        TimesFile{"SpaceSyslog", "syslog.txt", "Jan 05 00:10:00 3\nJan 05 00:20:00 4\n", Separator::space,
+                  {{346200, 3}, {346800, 4}}, {ColumnKind::time, ColumnKind::number}},
+        TimesFile{"SpaceDateCommand", "date.txt",
+                  "Fri Jan 05 00:10:00 UTC 2024 1.5\nFri Jan 05 00:20:00 UTC 2024 2\n", Separator::space,
+                  {{kDay5 + 600, 1.5}, {kDay5 + 1200, 2}}, {ColumnKind::time, ColumnKind::number}},
         TimesFile{"FirstNoTimeIsNoRow", "log.dat", "time\tv\n2024-01-05\t1\nsoon\t2\n2024-01-06\t3\n",
                   Separator::automatic, {{kDay5, 1}, {kDay5 + 86400, 3}}, {ColumnKind::time, ColumnKind::number}},
         TimesFile{"NonTimeInATimeColumnFurtherOn", "log.csv", "a,t\n1,2024-01-05\n2,soon\n3,2024-01-06\n",
