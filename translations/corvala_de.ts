@@ -893,6 +893,50 @@ geöffnet werden konnte, 2 bei einer falschen Befehlszeile.
         <translation>Die Anzahl der Zeilen muss eine ganze Zahl ab 1 sein.</translation>
     </message>
     <message>
+        <source>The files were read with different time formats; corvala-plot reads every file with one.</source>
+        <translation>Die Dateien wurden mit verschiedenen Zeitformaten gelesen; corvala-plot liest jede Datei mit einem.</translation>
+    </message>
+    <message>
+        <source>~Time format:</source>
+        <translation>~Zeitformat:</translation>
+    </message>
+    <message>
+        <source>auto (as the file shows)</source>
+        <translation>auto (wie die Datei zeigt)</translation>
+    </message>
+    <message>
+        <source>none (numbers only)</source>
+        <translation>none (nur Zahlen)</translation>
+    </message>
+    <message>
+        <source>day-first (05.01.2024)</source>
+        <translation>day-first (Tag zuerst: 05.01.2024)</translation>
+    </message>
+    <message>
+        <source>month-first (01/05/2024)</source>
+        <translation>month-first (Monat zuerst: 01/05/2024)</translation>
+    </message>
+    <message>
+        <source>unix (seconds since 1970)</source>
+        <translation>unix (Sekunden seit 1970)</translation>
+    </message>
+    <message>
+        <source>unix-ms (milliseconds since 1970)</source>
+        <translation>unix-ms (Millisekunden seit 1970)</translation>
+    </message>
+    <message>
+        <source>unix-us (microseconds since 1970)</source>
+        <translation>unix-us (Mikrosekunden seit 1970)</translation>
+    </message>
+    <message>
+        <source>unix-ns (nanoseconds since 1970)</source>
+        <translation>unix-ns (Nanosekunden seit 1970)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is no time format: choose one offered, or type a layout such as %d.%m.%Y %H:%M.</source>
+        <translation>&apos;%1&apos; ist kein Zeitformat: Wählen Sie eines der angebotenen oder geben Sie ein Muster wie %d.%m.%Y %H:%M ein.</translation>
+    </message>
+    <message>
         <source>The span must be a number above 0, with s, m, h or d for a span of time: 90s, 10m, 2h, 1d.</source>
         <translation>Die Spanne muss eine Zahl über 0 sein, mit s, m, h oder d für eine Zeitspanne: 90s, 10m, 2h, 1d.</translation>
     </message>

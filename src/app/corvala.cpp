@@ -145,10 +145,46 @@ constexpr SeparatorItem kSeparatorItems[] = {
     {datafile::Separator::semicolon, "Semicolon (decimal comma)"},
     {datafile::Separator::space, "Spaces and tabs"},
 };
+
+// The time formats offered beside them: the word --time-format takes, then
+// what it means; a layout of one's own is typed in.
+struct TimeFormatItem {
+  timefield::Choice::Mode mode;
+  const char* text;
+};
+constexpr TimeFormatItem kTimeFormatItems[] = {
+    {timefield::Choice::automatic, "auto (as the file shows)"},
+    {timefield::Choice::off, "none (numbers only)"},
+    {timefield::Choice::dayFirst, "day-first (05.01.2024)"},
+    {timefield::Choice::monthFirst, "month-first (01/05/2024)"},
+    {timefield::Choice::unixSeconds, "unix (seconds since 1970)"},
+    {timefield::Choice::unixMs, "unix-ms (milliseconds since 1970)"},
+    {timefield::Choice::unixUs, "unix-us (microseconds since 1970)"},
+    {timefield::Choice::unixNs, "unix-ns (nanoseconds since 1970)"},
+};
+
+IString timeFormatText(const timefield::Choice& choice) {
+  for (const TimeFormatItem& item : kTimeFormatItems)
+    if (item.mode == choice.mode && choice.mode != timefield::Choice::layout) return item.text;
+  return choice.pattern;
+}
 }  // namespace
 
+std::optional<timefield::Choice> timeFormatOf(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  timefield::Choice choice;
+  if (text.empty()) return choice;
+  for (const TimeFormatItem& item : kTimeFormatItems)
+    if (text == item.text) return timefield::Choice{item.mode, {}};
+  // A layout is taken whole; an offered one by its word alone ("unix").
+  if (text.find('%') == std::string_view::npos) text = text.substr(0, text.find_first_of(" ("));
+  if (!timefield::choiceFromWord(text, choice)) return std::nullopt;
+  return choice;
+}
+
 bool MyWindow::openFile(IWindow* parent, IWindow* desktop, unsigned long t, IString& name,
-                        datafile::Separator* separator) {
+                        datafile::Separator* separator, timefield::Choice* timeFormat) {
   IFileDialog::Settings settings;
   settings.setTitle(t);
   settings.setFileName(name);
@@ -162,8 +198,23 @@ bool MyWindow::openFile(IWindow* parent, IWindow* desktop, unsigned long t, IStr
     }
     settings.setChoices("Separator:", texts, selected);
   }
+  if (timeFormat) {
+    std::vector<IString> texts;
+    for (const TimeFormatItem& item : kTimeFormatItems) texts.emplace_back(item.text);
+    settings.setTypedChoice("~Time format:", texts, timeFormatText(*timeFormat));
+  }
   IFileDialog dlg(desktop, parent, settings, IFileDialog::defaultStyle);
   if (!dlg.pressedOK()) return false;
+  if (timeFormat) {
+    // A word that is no time format leaves the dialog as Cancel would, said why.
+    const std::optional<timefield::Choice> chosen = timeFormatOf(dlg.typedChoice().str());
+    if (!chosen) {
+      const std::string text = language::shown(kTimeFormatUnknown, {dlg.typedChoice().str()});
+      diagnostic(datafile::kDataTitle, text.c_str());
+      return false;
+    }
+    *timeFormat = *chosen;
+  }
   name = dlg.fileName();
   if (separator && dlg.choice() < std::size(kSeparatorItems)) *separator = kSeparatorItems[dlg.choice()].separator;
   return true;
@@ -240,7 +291,8 @@ void MyWindow::print() {
 
 bool MyWindow::isPrinting() const { return printout && printout->isPrinting(); }
 
-bool MyWindow::openNamed(const IString& name, bool import, datafile::Separator separator) {
+bool MyWindow::openNamed(const IString& name, bool import, datafile::Separator separator,
+                         const timefield::Choice& timeFormat) {
   // Standard input is always followed as it comes; a named pipe when asked to.
   const bool following = follower_->isOn() || (followLast_ && queued_.empty());
   if (AFollower::isStandardInput(name) || (following && AFollower::isPipe(name))) {
@@ -257,13 +309,16 @@ bool MyWindow::openNamed(const IString& name, bool import, datafile::Separator s
     if (queued_.empty()) followLast_ = false;
     const IString before = filename;
     const datafile::Separator separatorBefore = fileSeparator;
+    const timefield::Choice timeFormatBefore = fileTimeFormat;
     filename = name;
     fileSeparator = separator;
+    fileTimeFormat = timeFormat;
     if (!import) pPlotWindow->initialize();
     const int sets = pPlotWindow->NumBuf;
     if (!followStream(true)) {
       filename = before;
       fileSeparator = separatorBefore;
+      fileTimeFormat = timeFormatBefore;
       showFileName();
       redraw();
       return false;
@@ -296,6 +351,7 @@ bool MyWindow::openNamed(const IString& name, bool import, datafile::Separator s
   }
   filename = name;
   fileSeparator = separator;
+  fileTimeFormat = timeFormat;
   showFileName();
   if (!import) pPlotWindow->initialize();
   const int sets = pPlotWindow->NumBuf;
@@ -306,7 +362,7 @@ bool MyWindow::openNamed(const IString& name, bool import, datafile::Separator s
     read(std::move(file));
   }
   currentSet_ = pPlotWindow->NumBuf > sets ? pPlotWindow->NumBuf - 1 : -1;
-  if (currentSet_ >= 0) setSources_[currentSet_] = {absolutePath(name.str()), separator};
+  if (currentSet_ >= 0) setSources_[currentSet_] = {absolutePath(name.str()), separator, timeFormat};
   return true;
 }
 
@@ -363,7 +419,7 @@ void MyWindow::startFollowing() {
   if (!inPlace) pPlotWindow->initialize();
   if (followFile(std::move(file), !inPlace)) remember();
   currentSet_ = pPlotWindow->NumBuf - 1;
-  if (currentSet_ >= 0) setSources_[currentSet_] = {absolutePath(filename.str()), fileSeparator};
+  if (currentSet_ >= 0) setSources_[currentSet_] = {absolutePath(filename.str()), fileSeparator, fileTimeFormat};
   redraw();
 }
 
@@ -489,7 +545,7 @@ void MyWindow::openRecent(std::size_t index) {
   if (index >= recent.files().size()) return;
   const bool import = (WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000) != 0 ||
                       (WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000) != 0;
-  openNamed(IString(recent.files()[index]), import, separatorChoice_);
+  openNamed(IString(recent.files()[index]), import, separatorChoice_, timeFormatChoice_);
 }
 
 // The current file has been read: it goes first in Files > Recent.
@@ -512,7 +568,7 @@ void MyWindow::openQueued() {
   while (!queued_.empty() && !read_) {
     const IString name = queued_.front();
     queued_.pop_front();
-    if (openNamed(name, !replaceNext_, separatorChoice_)) replaceNext_ = false;
+    if (openNamed(name, !replaceNext_, separatorChoice_, timeFormatChoice_)) replaceNext_ = false;
   }
   // None of the files named to be followed could be opened.
   if (followLast_ && queued_.empty() && !read_) {
@@ -541,9 +597,10 @@ void MyWindow::columns() {
 void MyWindow::openChosen(bool import) {
   // Nothing is thrown away until a file has been chosen and opened.
   IString chosen = filename;
-  // The separator taken is offered first again for the rest of the run.
-  if (openFile(this, IWindow::desktopWindow(), import ? STR_IMPORTTITLE : STR_OPENTITLE, chosen, &separatorChoice_))
-    openNamed(chosen, import, separatorChoice_);
+  // The separator and time format taken are offered first again for the rest of the run.
+  if (openFile(this, IWindow::desktopWindow(), import ? STR_IMPORTTITLE : STR_OPENTITLE, chosen, &separatorChoice_,
+               &timeFormatChoice_))
+    openNamed(chosen, import, separatorChoice_, timeFormatChoice_);
 }
 
 void MyWindow::saveAs() {
@@ -578,6 +635,8 @@ void MyWindow::savedAs(const IString& name) {
   currentSet_ = -1;
   filename = name;
   fileSeparator = datafile::Separator::tab;  // what Save writes, whatever the name
+  // Save writes times as ISO text, which is found again unless times are read as numbers.
+  if (fileTimeFormat.mode != timefield::Choice::off) fileTimeFormat = {};
   showFileName();
 }
 
@@ -680,7 +739,7 @@ bool MyWindow::runCommand(unsigned long id) {
       if (AFollower::isStandardInput(filename))
         diagnostic(datafile::kDataTitle, kStandardInputOnce);
       else
-        openNamed(filename, false, fileSeparator);
+        openNamed(filename, false, fileSeparator, fileTimeFormat);
       break;
     case IDM_STREAMNOTICE: follower_->streamNotice(); break;
     case IDM_COLUMNS: columns(); break;

@@ -7,6 +7,8 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "plot/rolling.h"
@@ -55,9 +57,10 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   // Lets the user confirm or change name in a file dialog titled by string t;
   // true when a name was confirmed with OK (it is then in name). Given a
   // separator, the dialog offers the separators beside the name, that one
-  // selected, and hands back the one taken.
+  // selected, and hands back the one taken; given a time format, likewise
+  // (a word that is none is said, and the dialog returns false).
   bool openFile(IWindow* parent, IWindow* desktop, unsigned long t, IString& name,
-                datafile::Separator* separator = nullptr);
+                datafile::Separator* separator = nullptr, timefield::Choice* timeFormat = nullptr);
   bool command(ICommandEvent& cmdevt) override;
   bool runCommand(unsigned long id);
   // Dropped files (and those named at start): the first replaces the data
@@ -101,6 +104,9 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   // (a command line's choice).
   void setStyle(ASeriesStyle style) { chooseStyle(style); }
   datafile::Separator separatorChoice() const { return separatorChoice_; }
+  // The time format offered first and used for dropped and recent files, likewise.
+  void setTimeFormatChoice(const timefield::Choice& choice) { timeFormatChoice_ = choice; }
+  const timefield::Choice& timeFormatChoice() const { return timeFormatChoice_; }
 
   // Members go in the reverse of this order: the thread before the plot
   // window it draws, the handlers and the explorer before what they refer to.
@@ -142,8 +148,9 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   void showLooks(const APlotSettings& s);
   // Reads name as Open (or Import) does; false when it could not be opened,
   // and then nothing has changed.
-  // The file keeps the separator it was opened with, for Read.
-  bool openNamed(const IString& name, bool import, datafile::Separator separator);
+  // The file keeps the separator and time format it was opened with, for Read.
+  bool openNamed(const IString& name, bool import, datafile::Separator separator,
+                 const timefield::Choice& timeFormat);
   // A large file is read in the background, the rest at once.
   void read(datafile::InputFile file);
   void readSlice();
@@ -180,6 +187,7 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   bool followLast_ = false;
   bool standardInputTaken_ = false;  // it is read once only
   datafile::Separator separatorChoice_ = datafile::Separator::automatic;
+  timefield::Choice timeFormatChoice_;
   // The file each data set was read from, and how, for Copy command.
   APlotCommand::File setSources_[APlotStore::kMaxSets];
   std::unique_ptr<ABackgroundRead> read_;
@@ -201,6 +209,13 @@ inline constexpr const char* kReadCancelled = " (read cancelled)";
 inline constexpr const char* kInputEnded = " (end of input)";
 inline constexpr const char* kStandardInputOnce =
     "Standard input is read once, as it comes: it cannot be read again. Save it with Save As to read it later.";
+
+inline constexpr const char* kTimeFormatUnknown =
+    "'%1' is no time format: choose one offered, or type a layout such as %d.%m.%Y %H:%M.";
+// The time format a text of the Open dialog's choice names: an offered text,
+// its first word (unix, day-first, as --time-format takes them), a layout
+// holding a '%', or auto when empty; nullopt for anything else.
+std::optional<timefield::Choice> timeFormatOf(std::string_view text);
 
 // Where the installed help library lies for a program at exe (its bin folder's
 // sibling share/corvala/examples); empty when that cannot be worked out.

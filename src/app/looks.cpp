@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/corvala.h"
+#include "plot/axiskind.h"
 #include "app/printout.h"
 #include "app/resources.h"
 #include "platform/clipboard.h"
@@ -91,7 +92,8 @@ void MyWindow::copyCommand() {
   c.width = static_cast<int>(picture.w);
   c.height = static_cast<int>(picture.h);
   c.settings = pPlotWindow->plotSettings();
-  c.timeFormat = fileTimeFormat;
+  c.xKind = abscissaKind(*pPlotWindow);
+  c.yKind = ordinateKind(*pPlotWindow);
   c.output = pictureName(filename.str());
   std::string why;
   const std::string line = plotCommandLine(c, why);

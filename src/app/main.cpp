@@ -54,6 +54,7 @@ int run(int argc, char** argv) {
   mainWindow.setSeparatorChoice(o.separator);
   if (o.style) mainWindow.setStyle(*o.style);
   fileTimeFormat = o.timeFormat;
+  mainWindow.setTimeFormatChoice(o.timeFormat);
   std::vector<IString> files(o.files.begin(), o.files.end());
   // Kept for this run only; without one the remembered choice holds.
   if (o.rolling.kind != ARollingChoice::Kind::everything) mainWindow.setRolling(o.rolling);

@@ -27,6 +27,10 @@ class Responder {
   virtual std::size_t fileDialogChoice(const std::vector<std::string>& /*choices*/, std::size_t selected) {
     return selected;
   }
+  // The file dialog offered a typed choice and a name was taken: its text.
+  virtual std::string fileDialogTypedChoice(const std::vector<std::string>& /*offered*/, const std::string& text) {
+    return text;
+  }
   // Saving over an existing file is to be confirmed; true replaces it.
   virtual bool confirmReplace(const std::string& /*name*/) { return true; }
   // A dialog from a template has been loaded and shown; drive it with

@@ -14,8 +14,6 @@ datafile::Separator resolved(const APlotCommand::File& f) {
   return datafile::formatFor(f.path, f.separator).separator;
 }
 
-std::string rangeText(const AAxisRange& r) { return formatNumber(r.lo) + ":" + formatNumber(r.hi); }
-
 }  // namespace
 
 std::string shellQuoted(std::string_view word) {
@@ -50,6 +48,12 @@ std::string plotCommandLine(const APlotCommand& c, std::string& why) {
     why = "The files were read with different separators; corvala-plot reads every file with one.";
     return "";
   }
+  const timefield::Choice& timeFormat = c.files.front().timeFormat;
+  for (const APlotCommand::File& f : c.files) {
+    if (f.timeFormat == timeFormat) continue;
+    why = "The files were read with different time formats; corvala-plot reads every file with one.";
+    return "";
+  }
 
   std::vector<std::string> args = {"corvala-plot", "-s", std::to_string(c.width) + "x" + std::to_string(c.height)};
   const auto add = [&args](std::initializer_list<std::string> words) { args.insert(args.end(), words); };
@@ -57,14 +61,14 @@ std::string plotCommandLine(const APlotCommand& c, std::string& why) {
   for (const int col : c.columns) columns += (columns.empty() ? "" : ",") + std::to_string(col);
   add({"-c", columns});
   if (!byName) add({"--separator", datafile::separatorWord(resolved(c.files.front()))});
-  if (c.timeFormat.mode != timefield::Choice::automatic) add({"--time-format=" + timefield::choiceWord(c.timeFormat)});
+  if (timeFormat.mode != timefield::Choice::automatic) add({"--time-format=" + timefield::choiceWord(timeFormat)});
   const APlotSettings& s = c.settings;
   // Joined to their option, so a text that starts with a dash is not taken for one.
   if (!s.title.empty()) add({"--title=" + s.title});
   if (!s.xLabel.empty()) add({"--x-label=" + s.xLabel});
   if (!s.yLabel.empty()) add({"--y-label=" + s.yLabel});
-  if (s.x.fixed) add({"--x-range=" + rangeText(s.x)});
-  if (s.y.fixed) add({"--y-range=" + rangeText(s.y)});
+  if (s.x.fixed) add({"--x-range=" + rangeArgument(s.x, c.xKind)});
+  if (s.y.fixed) add({"--y-range=" + rangeArgument(s.y, c.yKind)});
   if (s.x.logarithmic || s.y.logarithmic)
     add({"--log", std::string(s.x.logarithmic ? "x" : "") + (s.y.logarithmic ? "y" : "")});
   if (s.ticks) add({"--ticks"});

@@ -14,13 +14,16 @@ struct APlotCommand {
   struct File {
     std::string path;  // as it can be opened from anywhere: absolute
     datafile::Separator separator = datafile::Separator::automatic;
+    timefield::Choice timeFormat;  // how its times were read
   };
   std::vector<File> files;   // the first read as Open reads it, the rest imported
   std::vector<int> columns;  // global columns drawn, 1 to 12
   int width = 0;             // of the picture, in pixels
   int height = 0;
   APlotSettings settings;
-  timefield::Choice timeFormat;  // how times were read in every file
+  // Whether each axis shows numbers or times: a fixed range of times is written as times.
+  timefield::ColumnKind xKind = timefield::ColumnKind::number;
+  timefield::ColumnKind yKind = timefield::ColumnKind::number;
   std::string output;        // the picture to write
 };
 

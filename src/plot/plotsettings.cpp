@@ -152,6 +152,54 @@ std::string formatAxisEnd(double v, timefield::ColumnKind kind) {
   return text.empty() ? formatNumber(v) : text;
 }
 
+std::optional<timefield::ColumnKind> timeKindOf(std::string_view text) {
+  double v = 0.0;
+  for (const auto kind : {timefield::ColumnKind::time, timefield::ColumnKind::clock}) {
+    const timefield::Layout layout{kind == timefield::ColumnKind::clock ? timefield::Form::clock
+                                                                       : timefield::Form::calendar,
+                                   timefield::Order::unknown, 1, {}};
+    if (timefield::parse(text, layout, v)) return kind;
+  }
+  return std::nullopt;
+}
+
+bool splitRange(std::string_view text, std::string_view& lo, std::string_view& hi) {
+  if (const std::size_t dots = text.find(".."); dots != std::string_view::npos) {
+    lo = text.substr(0, dots);
+    hi = text.substr(dots + 2);
+    return true;
+  }
+  // Times hold colons of their own: the colon is the one with numbers or
+  // times of one kind on both sides.
+  std::size_t colons = 0, fits = 0, at = std::string_view::npos, only = std::string_view::npos;
+  for (std::size_t i = text.find(':'); i != std::string_view::npos; i = text.find(':', i + 1)) {
+    ++colons;
+    only = i;
+    const std::string_view a = text.substr(0, i), b = text.substr(i + 1);
+    const bool numbers = parseNumber(a) && parseNumber(b);
+    const std::optional<timefield::ColumnKind> ka = timeKindOf(a), kb = timeKindOf(b);
+    if (numbers || (ka && ka == kb)) {
+      ++fits;
+      at = i;
+    }
+  }
+  // With one colon its ends are what was meant, right or wrong.
+  if (fits != 1 && colons == 1) at = only;
+  if (fits > 1 || at == std::string_view::npos) return false;
+  lo = text.substr(0, at);
+  hi = text.substr(at + 1);
+  return true;
+}
+
+std::string rangeArgument(const AAxisRange& r, timefield::ColumnKind kind) {
+  const std::string numbers = formatNumber(r.lo) + ":" + formatNumber(r.hi);
+  if (kind == timefield::ColumnKind::number) return numbers;
+  const std::string lo = timefield::formatIso(r.lo, kind), hi = timefield::formatIso(r.hi, kind);
+  // Only times that read back as the very same seconds; else the seconds.
+  if (parseTimeText(lo, kind) != r.lo || parseTimeText(hi, kind) != r.hi) return numbers;
+  return lo + ".." + hi;
+}
+
 std::string logarithmicProblem(std::string_view axis, timefield::ColumnKind kind) {
   if (kind == timefield::ColumnKind::number) return {};
   return "The " + std::string(axis) + " axis shows times: it cannot have a logarithmic scale.";

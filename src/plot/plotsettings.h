@@ -95,5 +95,17 @@ std::optional<double> parseTimeText(std::string_view text, timefield::ColumnKind
 // An end of an axis as a dialog shows it: formatNumber, or for an axis of
 // times the time to the second (to the minute, the day when it is whole).
 std::string formatAxisEnd(double v, timefield::ColumnKind kind);
+// Which kind of time a text is when it is one (a date with or without a
+// time of day, or a time of day alone).
+std::optional<timefield::ColumnKind> timeKindOf(std::string_view text);
+// The two ends of a range as a command line gives them: split at "..",
+// else at the colon with numbers or times of one kind on either side
+// (0:10, 2024-01-05 13:00:2024-01-06); a text with one colon is split
+// there whatever its ends. False when no colon, or more than one, would do.
+bool splitRange(std::string_view text, std::string_view& lo, std::string_view& hi);
+// A fixed range as a command line gives it: "lo:hi" for numbers, an axis
+// of times as "lo..hi" in ISO 8601 (to the same double when read back; the
+// seconds where a time cannot say it so).
+std::string rangeArgument(const AAxisRange& r, timefield::ColumnKind kind);
 // Why an axis of that kind cannot have a logarithmic scale (empty when it can).
 std::string logarithmicProblem(std::string_view axis, timefield::ColumnKind kind);

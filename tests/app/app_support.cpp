@@ -44,6 +44,14 @@ std::size_t Person::fileDialogChoice(const std::vector<std::string>& choices, st
   return it == choices.end() ? selected : static_cast<std::size_t>(it - choices.begin());
 }
 
+std::string Person::fileDialogTypedChoice(const std::vector<std::string>& /*offered*/, const std::string& text) {
+  timeFormatsShown.push_back(text);
+  if (timeFormatAnswers.empty()) return text;
+  std::string answer = timeFormatAnswers.front();
+  timeFormatAnswers.pop_front();
+  return answer;
+}
+
 bool Person::confirmReplace(const std::string& name) {
   replaceAsked.push_back(name);
   return agreeToReplace;

@@ -44,6 +44,10 @@ class Person : public seam::Responder {
   // and the texts to take with the next names; none left keeps the selected one.
   std::vector<std::pair<std::vector<std::string>, std::size_t>> choicesOffered;
   std::deque<std::string> choiceAnswers;
+  // The time format's text shown at first in each file dialog that offers
+  // one, and the texts to leave there (typed or picked); none left keeps it.
+  std::vector<std::string> timeFormatsShown;
+  std::deque<std::string> timeFormatAnswers;
   // Whether to agree to replace an existing file, and the names asked about.
   bool agreeToReplace = true;
   std::vector<std::string> replaceAsked;
@@ -69,6 +73,7 @@ class Person : public seam::Responder {
   std::optional<std::string> fileDialog(const std::string& title, const std::string& initialName,
                                         bool save) override;
   std::size_t fileDialogChoice(const std::vector<std::string>& choices, std::size_t selected) override;
+  std::string fileDialogTypedChoice(const std::vector<std::string>& offered, const std::string& text) override;
   bool confirmReplace(const std::string& name) override;
   void dialogShown(HWND dlg, unsigned long templateId) override;
   void helpShown(unsigned long panel, const std::string& title) override;

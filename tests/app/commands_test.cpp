@@ -890,6 +890,85 @@ TEST_F(MainWindowTest, OpenOffersTheSeparatorsAndReadKeepsTheOneTaken) {
   EXPECT_TRUE(person.boxes.empty()) << (person.boxes.empty() ? "" : person.boxes[0].first + ": " + person.boxes[0].second);
 }
 
+// ---- The time format chosen beside the separator
+
+TEST_F(MainWindowTest, OpenTakesTheTimeFormatTypedAndReadKeepsIt) {
+  writeFile("DORERE.DAT", kSetA);
+  writeFile("unix.txt", "1704412800\t1\n1704416400\t2\n");
+  writeFile("stamps.txt", "202401051300\t5\n202401051330\t6\n");
+  writeFile("dropped.txt", "1704420000\t3\n");
+  start();
+  const auto kind = [&](int set) { return plot().columnInfo(set, 0).kind; };
+
+  person.fileAnswers = {"unix.txt"};
+  person.timeFormatAnswers = {"unix"};
+  command(IDM_OPEN);
+  ASSERT_EQ(person.timeFormatsShown.size(), 1u);
+  EXPECT_EQ(person.timeFormatsShown[0], "auto (as the file shows)") << "detection comes first";
+  EXPECT_EQ(plot().valueAt(0, 1, 0), 1704416400.0);
+  EXPECT_EQ(kind(0), timefield::ColumnKind::time);
+
+  // Read takes the file as it was opened; a dropped file is read with the choice.
+  writeFile("unix.txt", "1704434400\t1\n1704438000\t4\n");
+  command(IDM_READ);
+  EXPECT_EQ(kind(0), timefield::ColumnKind::time);
+  EXPECT_EQ(plot().valueAt(0, 1, 1), 4.0);
+  const std::string dropped = (folder.path() / "dropped.txt").string();
+  ASSERT_TRUE(seam::dropFiles(win->handle(), {dropped}));
+  ASSERT_TRUE(pumpUntil([&] { return filename.str() == dropped; }));
+  EXPECT_EQ(kind(0), timefield::ColumnKind::time);
+
+  // The next dialog shows the choice taken; a layout typed in reads stamps that are numbers otherwise.
+  person.fileAnswers = {"stamps.txt"};
+  person.timeFormatAnswers = {"  %Y%m%d%H%M "};
+  command(IDM_IMPORT);
+  ASSERT_EQ(person.timeFormatsShown.size(), 2u);
+  EXPECT_EQ(person.timeFormatsShown[1], "unix (seconds since 1970)");
+  ASSERT_EQ(plot().NumBuf, 2);
+  EXPECT_EQ(plot().valueAt(1, 1, 0), 1704461400.0);
+  EXPECT_EQ(kind(1), timefield::ColumnKind::time);
+
+  // A word that is no time format is said, and nothing is read.
+  person.fileAnswers = {"DORERE.DAT"};
+  person.timeFormatAnswers = {"unixtime"};
+  command(IDM_OPEN);
+  ASSERT_EQ(person.boxes.size(), 1u);
+  EXPECT_NE(person.boxes[0].second.find("'unixtime' is no time format"), std::string::npos) << person.boxes[0].second;
+  EXPECT_EQ(plot().NumBuf, 2);
+  EXPECT_EQ(filename.str(), "stamps.txt");
+
+  // Saved, the stamps are ISO text: Read finds them again without the layout.
+  person.fileAnswers = {"saved.dat"};
+  command(IDM_SAVEAS);
+  command(IDM_READ);
+  EXPECT_EQ(plot().NumBuf, 1);
+  EXPECT_EQ(kind(0), timefield::ColumnKind::time);
+  EXPECT_EQ(plot().valueAt(0, 0, 0), 1704420000.0);
+  EXPECT_EQ(person.boxes.size(), 1u);
+}
+
+TEST(TimeFormatOf, OfferedTextsWordsAndLayouts) {
+  using M = timefield::Choice::Mode;
+  const struct {
+    const char* text;
+    std::optional<timefield::Choice> choice;
+  } cases[] = {
+      {"", timefield::Choice{}},
+      {"auto (as the file shows)", timefield::Choice{M::automatic, {}}},
+      {"none (numbers only)", timefield::Choice{M::off, {}}},
+      {"day-first (05.01.2024)", timefield::Choice{M::dayFirst, {}}},
+      {"unix-ns (nanoseconds since 1970)", timefield::Choice{M::unixNs, {}}},
+      {" unix-ms ", timefield::Choice{M::unixMs, {}}},
+      {"month-first", timefield::Choice{M::monthFirst, {}}},
+      {"%d.%m.%Y %H:%M", timefield::Choice{M::layout, "%d.%m.%Y %H:%M"}},
+      {"unix (whatever follows the word)", timefield::Choice{M::unixSeconds, {}}},
+      {"Unix", std::nullopt},
+      {"unixtime", std::nullopt},
+      {"seconds", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(timeFormatOf(c.text), c.choice) << c.text;
+}
+
 TEST_F(MainWindowTest, SaveAsNeedsNoSeparatorAndReadReadsTheSavedTabs) {
   writeFile("DORERE.DAT", kSetA);
   writeFile("a.csv", "1,2\n3,4\n");

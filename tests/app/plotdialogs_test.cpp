@@ -203,6 +203,35 @@ INSTANTIATE_TEST_SUITE_P(
                  "Type a number for the upper end of the horizontal axis."}),
     [](const ::testing::TestParamInfo<BadRange>& row) { return std::string(row.param.name); });
 
+// An axis of times shows the data's range as times and takes times typed
+// (a time of day on a vertical axis of times of day); a logarithmic scale
+// is refused for it with a sentence, and the dialog stays for a correction.
+TEST_F(PlotDialogs, AxisOfTimesShowsAndTakesTimes) {
+  using timefield::ColumnKind;
+  APlotSettings s;
+  person.rounds = {{{{"Fro~m", "2024-01-05 13:00"}, {"~To", "2024-01-06"}, {"F~rom", "08:30"}, {"T~o", "17:45:30.5"}},
+                    {{kHorizontalAuto, 1}, {kVerticalAuto, 1}, {"~Linear scale", 1}},
+                    {}},
+                   {{}, {{"~Linear scale", 0}}, {}}};
+  ASSERT_TRUE(axisDialog(nullptr, s, AAxisRange{false, 1704412800.0, 1704499200.0},
+                         AAxisRange{false, 6 * 3600.0, 20 * 3600.0}, ColumnKind::time, ColumnKind::clock));
+  EXPECT_EQ(person.shownTexts["Fro~m"], "2024-01-05");
+  EXPECT_EQ(person.shownTexts["~To"], "2024-01-06");
+  EXPECT_EQ(person.shownTexts["F~rom"], "06:00");
+  EXPECT_EQ(person.shownTexts["T~o"], "20:00");
+  ASSERT_EQ(person.refusals.size(), 2u);
+  EXPECT_EQ(person.refusals[1], "The horizontal axis shows times: it cannot have a logarithmic scale.");
+  EXPECT_EQ(s.x, (AAxisRange{true, 1704459600.0, 1704499200.0}));
+  EXPECT_EQ(s.y, (AAxisRange{true, 8.5 * 3600, 17 * 3600 + 45 * 60 + 30.5}));
+  // Opened again, the fixed range shows as the times typed.
+  person.rounds.clear();
+  person.refusals.clear();
+  person.shownTexts.clear();
+  EXPECT_FALSE(axisDialog(nullptr, s, std::nullopt, std::nullopt, ColumnKind::time, ColumnKind::clock));
+  EXPECT_EQ(person.shownTexts["Fro~m"], "2024-01-05 13:00");
+  EXPECT_EQ(person.shownTexts["T~o"], "17:45:30.5");
+}
+
 TEST_F(PlotDialogs, AxisAcceptsACorrectionAfterARefusal) {
   APlotSettings s;
   person.rounds = {{{{"Fro~m", "9"}, {"~To", "1"}}, {{kHorizontalAuto, 1}}, {}}, {{{"~To", "10"}}, {}, {}}};

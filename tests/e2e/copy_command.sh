@@ -35,30 +35,15 @@ for x in 20 $((w / 4)) $((w / 2)); do point "$x" $((h - 1)); done
 xdotool mouseup 1
 wait_shot '! cmp -s "$SHOT" "$E2E_TMP/before.ppm"'
 
-focus "$WIN"
-printf '' | xclip -selection clipboard
-keys alt+f m
-cmd=""
-for _ in $(seq 100); do
-  cmd="$(xclip -o -selection clipboard 2>/dev/null || true)"
-  case "$cmd" in corvala-plot\ *) break ;; esac
-  sleep 0.05
-done
-case "$cmd" in corvala-plot\ *) ;; *) fail "Copy command put '$cmd' on the clipboard" ;; esac
+copy_command
+cmd="$CMD"
 note "copied: $cmd"
 for part in "-s $((w + 8))x$((h + 8))" "--title=Run 7" "s flow" "--x-range=" "--y-range=" "--log y" "--legend" \
   "--style lines" "$PWD/DORERE.DAT"; do
   case "$cmd" in *"$part"*) ;; *) fail "the command lacks $part" ;; esac
 done
 
-keys ctrl+e
-dlg="$(wait_window '^Corvala Export Picture$')"
-focus "$dlg"
-keys ctrl+a
-xdotool type --delay 20 "$PWD/exported.png"
-keys Return
-for _ in $(seq 100); do [ -s exported.png ] && break; sleep 0.05; done
-[ -s exported.png ] || fail "Export picture wrote nothing"
+export_as "$PWD/exported.png"
 
 PATH="$(dirname "$PLOT"):$PATH" bash -c "$cmd" || fail "the copied command failed"
 [ -s DORERE.png ] || fail "the copied command wrote no DORERE.png"

@@ -44,20 +44,6 @@ wait_shot '[ "$(pixels "$SHOT" count c0c0c0 all)" -ge 100 ]'
 [ "$(pixels "$SHOT" count c0c0c0 "0,0,$((w - 1)),10")" -eq 0 ] || fail "the legend covers the heading"
 note "Set > Legend draws the legend"
 
-export_as() {
-  focus "$WIN"
-  keys ctrl+e
-  local dlg
-  dlg="$(wait_window '^Corvala Export Picture$')"
-  focus "$dlg"
-  keys ctrl+a
-  xdotool type --delay 20 "$1"
-  keys Return
-  for _ in $(seq 100); do [ -s "$1" ] && break; sleep 0.05; done
-  [ -s "$1" ] || fail "Ctrl+E wrote no $1"
-  for _ in $(seq 100); do [ -z "$(find_window '^Corvala Export Picture$')" ] && break; sleep 0.05; done
-}
-
 export_as out.png
 "$PLOT" --legend -c 1 -s "$((w + 8))x$((h + 8))" -o ref.png DORERE.DAT || fail "corvala-plot failed"
 cmp -s out.png ref.png || fail "the exported PNG is not corvala-plot's picture at the window's size"

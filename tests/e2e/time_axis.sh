@@ -4,8 +4,11 @@
 # with ticks and a fixed range typed as times puts hours along the bottom
 # (the labels read back as text from an exported SVG, the marks as pixels of
 # the window); a logarithmic time axis is refused in the dialog; the readout
-# shows the time under the pointer; Save As writes the times as ISO text.
+# shows the time under the pointer; Copy command writes the range as times
+# and, run, draws the very PNG Export picture writes; Save As writes the
+# times as ISO text.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+find_plot_and_xclip
 
 python3 - <<'EOF'
 import math
@@ -60,20 +63,20 @@ marks="$(pixels "$SHOT" count white "0,$((h - 5)),$((w - 1)),$((h - 1))")"
 [ "$marks" -ge 25 ] || fail "only $marks pixels of tick marks along the bottom"
 note "tick marks and labels along the bottom ($marks pixels of marks)"
 
-focus "$WIN"
-keys ctrl+e
-dlg="$(wait_window '^Corvala Export Picture$')"
-focus "$dlg"
-keys ctrl+a
-xdotool type --delay 20 "day.svg"
-keys Return
-for _ in $(seq 100); do [ -s day.svg ] && break; sleep 0.05; done
-[ -s day.svg ] || fail "no day.svg"
+export_as day.svg
 labels="$(grep -o '>[0-9][0-9: -]*</text>' day.svg | sed 's/^>//; s/<.*//' | tr '\n' '|')"
 # The date once, on the first; then hours alone, up to the range's end.
 [[ "$labels" =~ ^2024-01-05\ 06:00\|([0-9][0-9]:00\|)+$ ]] || fail "the labels along the bottom are '$labels'"
 [[ "$labels" == *"|12:00|"* && "$labels" == *"|18:00|" ]] || fail "no label at noon or at the range's end: '$labels'"
 note "labels: $labels"
+
+# Copy command: the range as times, and the command draws the exported picture.
+copy_command
+case "$CMD" in *"--x-range=2024-01-05T06:00:00Z..2024-01-05T18:00:00Z "*) ;; *) fail "Copy command put '$CMD'" ;; esac
+export_as "$PWD/exported.png"
+PATH="$(dirname "$PLOT"):$PATH" bash -c "$CMD" || fail "the copied command failed: $CMD"
+cmp -s exported.png DORERE.png || fail "the copied command's picture is not the exported one"
+note "Copy command wrote the range as times and draws the exported picture"
 
 save_as out.dat
 [ -s out.dat ] || fail "Save As wrote no out.dat"

@@ -59,7 +59,7 @@ std::vector<std::string> shellWords(const std::string& line) {
 
 APlotCommand twoFiles() {
   APlotCommand c;
-  c.files = {{"/data/run 1.dat", datafile::Separator::automatic}, {"/data/b.csv", datafile::Separator::comma}};
+  c.files = {{"/data/run 1.dat", datafile::Separator::automatic, {}}, {"/data/b.csv", datafile::Separator::comma, {}}};
   c.columns = {1, 3};
   c.width = 640;
   c.height = 480;
@@ -140,13 +140,64 @@ TEST(PlotCommand, TheTimeFormatChosenReadsTheFilesAgainSo) {
   APlotCommand c = twoFiles();
   std::string why;
   EXPECT_EQ(plotCommandLine(c, why).find("--time-format"), std::string::npos) << "detected: nothing to say";
-  ASSERT_TRUE(timefield::choiceFromWord("%d.%m.%Y %H:%M", c.timeFormat));
+  timefield::Choice layout;
+  ASSERT_TRUE(timefield::choiceFromWord("%d.%m.%Y %H:%M", layout));
+  for (APlotCommand::File& f : c.files) f.timeFormat = layout;
   const std::vector<std::string> words = shellWords(plotCommandLine(c, why));
   ASSERT_GE(words.size(), 6u);
   EXPECT_EQ(words[5], "--time-format=%d.%m.%Y %H:%M");
   timefield::Choice back;
   ASSERT_TRUE(timefield::choiceFromWord(words[5].substr(14), back));
-  EXPECT_EQ(back, c.timeFormat);
+  EXPECT_EQ(back, layout);
+  // One file read as Unix seconds, the other by what it shows: no one command reads both.
+  c.files[1].timeFormat = {timefield::Choice::unixSeconds, {}};
+  EXPECT_EQ(plotCommandLine(c, why), "");
+  EXPECT_NE(why.find("different time formats"), std::string::npos) << why;
+}
+
+// A zoomed axis of times is written as times that read back to the very
+// seconds of the view (so the command draws the same picture), with ".."
+// between them; the seconds themselves where no time text would.
+TEST(PlotCommand, AFixedRangeOfTimesIsWrittenAsTimes) {
+  struct Case {
+    timefield::ColumnKind kind;
+    double lo, hi;
+    const char* written;
+  } const cases[] = {
+      {timefield::ColumnKind::time, 1704434400.0, 1704477600.0, "2024-01-05T06:00:00Z..2024-01-05T18:00:00Z"},
+      {timefield::ColumnKind::time, 1704434400.123456, 1704434400.5, "2024-01-05T06:00:00.123456Z..2024-01-05T06:00:00.5Z"},
+      {timefield::ColumnKind::time, -86400.25, 0.0, "1969-12-30T23:59:59.75Z..1970-01-01T00:00:00Z"},
+      {timefield::ColumnKind::clock, 3600.0, 49500.25, "01:00:00..13:45:00.25"},
+      {timefield::ColumnKind::number, 1704434400.0, 1704477600.0, "1704434400:1704477600"},
+  };
+  for (const Case& k : cases) {
+    const AAxisRange r{true, k.lo, k.hi, false};
+    EXPECT_EQ(rangeArgument(r, k.kind), k.written) << k.lo;
+    std::string_view lo, hi;
+    ASSERT_TRUE(splitRange(k.written, lo, hi)) << k.written;
+    AAxisRange back;
+    EXPECT_EQ(fixedRangeProblem("horizontal", lo, hi, back, k.kind), "") << k.written;
+    EXPECT_EQ(back.lo, k.lo) << k.written;
+    EXPECT_EQ(back.hi, k.hi) << k.written;
+  }
+  // A zoom into a view of odd seconds still reads back bit for bit.
+  for (double lo = 1704434400.0; lo < 1704434401.0; lo += 0.0137) {
+    const AAxisRange r{true, lo, lo + 1234.5678901, false};
+    std::string_view a, b;
+    const std::string text = rangeArgument(r, timefield::ColumnKind::time);
+    ASSERT_TRUE(splitRange(text, a, b)) << text;
+    EXPECT_EQ(parseTimeText(a, timefield::ColumnKind::time), r.lo) << text;
+    EXPECT_EQ(parseTimeText(b, timefield::ColumnKind::time), r.hi) << text;
+  }
+  APlotCommand c = twoFiles();
+  c.xKind = timefield::ColumnKind::time;
+  c.settings.x = {true, 1704434400.0, 1704477600.0, false};
+  c.settings.y = {true, 0.0, 2.5, false};
+  std::string why;
+  const std::vector<std::string> words = shellWords(plotCommandLine(c, why));
+  ASSERT_GE(words.size(), 7u);
+  EXPECT_EQ(words[5], "--x-range=2024-01-05T06:00:00Z..2024-01-05T18:00:00Z");
+  EXPECT_EQ(words[6], "--y-range=0:2.5");
 }
 
 TEST(PlotCommand, NothingToDrawIsSaid) {

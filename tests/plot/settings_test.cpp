@@ -633,6 +633,43 @@ TEST(RangeProblem, PointIsTheSeparatorInAnyLocale) {
   EXPECT_FALSE(comma.has_value());
 }
 
+// Where a command line's range is cut in two: ".." always; else the colon
+// with numbers, or times of one kind, on both sides; one colon whatever its
+// ends (they are refused later with their own sentence).
+TEST(SplitRange, AtDotsOrTheOneColonBetweenTwoValuesOfAKind) {
+  struct Case {
+    const char* text;
+    const char* lo;  // null: not split
+    const char* hi;
+  } const cases[] = {
+      {"0:10", "0", "10"},
+      {"-2.5e3:1e-7", "-2.5e3", "1e-7"},
+      {"1:2,5", "1", "2,5"},
+      {"a:b", "a", "b"},
+      {"2024-01-05:2024-01-06", "2024-01-05", "2024-01-06"},
+      {"2024-01-05 13:00:2024-01-06", "2024-01-05 13:00", "2024-01-06"},
+      {"2024-01-05T13:00:00Z:2024-01-06T01:30:00.25Z", "2024-01-05T13:00:00Z", "2024-01-06T01:30:00.25Z"},
+      {"2024-01-05 13:00:00:2024-01-05 14:00", "2024-01-05 13:00:00", "2024-01-05 14:00"},
+      {"13:00:14:30", "13:00", "14:30"},
+      {"2024-01-05 13:00..2024-01-06", "2024-01-05 13:00", "2024-01-06"},
+      {"13:00:00.5..14:00", "13:00:00.5", "14:00"},
+      {"-5..1e3", "-5", "1e3"},
+      {"1704434400..2024-01-06", "1704434400", "2024-01-06"},
+      {"5", nullptr, nullptr},
+      {"", nullptr, nullptr},
+      {"13:00:14", nullptr, nullptr},        // 13 to 00:14, or 13:00 to 14? neither kind on both sides
+      {"00:00:00:00:00", nullptr, nullptr},  // 00:00 to 00:00:00 and 00:00:00 to 00:00 both read
+  };
+  for (const Case& c : cases) {
+    std::string_view lo, hi;
+    const bool split = splitRange(c.text, lo, hi);
+    EXPECT_EQ(split, c.lo != nullptr) << c.text;
+    if (!split || !c.lo) continue;
+    EXPECT_EQ(lo, c.lo) << c.text;
+    EXPECT_EQ(hi, c.hi) << c.text;
+  }
+}
+
 TEST(FormatNumber, ReadsBackTheSame) {
   for (const double v : {0.0, -2.5, 1e-7, 123456789.125, 0.1, 3.4e38}) {
     const std::string text = formatNumber(v);

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -50,11 +51,22 @@ IFileDialog::Settings& IFileDialog::Settings::setChoices(const IString& label, c
   return *this;
 }
 
+IFileDialog::Settings& IFileDialog::Settings::setTypedChoice(const IString& label,
+                                                             const std::vector<IString>& offered,
+                                                             const IString& text) {
+  typedLabel_ = label;
+  typedOffered_ = offered;
+  typedText_ = text;
+  return *this;
+}
+
 IFileDialog::IFileDialog(IWindow* /*parent*/, IWindow* owner, const Settings& settings, Style) {
   layer::ensureApplication();
   const bool save = settings.isSaveAsDialog();
   const std::vector<IString>& choices = settings.choices();
   choice_ = settings.selectedChoice();
+  typed_ = settings.typedText();
+  const bool typedChoice = settings.typedLabel().length() > 0;
 
   if (seam::Responder* r = seam::responder()) {
     std::optional<std::string> name = r->fileDialog(settings.title().str(), settings.fileName().str(), save);
@@ -66,6 +78,11 @@ IFileDialog::IFileDialog(IWindow* /*parent*/, IWindow* owner, const Settings& se
       std::vector<std::string> texts;
       for (const IString& c : choices) texts.push_back(c.str());
       choice_ = std::min(r->fileDialogChoice(texts, choice_), choices.size() - 1);
+    }
+    if (typedChoice) {
+      std::vector<std::string> texts;
+      for (const IString& c : settings.typedOffered()) texts.push_back(c.str());
+      typed_ = r->fileDialogTypedChoice(texts, typed_.str());
     }
     ok_ = true;
     name_ = *name;
@@ -100,6 +117,28 @@ IFileDialog::IFileDialog(IWindow* /*parent*/, IWindow* owner, const Settings& se
     grid->addWidget(label, row, 0);
     grid->addWidget(below, row, 1, 1, std::max(grid->columnCount() - 2, 1));
   }
+  // The typed choice: offered texts to pick from, or a text of one's own.
+  QComboBox* typed = nullptr;
+  if (typedChoice && grid) {
+    typed = new QComboBox(&dlg);
+    typed->setEditable(true);
+    typed->setInsertPolicy(QComboBox::NoInsert);
+    for (const IString& c : settings.typedOffered()) typed->addItem(layer::shown(c.str()));
+    const QString first = layer::shown(typed_.str());
+    const int at = typed->findText(first);
+    if (at >= 0)
+      typed->setCurrentIndex(at);
+    else
+      typed->setEditText(first);
+    auto* label = new QLabel(layer::mnemonicText(settings.typedLabel().c_str()), &dlg);
+    label->setBuddy(typed);
+    // Enter there opens, as it does in the name field.
+    QObject::connect(typed->lineEdit(), &QLineEdit::returnPressed, &dlg,
+                     [&dlg] { QMetaObject::invokeMethod(&dlg, "accept"); });
+    const int row = grid->rowCount();
+    grid->addWidget(label, row, 0);
+    grid->addWidget(typed, row, 1, 1, std::max(grid->columnCount() - 2, 1));
+  }
   // Otherwise they take the place of the file-type filters, right under the
   // name; every one shows every file.
   QStringList filters;
@@ -123,6 +162,13 @@ IFileDialog::IFileDialog(IWindow* /*parent*/, IWindow* owner, const Settings& se
     if (taken == filters[static_cast<qsizetype>(i)] || taken == layer::shown(choices[i].str())) choice_ = i;
   }
   if (below && below->currentIndex() >= 0) choice_ = static_cast<std::size_t>(below->currentIndex());
+  if (typed) {
+    // An offered text comes back as the program gave it, not as shown.
+    const QString text = typed->currentText().trimmed();
+    typed_ = layer::utf8(text);
+    for (const IString& c : settings.typedOffered())
+      if (text == layer::shown(c.str())) typed_ = c;
+  }
   name_ = QFile::encodeName(chosen.first()).toStdString();
   layer::keepFileDialogFolder(name_.str());
 }

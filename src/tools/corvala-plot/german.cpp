@@ -28,10 +28,38 @@ constexpr std::pair<std::string_view, std::string_view> kGerman[] = {
      "unbekanntes Design '%1' (dark oder light)"},
     {"unknown logarithmic axes '%1' (x, y or xy)",
      "unbekannte logarithmische Achsen '%1' (x, y oder xy)"},
-    {"bad horizontal range '%1' (LOW:HIGH, e.g. 0:10)",
-     "ungültiger waagerechter Bereich '%1' (UNTEN:OBEN, z. B. 0:10)"},
-    {"bad vertical range '%1' (LOW:HIGH, e.g. 0:10)",
-     "ungültiger senkrechter Bereich '%1' (UNTEN:OBEN, z. B. 0:10)"},
+    {"bad horizontal range '%1' (LOW:HIGH, e.g. 0:10, or with times LOW..HIGH, e.g. 2024-01-05 13:00..2024-01-06)",
+     "ungültiger waagerechter Bereich '%1' (UNTEN:OBEN, z. B. 0:10, oder mit Zeiten UNTEN..OBEN, z. B. 2024-01-05 13:00..2024-01-06)"},
+    {"the horizontal axis shows numbers, not times: its range '%1' must be two numbers",
+     "die waagerechte Achse zeigt Zahlen, keine Zeiten: ihr Bereich '%1' muss aus zwei Zahlen bestehen"},
+    {"type a time for the lower end of the horizontal axis, such as %1",
+     "geben Sie eine Zeit für das untere Ende der waagerechten Achse ein, etwa %1"},
+    {"the lower end of the horizontal axis is not a time (such as %1)",
+     "das untere Ende der waagerechten Achse ist keine Zeit (etwa %1)"},
+    {"type a time for the upper end of the horizontal axis, such as %1",
+     "geben Sie eine Zeit für das obere Ende der waagerechten Achse ein, etwa %1"},
+    {"the upper end of the horizontal axis is not a time (such as %1)",
+     "das obere Ende der waagerechten Achse ist keine Zeit (etwa %1)"},
+    {"the lower end of the horizontal axis must be before its upper end",
+     "das untere Ende der waagerechten Achse muss vor ihrem oberen Ende liegen"},
+    {"the horizontal axis shows times: it cannot have a logarithmic scale",
+     "die waagerechte Achse zeigt Zeiten: sie kann keine logarithmische Skala haben"},
+    {"bad vertical range '%1' (LOW:HIGH, e.g. 0:10, or with times LOW..HIGH, e.g. 2024-01-05 13:00..2024-01-06)",
+     "ungültiger senkrechter Bereich '%1' (UNTEN:OBEN, z. B. 0:10, oder mit Zeiten UNTEN..OBEN, z. B. 2024-01-05 13:00..2024-01-06)"},
+    {"the vertical axis shows numbers, not times: its range '%1' must be two numbers",
+     "die senkrechte Achse zeigt Zahlen, keine Zeiten: ihr Bereich '%1' muss aus zwei Zahlen bestehen"},
+    {"type a time for the lower end of the vertical axis, such as %1",
+     "geben Sie eine Zeit für das untere Ende der senkrechten Achse ein, etwa %1"},
+    {"the lower end of the vertical axis is not a time (such as %1)",
+     "das untere Ende der senkrechten Achse ist keine Zeit (etwa %1)"},
+    {"type a time for the upper end of the vertical axis, such as %1",
+     "geben Sie eine Zeit für das obere Ende der senkrechten Achse ein, etwa %1"},
+    {"the upper end of the vertical axis is not a time (such as %1)",
+     "das obere Ende der senkrechten Achse ist keine Zeit (etwa %1)"},
+    {"the lower end of the vertical axis must be before its upper end",
+     "das untere Ende der senkrechten Achse muss vor ihrem oberen Ende liegen"},
+    {"the vertical axis shows times: it cannot have a logarithmic scale",
+     "die senkrechte Achse zeigt Zeiten: sie kann keine logarithmische Skala haben"},
     {"type a number for the lower end of the horizontal axis",
      "geben Sie eine Zahl für das untere Ende der waagerechten Achse ein"},
     {"the lower end of the horizontal axis is not a number (use a point, not a comma, before the decimals)",
@@ -128,6 +156,8 @@ constexpr std::pair<std::string_view, std::string_view> kGerman[] = {
      "ungültiges Trennzeichen '%1' (tab, comma, semicolon oder space)"},
     {"column %1",
      "Spalte %1"},
+    {"bad time format '%1' (auto, none, day-first, month-first, unix, unix-ms, unix-us, unix-ns or a layout such as %d.%m.%Y)",
+     "ungültiges Zeitformat '%1' (auto, none, day-first, month-first, unix, unix-ms, unix-us, unix-ns oder ein Muster wie %d.%m.%Y)"},
 };
 
 constexpr std::string_view kGermanUsage =
@@ -147,7 +177,9 @@ constexpr std::string_view kGermanUsage =
     "      --title TEXT    ein Titel oben in der Grafik\n"
     "      --x-label TEXT  eine Beschriftung an der waagerechten Achse\n"
     "      --y-label TEXT  eine Beschriftung an der senkrechten Achse\n"
-    "      --x-range A:B   die waagerechte Achse von A bis B zeigen (A unter B)\n"
+    "      --x-range A:B   die waagerechte Achse von A bis B zeigen (A unter B); auf\n"
+    "                      einer Achse der Zeiten dürfen A und B Zeiten sein, am\n"
+    "                      besten A..B (2024-01-05 13:00..2024-01-06)\n"
     "      --y-range A:B   die senkrechte Achse von A bis B zeigen\n"
     "      --log ACHSEN    logarithmische Achsen: x, y oder xy (Zehnerpotenzen in\n"
     "                      gleichen Abständen; Werte bei oder unter 0 fallen weg)\n"

@@ -20,6 +20,7 @@
 #include "output.h"
 #include "platform/language.h"
 #include "platform/msgbox.h"
+#include "plot/axiskind.h"
 #include "plot/datafiles.h"
 #include "plot/detect.h"
 #include "plot/picture.h"
@@ -243,6 +244,16 @@ int run(int argc, char** argv) {
   fileTimeFormat = o.timeFormat;
   fileAbscissa = o.abscissa;
   if (!readFiles(job, o.files, o.separator, o.verbose)) return 1;
+  // Only the files tell which axes hold times: ranges typed as times and
+  // logarithmic scales are checked against them now.
+  APlotSettings settings = job.renderer.plotSettings();
+  std::string refused = takeTimeRange(o.xTimes, "horizontal", abscissaKind(job.renderer), settings.x);
+  if (refused.empty()) refused = takeTimeRange(o.yTimes, "vertical", ordinateKind(job.renderer), settings.y);
+  if (!refused.empty()) {
+    fail(refused);
+    return 2;
+  }
+  job.renderer.setPlotSettings(settings);
   if (const std::error_code why = writePicture(job.renderer, o.format, o.width, o.height, out.path())) {
     fail("cannot write '" + o.output + "': " + why.message());
     return 1;

@@ -4,6 +4,13 @@
 #include <optional>
 #include <string_view>
 
+// One line without a full stop, as the other messages are; the sentence starts lower case.
+std::string asMessage(std::string why) {
+  if (!why.empty() && why.back() == '.') why.pop_back();
+  if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
+  return why;
+}
+
 namespace {
 
 std::string parseSize(std::string_view text, int& width, int& height) {
@@ -64,18 +71,41 @@ std::string logProblem(const AAxisRange& r, const char* axis) {
 
 }  // namespace
 
-std::string parseRange(std::string_view text, std::string_view axis, AAxisRange& range) {
-  const std::size_t colon = text.find(':');
-  if (colon == std::string_view::npos)
-    return "bad " + std::string(axis) + " range '" + std::string(text) + "' (LOW:HIGH, e.g. 0:10)";
+std::string parseRange(std::string_view text, std::string_view axis, AAxisRange& range, std::string& times) {
+  std::string_view lo, hi;
+  if (!splitRange(text, lo, hi))
+    return "bad " + std::string(axis) + " range '" + std::string(text) +
+           "' (LOW:HIGH, e.g. 0:10, or with times LOW..HIGH, e.g. 2024-01-05 13:00..2024-01-06)";
   AAxisRange r = range;
-  std::string why = fixedRangeProblem(axis, text.substr(0, colon), text.substr(colon + 1), r);
-  if (!why.empty()) {
-    // One line without a full stop, as the other messages are; the sentence starts lower case.
-    if (why.back() == '.') why.pop_back();
-    if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
-    return why;
+  times.clear();
+  if ((timeKindOf(lo) || timeKindOf(hi)) && (!parseNumber(lo) || !parseNumber(hi))) {
+    // Times are taken once the files show that the axis is one of times.
+    const timefield::ColumnKind kind = timeKindOf(lo).value_or(timeKindOf(hi).value_or(timefield::ColumnKind::time));
+    if (std::string why = fixedRangeProblem(axis, lo, hi, r, kind); !why.empty()) return asMessage(why);
+    times = std::string(text);
+    return "";
   }
+  if (std::string why = fixedRangeProblem(axis, lo, hi, r); !why.empty()) return asMessage(why);
+  range.fixed = true;
+  range.lo = r.lo;
+  range.hi = r.hi;
+  return "";
+}
+
+std::string takeTimeRange(const std::string& times, std::string_view axis, timefield::ColumnKind kind,
+                          AAxisRange& range) {
+  if (range.logarithmic) {
+    if (std::string why = logarithmicProblem(axis, kind); !why.empty()) return asMessage(why);
+  }
+  if (times.empty()) return "";
+  std::string_view lo, hi;
+  splitRange(times, lo, hi);
+  if (kind == timefield::ColumnKind::number) {
+    return "the " + std::string(axis) + " axis shows numbers, not times: its range '" + times +
+           "' must be two numbers";
+  }
+  AAxisRange r = range;
+  if (std::string why = fixedRangeProblem(axis, lo, hi, r, kind); !why.empty()) return asMessage(why);
   range.fixed = true;
   range.lo = r.lo;
   range.hi = r.hi;
@@ -113,8 +143,8 @@ std::string parseOptions(const std::vector<std::string>& args, PlotOptions& o) {
         if (name == "--title") s.title = value;
         if (name == "--x-label") s.xLabel = value;
         if (name == "--y-label") s.yLabel = value;
-        if (name == "--x-range") return parseRange(value, "horizontal", s.x);
-        if (name == "--y-range") return parseRange(value, "vertical", s.y);
+        if (name == "--x-range") return parseRange(value, "horizontal", s.x, o.xTimes);
+        if (name == "--y-range") return parseRange(value, "vertical", s.y, o.yTimes);
         if (name == "--log") return parseLog(value, s);
         if (name == "--style")
           return choiceOf(value, styleFromWord, "style", "sweeps, lines, points, lines-points or steps", s.style);
@@ -158,7 +188,9 @@ const char* usageText() {
          "      --title TEXT    a title at the top of the plot\n"
          "      --x-label TEXT  a label along the horizontal axis\n"
          "      --y-label TEXT  a label along the vertical axis\n"
-         "      --x-range A:B   show the horizontal axis from A to B (A below B)\n"
+         "      --x-range A:B   show the horizontal axis from A to B (A below B); on\n"
+         "                      an axis of times A and B may be times, best written\n"
+         "                      A..B (2024-01-05 13:00..2024-01-06)\n"
          "      --y-range A:B   show the vertical axis from A to B\n"
          "      --log AXES      logarithmic axes: x, y or xy (powers of ten evenly\n"
          "                      spaced; values at or below 0 left out)\n"

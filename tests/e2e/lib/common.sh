@@ -179,6 +179,36 @@ find_plot_and_xclip() {
   command -v xclip >/dev/null || fail "xclip is not installed (scripts/deps.sh test)"
 }
 
+# Files > Export picture (Ctrl+E) in the real dialog with NAME typed, until
+# the file is there and the dialog gone.
+export_as() {
+  focus "$WIN"
+  keys ctrl+e
+  local dlg
+  dlg="$(wait_window '^Corvala Export Picture$')"
+  focus "$dlg"
+  keys ctrl+a
+  xdotool type --delay 20 "$1"
+  keys Return
+  for _ in $(seq 100); do [ -s "$1" ] && break; sleep 0.05; done
+  [ -s "$1" ] || fail "Ctrl+E wrote no $1"
+  for _ in $(seq 100); do [ -z "$(find_window '^Corvala Export Picture$')" ] && break; sleep 0.05; done
+}
+
+# Files > Copy command; the line it put on the clipboard in CMD.
+copy_command() {
+  focus "$WIN"
+  printf '' | xclip -selection clipboard
+  keys alt+f m
+  CMD=""
+  for _ in $(seq 100); do
+    CMD="$(xclip -o -selection clipboard 2>/dev/null || true)"
+    case "$CMD" in corvala-plot\ *) return 0 ;; esac
+    sleep 0.05
+  done
+  fail "Copy command put '$CMD' on the clipboard"
+}
+
 # Pixel questions about a screenshot; see tests/lib/pixels.py.
 pixels() { python3 "$E2E_LIB/../../lib/pixels.py" "$@"; }
 
