@@ -121,6 +121,45 @@ std::string everyByteAfterDigits() {
   return text;
 }
 
+// Runs of lines of short numbers (read field by field where their tabs and
+// line ends lie) broken by a line that is not one at every place: fields of
+// seven and eight digits, signs and points alone, empty fields, line ends
+// of every kind, rows of up to 64 fields and more.
+std::string shortRowsBroken() {
+  const std::vector<std::string> odd = {
+      "1234567", "12345678", "1234567.1234567", "1.12345678", "12345678.5", "-0", "+0.5", "-1234567.7654321", "5.",
+      ".5", "-.5", "-", "+", "1e5", "1.2.3", "00000001", "0.0000000", "", "7\r", "8\r\n9", "1|", "|1", "1||2"};
+  std::string text;
+  const auto run = [&](int lines) {
+    for (int r = 0; r < lines; ++r) text += std::to_string(r * 37 % 1000) + "." + std::to_string(r % 7) + "|-" +
+                                            std::to_string(r % 5) + ".25\n";
+  };
+  for (const std::string& t : odd) {
+    run(7);
+    text += t + "\n";
+    run(3);
+    text += "1|" + t + "|2\n";
+    run(5);
+    text += t + "|" + t + "\n";
+  }
+  for (const int width : {63, 64, 65, 70}) {
+    run(9);
+    for (int c = 0; c < width; ++c) text += (c ? "|" : "") + std::to_string(c % 10);
+    text += "\n";
+  }
+  run(12);
+  return text;
+}
+
+// Each line amid runs of short rows of at most 7 bytes.
+std::string shortRowsAround(const std::vector<std::string>& lines) {
+  std::string run;
+  for (int r = 0; r < 20; ++r) run += std::to_string(r % 10) + ".5|-2.5\n";
+  std::string text = run;
+  for (const std::string& line : lines) text += line + "\n" + run;
+  return text;
+}
+
 struct TrickyCase {
   std::string name;
   std::string text;  // "|" stands for the separator
@@ -224,6 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
         TrickyCase{"PlainLinesAtTheCap", "1.5|2.25|3\n1.5|2.25|31\n1.5|2.25|3|\n12345678901\n123456789012\n", 12},
         TrickyCase{"PlainNumbersAtTheirLimits", plainNumberLimits()},
         TrickyCase{"EveryByteAfterDigits", everyByteAfterDigits()},
+        TrickyCase{"ShortRowsBroken", shortRowsBroken()},
+        TrickyCase{"ShortRowsAtTheCap", shortRowsAround({"1.5|2.25|3", "1.5|2.25|31", "1234567|12", "-1234567|1"}), 10},
         TrickyCase{"RowsOfOneWidthAfterOthers", "1|2|3\n" + rows(40, 2, "|") + rows(40, 4, "|")},
         TrickyCase{"PoolFullMidRow", rows(1400, 3, "|")},
         TrickyCase{"PoolFullAfterEarlierSets", rows(500, 4, "|"), df::kLineCap, {Table(700, Row{1, 2, 3})}},

@@ -96,8 +96,7 @@ bool storeParts(APlotStore& store, const std::vector<RowList>& parts, int& row, 
   return true;
 }
 
-ReadOutcome readRowsOn(APlotStore& store, LineReader& lines, const FieldRules& rules, AWorkTeam& team,
-                       unsigned threads) {
+ReadOutcome readRowsOn(APlotStore& store, LineReader& lines, const FieldRules& rules, AWorkTeam& team) {
   int row = 0;
   const int set = store.NumBuf - 1;
   std::string heading;
@@ -115,8 +114,10 @@ ReadOutcome readRowsOn(APlotStore& store, LineReader& lines, const FieldRules& r
     return true;
   };
   const auto all = [&] {
-    if (threads <= 1 || numbered) return scanRows(lines, append, &heading, rules);
-    std::vector<RowList> parts = partsFor(threads, lines.chunkSize());
+    if (numbered) return scanRows(lines, append, &heading, rules);
+    // One thread too parses a chunk into lists and stores them at once: far
+    // cheaper than a row at a time.
+    std::vector<RowList> parts = partsFor(team.size(), lines.chunkSize());
     HeadingWatch watch{&heading};
     return scanInParts(lines, rules, team, parts, watch, append,
                        [&](const std::vector<RowList>& ready) { return storeParts(store, ready, row, team, append); });
@@ -150,7 +151,7 @@ constexpr std::int64_t kParallelRoom = std::int64_t{1} << 20;
 
 ReadOutcome readRows(APlotStore& store, LineReader& lines, const FieldRules& rules, unsigned threads) {
   AWorkTeam team(threads);
-  return readRowsOn(store, lines, rules, team, threads);
+  return readRowsOn(store, lines, rules, team);
 }
 
 ReadTuning tuningFor(std::int64_t size, bool compressed) {
@@ -185,7 +186,7 @@ ReadOutcome readRows(APlotStore& store, int fd, Format format, unsigned chosen) 
   LineReader lines(skipFirst(std::move(source), format.dataFrom), chunk);
   if (format.dataFrom > 0) lines.startMidFile();
   lines.cutFieldsOf(format.separator);
-  return readRowsOn(store, lines, FieldRules(format), team, threads);
+  return readRowsOn(store, lines, FieldRules(format), team);
 }
 
 }  // namespace datafile

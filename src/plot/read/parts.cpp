@@ -3,9 +3,45 @@
 #include "plot/read/parts.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace datafile::read {
+
+namespace {
+
+// A span of values as Span::add takes them one after another, with no
+// branch on a number: the lists' spans are taken for every value read.
+struct QuickSpan {
+  static constexpr double kInf = std::numeric_limits<double>::infinity();
+  double lo = kInf, hi = -kInf, posLo = kInf, posHi = 0.0;
+  bool missing = false;
+  void add(double v) {
+    if (v != v) {
+      missing = true;
+      return;
+    }
+    lo = v < lo ? v : lo;
+    hi = v > hi ? v : hi;
+    const bool positive = v > 0.0 && v < kInf;
+    posLo = positive && v < posLo ? v : posLo;
+    posHi = positive && v > posHi ? v : posHi;
+  }
+  APlotStore::Span span() const {
+    APlotStore::Span s;
+    s.missing = missing;
+    s.any = lo <= hi;
+    if (s.any) {
+      s.lo = lo;
+      s.hi = hi;
+    }
+    s.posLo = posLo;
+    s.posHi = posHi;
+    return s;
+  }
+};
+
+}  // namespace
 
 // Gives a list as much room as a piece of that many bytes can need (a value
 // takes two bytes at least), with some to spare: the pages are taken only as
@@ -48,18 +84,20 @@ void parseInParts(std::string_view block, const FieldRules& rules, std::size_t c
     list.counts.clear();
     makeRoom(list, pieces[k].size());
     list.uniform = true;
-    list.x = list.y = {};
     HeadingWatch watch{&list.heading};
     std::vector<double> values;
-    const auto add = [&list](const double* v, std::size_t count) {
+    QuickSpan x, y;
+    const auto add = [&](const double* v, std::size_t count) {
       for (std::size_t c = 0; c < count; ++c) list.values.push_back(v[c]);  // rows are short: no call per row
       list.uniform = list.uniform && (list.counts.empty() || list.counts.front() == count);
       list.counts.push_back(static_cast<std::uint32_t>(count));
-      list.x.add(v[0]);
-      for (std::size_t c = 1; c < count; ++c) list.y.add(v[c]);
+      x.add(v[0]);
+      for (std::size_t c = 1; c < count; ++c) y.add(v[c]);
       return true;
     };
     rowsOf(pieces[k], rules, cap, values, add, watch);
+    list.x = x.span();
+    list.y = y.span();
     list.headingSeen = watch.seen;
     parts[k] = std::move(list);
   };

@@ -68,7 +68,22 @@ bool rowsOf(std::string_view block, const FieldRules& rules, std::size_t cap, st
     }
     return found;
   };
+  // Runs of lines of short numbers are read at once; after a line that is
+  // not one, a few go the usual way before they are tried again.
+  const bool quick = (tabs || sep == Separator::comma) && !times && !shaped;
+  const char between = tabs ? '\t' : ',';
+  constexpr unsigned kUsualAfterMiss = 16;
+  unsigned usual = 0;
   while (p < e) {
+    if (quick && usual == 0) {
+      const char* const from = p;
+      p = shortRows(p, e, between, cap, [&row](const double* v, unsigned count) { return row(v, std::size_t{count}); });
+      if (!p) return false;
+      watch.rows = watch.rows || p != from;
+      if (p == from) usual = kUsualAfterMiss;
+    } else if (usual > 0) {
+      --usual;
+    }
     if (const char* next = nullptr; tabs && plainTabLine(p, e, cap, values, next, times)) {
       if (shaped) shapeValues(rules, true, values);
       watch.rows = true;

@@ -1,7 +1,14 @@
 // The usual line under tab read at once: numbers of plain digits, eight
-// digits at a time, with no exponent. Lines of any other kind are left to
-// RowScanner. Header only, for the loops over lines to inline it; calls nothing.
+// digits at a time, with no exponent; and runs of lines of short numbers
+// under tab or comma read field by field from where their separators and
+// line ends lie.
+// Lines of any other kind are left to RowScanner. Header only, for the loops
+// over lines to inline it; calls nothing.
 #pragma once
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <bit>
 #include <cstddef>
@@ -28,6 +35,26 @@ inline std::uint64_t eightBytes(const char* p) {
   return x;
 }
 
+// Bit 7 of every byte of x that is no ASCII digit.
+inline std::uint64_t notDigits(std::uint64_t x) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080, kZeros = 0x3030303030303030;
+  return (x | ((x + 0x4646464646464646) | ~((x | kHigh) - kZeros))) & kHigh;
+}
+
+// The value of eight digits, each byte already less '0', the first in the lowest.
+inline std::uint64_t eightDigits(std::uint64_t v) {
+  v = v * 10 + (v >> 8);
+  return (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+          (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+}
+
+// The value of the first n (0 to 7) bytes of x, all of them digits: led by
+// zeros to eight (the two shifts leave nothing of x for n = 0).
+inline std::uint64_t digitsValue(std::uint64_t x, unsigned n) {
+  constexpr std::uint64_t kZeros = 0x3030303030303030;
+  return eightDigits((((x << (63 - 8 * n)) << 1) | (kZeros >> (8 * n))) - kZeros);
+}
+
 // Appends the digits at p to m (m * 10^n + their value), eight at a time
 // where eight bytes can be looked at; p moves past them. Returns how many
 // there were. m is only meaningful for at most 19 of them.
@@ -37,16 +64,10 @@ inline std::size_t digitRun(const char*& p, const char* e, std::uint64_t& m) {
   while (e - p >= 8) {
     const std::uint64_t x = eightBytes(p);
     if (x & kHigh) break;  // not ASCII: one byte at a time below
-    // Bit 7 of each byte that is no digit: at or above '9' + 1, or below '0'.
-    const std::uint64_t other = (((x + 0x4646464646464646) & kHigh) | (~((x | kHigh) - kZeros) & kHigh));
+    const std::uint64_t other = notDigits(x);
     const std::size_t n = other ? static_cast<std::size_t>(std::countr_zero(other)) / 8 : 8;
     if (n == 0) return count;
-    // The n digits as the last of eight, led by zeros.
-    std::uint64_t v = (n == 8 ? x : (x << (8 * (8 - n))) | (kZeros >> (8 * n))) - kZeros;
-    v = v * 10 + (v >> 8);
-    v = (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
-         (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
-    m = m * kTimesTen[n] + v;
+    m = m * kTimesTen[n] + (n == 8 ? eightDigits(x - kZeros) : digitsValue(x, static_cast<unsigned>(n)));
     p += n;
     count += n;
     if (n < 8) return count;
@@ -108,6 +129,88 @@ inline bool plainTabLine(const char* p, const char* e, std::size_t cap, std::vec
     next = p + 1;
     if (*p == '\r' && next < e && *next == '\n') ++next;
     return true;
+  }
+}
+
+// The field of length bytes at s when it is a short number: a sign or none,
+// 1 to 7 digits, and a point with 1 to 7 more or none. Its value is what
+// plainTabLine gives, reached without a branch on its digits, so that the
+// fields of a line are read side by side; false for any other field. Reads
+// up to 17 bytes from s whatever length is.
+inline bool shortField(const char* s, std::size_t length, double& value) {
+  const bool negative = *s == '-';
+  const unsigned sign = static_cast<unsigned>(negative) | static_cast<unsigned>(*s == '+');
+  const char* const q = s + sign;
+  const std::size_t size = length - sign;
+  const std::uint64_t whole = eightBytes(q);
+  const unsigned n = static_cast<unsigned>(std::countr_zero(notDigits(whole))) / 8 & 7;
+  const std::size_t rest = size - n;  // 0, or the point and the fraction
+  const unsigned f = rest == 0 ? 0u : static_cast<unsigned>(rest - 1) & 7;
+  const std::uint64_t fraction = eightBytes(q + n + 1);
+  const bool ok = length - 1 < 16 && n != 0 &&
+                  (rest == 0 || (q[n] == '.' && rest - 2 < 7 &&
+                                 static_cast<unsigned>(std::countr_zero(notDigits(fraction))) / 8 >= f));
+  const std::uint64_t m = digitsValue(whole, n) * kTimesTen[f] + digitsValue(fraction, f);
+  const double v = static_cast<double>(m) / kTenTo[f];
+  value = negative ? -v : v;
+  return ok;
+}
+
+// Bit k set where byte k of the 64 at w is sep or a line feed.
+inline std::uint64_t fieldEnds(const char* w, char sep) {
+#if defined(__SSE2__)
+  const __m128i between = _mm_set1_epi8(sep), lf = _mm_set1_epi8('\n');
+  std::uint64_t m = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k));
+    const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(c, between), _mm_cmpeq_epi8(c, lf)));
+    m |= static_cast<std::uint64_t>(static_cast<unsigned>(hits)) << (16 * k);
+  }
+  return m;
+#else
+  std::uint64_t m = 0;
+  for (int k = 0; k < 64; ++k) m |= static_cast<std::uint64_t>(w[k] == sep || w[k] == '\n') << k;
+  return m;
+#endif
+}
+
+// Reads whole lines from p on for as long as each holds only short numbers
+// (at most kShortRow of them), one sep (a tab or a comma) between them, and
+// ends in LF within cap bytes: lines that plainTabLine, and RowScanner under
+// a comma, read as the same values. Gives each row to row(values, count).
+// Returns where the first line it leaves starts (the general way reads that
+// one), or null as soon as row returns false. Lines within the last 96
+// bytes before e are left, so that no look reaches past e.
+constexpr unsigned kShortRow = 64;
+template <class Row>
+const char* shortRows(const char* p, const char* e, char sep, std::size_t cap, Row&& row) {
+  constexpr std::ptrdiff_t kSlack = 64 + 32;
+  if (e - p < kSlack) return p;
+  const char* window = p;
+  std::uint64_t ends = fieldEnds(window, sep);
+  double values[kShortRow];
+  const char* line = p;
+  const char* field = p;
+  unsigned count = 0;
+  bool ok = true;
+  for (;;) {
+    while (ends == 0) {
+      window += 64;
+      if (e - window < kSlack) return line;
+      ends = fieldEnds(window, sep);
+    }
+    const char* const end = window + std::countr_zero(ends);
+    ends &= ends - 1;
+    ok &= count < kShortRow;
+    ok &= shortField(field, static_cast<std::size_t>(end - field), values[count & (kShortRow - 1)]);
+    ++count;
+    field = end + 1;
+    if (*end == '\n') {
+      if (!ok || static_cast<std::size_t>(end - line) > cap) return line;
+      if (!row(values, count)) return nullptr;
+      line = field;
+      count = 0;
+    }
   }
 }
 
