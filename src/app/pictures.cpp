@@ -8,6 +8,7 @@
 #include "app/resources.h"
 #include "platform/clipboard.h"
 #include "platform/filedlg.h"
+#include "platform/picture.h"
 #include "plot/picture.h"
 #include "platform/replacefile.h"
 
@@ -73,7 +74,13 @@ void MyWindow::copyPicture() {
   ISize size;
   const std::unique_ptr<APlotRenderer> plot = snapshot(*pPlotWindow, size);
   const int w = static_cast<int>(size.w), h = static_cast<int>(size.h);
-  const std::string png = pictureData(*plot, PictureFormat::png, w, h);
+  // The image at the screen's density, as the window shows it (a screenshot
+  // of it has as many pixels); the SVG in the plot's own units.
+  int scale = 1;
+  const IPresSpaceHandle hps = presSpace();
+  if (const auto* shown = dynamic_cast<const IWindowPicture*>(hps.get())) scale = shown->scale();
+  releasePresSpace(hps);
+  const std::string png = pictureData(*plot, PictureFormat::png, w, h, scale);
   const std::string svg = pictureData(*plot, PictureFormat::svg, w, h);
   if (!IClipboard(this).setPicture(png, svg)) diagnostic(kCopyTitle, kCopyFailed);
 }

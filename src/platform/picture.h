@@ -15,6 +15,12 @@ class IWindowPicture : public PresSpace {
   virtual void resize(int width, int height) = 0;
   virtual int width() const = 0;
   virtual int height() const = 0;
+  // Device pixels to a pixel of the program each way (2 on a screen of
+  // doubled density). The sizes above stay in the program's pixels; the image
+  // has the device's, so lines and text are drawn at the screen's own
+  // resolution. A change leaves a blank picture, to be drawn again.
+  virtual void setScale(int scale) = 0;
+  virtual int scale() const = 0;
   // Called (on the drawing thread) after each drawing call, so a window can
   // schedule one coalesced screen update. Keep it cheap.
   virtual void setChangeNotifier(std::function<void()> notify) = 0;

@@ -31,7 +31,7 @@ void drawInto(APlotRenderer& renderer, PresSpace& ps, int width, int height) {
 
 // Draws the picture on the surface of its format and hands that to use.
 template <class Use>
-auto withPicture(APlotRenderer& renderer, PictureFormat format, int width, int height, Use&& use)
+auto withPicture(APlotRenderer& renderer, PictureFormat format, int width, int height, int scale, Use&& use)
     -> decltype(use(std::declval<RasterPresSpace&>())) {
   const ATheme theme = renderer.plotSettings().theme;
   if (format == PictureFormat::svg) {
@@ -44,7 +44,7 @@ auto withPicture(APlotRenderer& renderer, PictureFormat format, int width, int h
     drawInto(renderer, ps, width, height);
     return use(ps);
   }
-  RasterPresSpace ps(width, height, theme);
+  RasterPresSpace ps(width, height, theme, scale);
   drawInto(renderer, ps, width, height);
   return use(ps);
 }
@@ -68,7 +68,7 @@ ISize plotSizeFor(int width, int height) { return ISize{width - 2 * kPlotBorder,
 
 std::error_code writePicture(APlotRenderer& renderer, PictureFormat format, int width, int height,
                              const std::string& path) {
-  return withPicture(renderer, format, width, height, [&](auto& ps) -> std::error_code {
+  return withPicture(renderer, format, width, height, 1, [&](auto& ps) -> std::error_code {
     if constexpr (std::is_same_v<std::decay_t<decltype(ps)>, RasterPresSpace>)
       return writePng(ps, path);
     else
@@ -76,9 +76,9 @@ std::error_code writePicture(APlotRenderer& renderer, PictureFormat format, int 
   });
 }
 
-std::string pictureData(APlotRenderer& renderer, PictureFormat format, int width, int height) {
+std::string pictureData(APlotRenderer& renderer, PictureFormat format, int width, int height, int scale) {
   std::string out;
-  withPicture(renderer, format, width, height, [&](auto& ps) -> bool {
+  withPicture(renderer, format, width, height, scale, [&](auto& ps) -> bool {
     if constexpr (std::is_same_v<std::decay_t<decltype(ps)>, RasterPresSpace>) {
       std::vector<unsigned char> png;
       ps.withImage([&](const PixelImage& image) { encodePng(image, png); });

@@ -27,4 +27,6 @@ std::error_code writePicture(APlotRenderer& renderer, PictureFormat format, int 
                              const std::string& path);
 
 // The same picture as the bytes of its file; empty when it could not be made.
-std::string pictureData(APlotRenderer& renderer, PictureFormat format, int width, int height);
+// A PNG at a scale above 1 has that many device pixels to each of the
+// picture's each way (as a screen of that density shows it).
+std::string pictureData(APlotRenderer& renderer, PictureFormat format, int width, int height, int scale = 1);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "surfaces/font.h"
 #include "surfaces/png.h"
@@ -116,11 +117,65 @@ class Pixels {
   Rgb* bits_;
 };
 
+// From the program's pixels to the image's at a scale: a pixel is an s x s
+// block; a line runs through one device pixel of each block, so it stays one
+// device pixel wide. At scale 1 every mapping is the identity.
+struct Device {
+  std::int64_t s = 1;
+  std::int64_t at(std::int32_t v) const { return std::int64_t{v} * s + (s - 1) / 2; }
+  std::int64_t first(std::int32_t v) const { return std::int64_t{v} * s; }
+  std::int64_t last(std::int32_t v) const { return std::int64_t{v} * s + s - 1; }
+};
+
+// A glyph as rows of ink, top first.
+struct Glyph {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> ink;
+  bool operator()(int r, int c) const { return r >= 0 && c >= 0 && r < h && c < w && ink[std::size_t(r * w + c)]; }
+};
+
+// Twice as large each way, a step on a diagonal becoming a smooth edge
+// (Scale2x): a pixel's quarter takes its neighbours' colour where the two
+// neighbours beside that corner agree and the other two do not.
+Glyph doubled(const Glyph& g) {
+  Glyph out{2 * g.w, 2 * g.h, std::vector<std::uint8_t>(std::size_t(4 * g.w * g.h))};
+  const auto put = [&](int r, int c, bool v) { out.ink[std::size_t(r * out.w + c)] = v; };
+  for (int r = 0; r < g.h; ++r) {
+    for (int c = 0; c < g.w; ++c) {
+      const bool p = g(r, c), above = g(r - 1, c), right = g(r, c + 1), left = g(r, c - 1), below = g(r + 1, c);
+      put(2 * r, 2 * c, left == above && left != below && above != right ? above : p);
+      put(2 * r, 2 * c + 1, above == right && above != left && right != below ? right : p);
+      put(2 * r + 1, 2 * c, below == left && below != right && left != above ? left : p);
+      put(2 * r + 1, 2 * c + 1, right == below && right != above && below != left ? below : p);
+    }
+  }
+  return out;
+}
+
+Glyph repeated(const Glyph& g, int n) {
+  Glyph out{n * g.w, n * g.h, std::vector<std::uint8_t>(std::size_t(n * n * g.w * g.h))};
+  for (int r = 0; r < out.h; ++r)
+    for (int c = 0; c < out.w; ++c) out.ink[std::size_t(r * out.w + c)] = g(r / n, c / n);
+  return out;
+}
+
+Glyph glyphAt(std::uint32_t ch, int scale) {
+  const auto& rows = rasterfont::glyph(static_cast<unsigned char>(ch < 0x80 ? ch : 0x80));
+  Glyph g{rasterfont::kWidth, rasterfont::kRows, std::vector<std::uint8_t>(rasterfont::kWidth * rasterfont::kRows)};
+  for (int r = 0; r < g.h; ++r)
+    for (int c = 0; c < g.w; ++c)
+      g.ink[std::size_t(r * g.w + c)] = (rows[std::size_t(r)] >> (rasterfont::kWidth - 1 - c)) & 1u;
+  int left = scale;
+  for (; left % 2 == 0; left /= 2) g = doubled(g);
+  return left > 1 ? repeated(g, left) : g;
+}
+
 }  // namespace
 
 struct RasterPresSpace::Impl {
   mutable std::mutex lock;
   PixelImage image;
+  int scale = 1;
   POINTL current{};
   ATheme theme = ATheme::dark;
   Rgb colour = rgbOf(CLR_NEUTRAL, ATheme::dark);
@@ -131,6 +186,7 @@ struct RasterPresSpace::Impl {
 
   // The notifier to call once the lock is released.
   std::shared_ptr<const std::function<void()>> notifier() const { return notify; }
+  Device device() const { return {scale}; }
 };
 
 namespace {
@@ -145,10 +201,17 @@ void call(const std::shared_ptr<const std::function<void()>>& notify) {
 
 }  // namespace
 
-RasterPresSpace::RasterPresSpace(int width, int height, ATheme theme) : d_(std::make_unique<Impl>()) {
+namespace {
+
+constexpr int kMostScale = 8;
+
+}  // namespace
+
+RasterPresSpace::RasterPresSpace(int width, int height, ATheme theme, int scale) : d_(std::make_unique<Impl>()) {
   d_->theme = theme;
   d_->colour = rgbOf(CLR_NEUTRAL, theme);
-  d_->image = blankImage(width, height, theme);
+  d_->scale = std::clamp(scale, 1, kMostScale);
+  d_->image = blankImage(width * d_->scale, height * d_->scale, theme);
   d_->plain = rgbOf(CLR_BLACK, theme);
 }
 
@@ -164,7 +227,8 @@ void RasterPresSpace::line(POINTL pt) {
   {
     std::lock_guard<std::mutex> g(d_->lock);
     Pixels px(d_->image);
-    if (!px.empty()) px.line(d_->current.x, d_->current.y, pt.x, pt.y, d_->colour);
+    const Device dev = d_->device();
+    if (!px.empty()) px.line(dev.at(d_->current.x), dev.at(d_->current.y), dev.at(pt.x), dev.at(pt.y), d_->colour);
     d_->plain.reset();
     d_->current = pt;
     notify = d_->notifier();
@@ -180,14 +244,17 @@ void RasterPresSpace::box(long control, POINTL corner) {
     const bool unchanged = (control & DRO_FILL) && d_->plain == d_->colour;
     if (!px.empty() && !unchanged) {
       d_->plain.reset();
-      const POINTL a = d_->current;
+      const Device dev = d_->device();
+      const std::int32_t x0 = std::min(d_->current.x, corner.x), x1 = std::max(d_->current.x, corner.x);
+      const std::int32_t y0 = std::min(d_->current.y, corner.y), y1 = std::max(d_->current.y, corner.y);
       if (control & DRO_FILL) {
-        px.fill(a.x, a.y, corner.x, corner.y, d_->colour);
+        px.fill(dev.first(x0), dev.first(y0), dev.last(x1), dev.last(y1), d_->colour);
       } else if (control & DRO_OUTLINE) {
-        px.fill(a.x, a.y, corner.x, a.y, d_->colour);
-        px.fill(a.x, corner.y, corner.x, corner.y, d_->colour);
-        px.fill(a.x, a.y, a.x, corner.y, d_->colour);
-        px.fill(corner.x, a.y, corner.x, corner.y, d_->colour);
+        // Edges as lines would draw them.
+        px.fill(dev.at(x0), dev.at(y0), dev.at(x1), dev.at(y0), d_->colour);
+        px.fill(dev.at(x0), dev.at(y1), dev.at(x1), dev.at(y1), d_->colour);
+        px.fill(dev.at(x0), dev.at(y0), dev.at(x0), dev.at(y1), d_->colour);
+        px.fill(dev.at(x1), dev.at(y0), dev.at(x1), dev.at(y1), d_->colour);
       }
     }
     notify = d_->notifier();
@@ -209,17 +276,27 @@ void RasterPresSpace::charString(long count, const char* text) {
     d_->plain.reset();
     std::int64_t x = d_->current.x;
     const std::int64_t base = d_->current.y;
+    const std::int64_t s = d_->scale;
     for (long i = 0; i < count; x += kCharAdvance) {
       // One glyph per character: a hollow box for any the font lacks.
       const std::uint32_t ch = nextCharacter(text, count, i);
       if (px.empty()) continue;
-      const auto& rows = rasterfont::glyph(static_cast<unsigned char>(ch < 0x80 ? ch : 0x80));
-      for (int r = 0; r < rasterfont::kRows; ++r) {
-        const std::uint8_t bits = rows[static_cast<std::size_t>(r)];
-        for (int c = 0; c < rasterfont::kWidth; ++c) {
-          if (bits & (1u << (rasterfont::kWidth - 1 - c))) px.set(x + c, base + rasterfont::kBaseline - r, d_->colour);
+      if (s == 1) {
+        const auto& rows = rasterfont::glyph(static_cast<unsigned char>(ch < 0x80 ? ch : 0x80));
+        for (int r = 0; r < rasterfont::kRows; ++r) {
+          const std::uint8_t bits = rows[static_cast<std::size_t>(r)];
+          for (int c = 0; c < rasterfont::kWidth; ++c) {
+            if (bits & (1u << (rasterfont::kWidth - 1 - c))) px.set(x + c, base + rasterfont::kBaseline - r, d_->colour);
+          }
         }
+        continue;
       }
+      // The top row of the glyph's top pixel, in device rows up from the bottom.
+      const Glyph big = glyphAt(ch, static_cast<int>(s));
+      const std::int64_t top = (base + rasterfont::kBaseline) * s + s - 1;
+      for (int r = 0; r < big.h; ++r)
+        for (int c = 0; c < big.w; ++c)
+          if (big(r, c)) px.set(x * s + c, top - r, d_->colour);
     }
     // The pen ends after the text, as it would after typing it.
     const std::int64_t end = std::clamp<std::int64_t>(x, INT32_MIN, INT32_MAX);
@@ -244,6 +321,8 @@ void RasterPresSpace::setTheme(ATheme theme) {
 
 void RasterPresSpace::resize(int width, int height) {
   std::lock_guard<std::mutex> g(d_->lock);
+  width *= d_->scale;
+  height *= d_->scale;
   PixelImage next = blankImage(width, height, d_->theme);
   const PixelImage& old = d_->image;
   if (!next.isNull() && !old.isNull()) {
@@ -261,12 +340,32 @@ void RasterPresSpace::resize(int width, int height) {
 
 int RasterPresSpace::width() const {
   std::lock_guard<std::mutex> g(d_->lock);
-  return d_->image.width;
+  return d_->image.width / d_->scale;
 }
 
 int RasterPresSpace::height() const {
   std::lock_guard<std::mutex> g(d_->lock);
-  return d_->image.height;
+  return d_->image.height / d_->scale;
+}
+
+void RasterPresSpace::setScale(int scale) {
+  scale = std::clamp(scale, 1, kMostScale);
+  std::shared_ptr<const std::function<void()>> notify;
+  {
+    std::lock_guard<std::mutex> g(d_->lock);
+    if (scale == d_->scale) return;
+    const int w = d_->image.width / d_->scale, h = d_->image.height / d_->scale;
+    d_->scale = scale;
+    d_->image = blankImage(w * scale, h * scale, d_->theme);
+    d_->plain = rgbOf(CLR_BLACK, d_->theme);
+    notify = d_->notifier();
+  }
+  call(notify);
+}
+
+int RasterPresSpace::scale() const {
+  std::lock_guard<std::mutex> g(d_->lock);
+  return d_->scale;
 }
 
 void RasterPresSpace::setChangeNotifier(std::function<void()> notify) {

@@ -15,8 +15,11 @@
 // The window picture a frame is handed, and the exporter's own.
 class RasterPresSpace final : public IWindowPicture {
  public:
-  // A new picture is all the theme's background.
-  RasterPresSpace(int width, int height, ATheme theme = ATheme::dark);
+  // A new picture is all the theme's background. With a scale above 1 the
+  // image has scale x scale device pixels for each pixel drawn at: lines and
+  // single points are one device pixel wide, boxes cover whole pixels, and
+  // text is the font enlarged with its diagonals smoothed.
+  RasterPresSpace(int width, int height, ATheme theme = ATheme::dark, int scale = 1);
   ~RasterPresSpace() override;
 
   void move(POINTL pt) override;
@@ -34,6 +37,8 @@ class RasterPresSpace final : public IWindowPicture {
   void resize(int width, int height) override;
   int width() const override;
   int height() const override;
+  void setScale(int scale) override;
+  int scale() const override;
   void setChangeNotifier(std::function<void()> notify) override;
   void withImage(const std::function<void(const PixelImage&)>& fn) const override;
   std::error_code savePng(const std::string& path) const;  // as writePng (surfaces/png.h)

@@ -56,15 +56,8 @@ hidden="$(ls -A | grep '^\.' || true)"
 [ -z "$hidden" ] || fail "a hidden file was left beside the pictures: $hidden"
 note "Ctrl+E wrote the SVG with the name as text"
 
-focus "$WIN"
-keys ctrl+c
-targets=""
-for _ in $(seq 100); do
-  targets="$(timeout 5 xclip -selection clipboard -t TARGETS -o 2>/dev/null || true)"
-  grep -qx 'image/png' <<<"$targets" && break
-  sleep 0.05
-done
-grep -qx 'image/png' <<<"$targets" || fail "the clipboard offers no image/png: $targets"
+copy_picture
+targets="$TARGETS"
 grep -qx 'image/svg+xml' <<<"$targets" || fail "the clipboard offers no image/svg+xml: $targets"
 timeout 5 xclip -selection clipboard -t image/png -o >clip.png || fail "xclip could not read the image"
 "$CONVERT" png:clip.png -depth 8 ppm:clip.ppm

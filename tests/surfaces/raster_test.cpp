@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <thread>
 #include <utility>
@@ -284,6 +285,101 @@ TEST(Raster, ResizeKeepsTheLowerLeftAndBlackensTheRest) {
   ps.resize(3, 2);
   EXPECT_EQ(lit(snapshot(ps)), (std::set<Pixel>{{1, 1}}));
   EXPECT_EQ(at(snapshot(ps), 1, 1), rgb(CLR_RED));
+}
+
+// ---- At a scale: two device pixels to each of the program's, each way
+
+// Level and upright lines, single points and boxes at scale 2 have the
+// shape they have at scale 1: every lit device pixel lies in the block of a
+// pixel lit in its colour at scale 1, and every such block has some lit.
+TEST(RasterScale, DrawsTheSameShapesAtDevicePixels) {
+  const auto draw = [](RasterPresSpace& ps) {
+    drawLine(ps, {1, 1}, {17, 1});
+    drawLine(ps, {17, 1}, {17, 11}, CLR_RED);
+    drawLine(ps, {9, 2}, {9, 2}, CLR_GREEN);
+    ps.setColor(CLR_BLUE);
+    ps.move({12, 9});
+    ps.box(DRO_FILL, {14, 10});
+    ps.move({2, 4});
+    ps.box(DRO_OUTLINE, {6, 8});
+  };
+  RasterPresSpace one(20, 12), two(20, 12, ATheme::dark, 2);
+  draw(one);
+  draw(two);
+  EXPECT_EQ(two.width(), 20);
+  EXPECT_EQ(two.height(), 12);
+  EXPECT_EQ(two.scale(), 2);
+  const QImage small = snapshot(one), large = snapshot(two);
+  ASSERT_EQ(large.size(), QSize(40, 24));
+  const std::set<Pixel> before = lit(small), after = lit(large);
+  std::set<Pixel> blocks;
+  for (const Pixel& p : after) {
+    blocks.insert({p.first / 2, p.second / 2});
+    EXPECT_EQ(at(large, int(p.first), int(p.second)), at(small, int(p.first / 2), int(p.second / 2)))
+        << p.first << "," << p.second;
+  }
+  EXPECT_EQ(blocks, before);
+  // A filled box covers its blocks whole; a single point is one device pixel.
+  for (int x = 24; x <= 29; ++x)
+    for (int y = 18; y <= 21; ++y) EXPECT_EQ(at(large, x, y), rgb(CLR_BLUE)) << x << "," << y;
+  EXPECT_EQ(at(large, 18, 4), rgb(CLR_GREEN));
+  EXPECT_EQ(at(large, 19, 4) + at(large, 18, 5) + at(large, 19, 5), 0u);
+}
+
+// A slanting line is walked on the device's pixels: one pixel a device
+// column, from the one end point to the other.
+TEST(RasterScale, ASlantingLineIsOneDevicePixelAColumn) {
+  RasterPresSpace ps(20, 10, ATheme::dark, 2);
+  drawLine(ps, {2, 1}, {15, 8});
+  std::map<std::int64_t, int> perColumn;
+  for (const Pixel& p : lit(snapshot(ps))) ++perColumn[p.first];
+  ASSERT_EQ(perColumn.size(), 27u);
+  EXPECT_EQ(perColumn.begin()->first, 4);
+  EXPECT_EQ(perColumn.rbegin()->first, 30);
+  for (const auto& [x, n] : perColumn) EXPECT_EQ(n, 1) << "column " << x;
+  EXPECT_EQ(at(snapshot(ps), 4, 2), rgb(CLR_WHITE));
+  EXPECT_EQ(at(snapshot(ps), 30, 16), rgb(CLR_WHITE));
+}
+
+// Text is the font enlarged at device pixels with its diagonals smoothed, not
+// each pixel doubled: the ink differs from the doubled glyphs but keeps to
+// their cells and their weight.
+TEST(RasterScale, TextIsSmoothedNotDoubled) {
+  RasterPresSpace one(30, 14), two(30, 14, ATheme::dark, 2);
+  for (RasterPresSpace* ps : {&one, &two}) {
+    ps->setColor(CLR_WHITE);
+    ps->move({3, 4});
+    ps->charString(3, "2Av");
+  }
+  std::set<Pixel> doubledInk;
+  for (const Pixel& p : lit(snapshot(one)))
+    for (int dx = 0; dx < 2; ++dx)
+      for (int dy = 0; dy < 2; ++dy) doubledInk.insert({2 * p.first + dx, 2 * p.second + dy});
+  const std::set<Pixel> ink = lit(snapshot(two));
+  EXPECT_NE(ink, doubledInk);
+  EXPECT_GT(ink.size(), doubledInk.size() * 3 / 4);
+  EXPECT_LT(ink.size(), doubledInk.size() * 5 / 4);
+  for (const Pixel& p : ink) {
+    // Three cells from x = 3, rows from 2 below the baseline at 4 to 6 above.
+    EXPECT_GE(p.first, 6);
+    EXPECT_LT(p.first, 42);
+    EXPECT_GE(p.second, 4);
+    EXPECT_LE(p.second, 21);
+  }
+}
+
+TEST(RasterScale, ANewScaleIsABlankPictureOfTheSameSize) {
+  RasterPresSpace ps(8, 6);
+  drawLine(ps, {1, 1}, {6, 4});
+  ps.setScale(2);
+  EXPECT_EQ(ps.width(), 8);
+  EXPECT_EQ(ps.height(), 6);
+  EXPECT_EQ(snapshot(ps).size(), QSize(16, 12));
+  EXPECT_TRUE(lit(snapshot(ps)).empty());
+  ps.resize(10, 7);
+  EXPECT_EQ(snapshot(ps).size(), QSize(20, 14));
+  ps.setScale(1);
+  EXPECT_EQ(snapshot(ps).size(), QSize(10, 7));
 }
 
 // A fill in the colour a new picture has may be skipped only while nothing

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "platform/qt/imageview.h"
 #include "platform/qt/layer.h"
 #include "platform/picture.h"
@@ -14,6 +16,10 @@
 namespace {
 
 struct CanvasImpl;
+
+// Device pixels to one of the program's: the picture is drawn at the
+// screen's own resolution, not enlarged from the program's pixels.
+int deviceScale(const QWidget* w) { return std::max(1, qRound(w->devicePixelRatioF())); }
 
 class CanvasWidget : public QWidget {
  public:
@@ -62,15 +68,27 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
     return;
   }
   p.fillRect(e->rect(), Qt::black);
+  const int s = deviceScale(this);
+  if (picture->scale() != s) {
+    // Moved to a screen of another density: blank until drawn again.
+    picture->setScale(s);
+    impl_->schedulePaint();
+  }
   picture->withImage([&](const PixelImage& img) {
-    p.drawImage(e->rect().topLeft(), layer::imageView(img), e->rect().translated(kPlotBorder, kPlotBorder));
+    // The target in the window's pixels, the source in the image's: one to one on the device.
+    const QRectF r = e->rect();
+    const QRectF from((r.x() + kPlotBorder) * s, (r.y() + kPlotBorder) * s, r.width() * s, r.height() * s);
+    p.drawImage(r, layer::imageView(img), from);
   });
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   if (!impl_) return;
-  if (impl_->picture) impl_->picture->resize(width() + 2 * kPlotBorder, height() + 2 * kPlotBorder);
+  if (impl_->picture) {
+    impl_->picture->setScale(deviceScale(this));
+    impl_->picture->resize(width() + 2 * kPlotBorder, height() + 2 * kPlotBorder);
+  }
   impl_->setSize(width(), height());
   impl_->schedulePaint();
 }

@@ -209,6 +209,20 @@ copy_command() {
   fail "Copy command put '$CMD' on the clipboard"
 }
 
+# Ctrl+C in the main window, then the types the clipboard offers once it
+# offers an image (into TARGETS), as the desktop's clipboard holder sees them.
+copy_picture() {
+  focus "$WIN"
+  keys ctrl+c
+  TARGETS=""
+  for _ in $(seq 100); do
+    TARGETS="$(timeout 5 xclip -selection clipboard -t TARGETS -o 2>/dev/null || true)"
+    grep -qx 'image/png' <<<"$TARGETS" && break
+    sleep 0.05
+  done
+  grep -qx 'image/png' <<<"$TARGETS" || fail "the clipboard offers no image/png: $TARGETS"
+}
+
 # Pixel questions about a screenshot; see tests/lib/pixels.py.
 pixels() { python3 "$E2E_LIB/../../lib/pixels.py" "$@"; }
 
