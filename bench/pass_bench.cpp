@@ -8,6 +8,8 @@
 //   Zoomed: the exporter path on a fixed range showing the middle half.
 //   StyleExporter, StyleWindow: each series style, as the exporter and the
 //     window's thread draw it.
+//   StyleWindowDoubled: StyleWindow on a screen of doubled density (two
+//     device pixels to each of the plot's, each way).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -98,9 +100,9 @@ void BM_ExporterThreads(benchmark::State& state) { exportOnEveryCore(state, APlo
 
 // The frame's surface tells the window after every call.
 struct WindowSurface {
-  RasterPresSpace ps{kW, kH};
+  RasterPresSpace ps;
   std::atomic<std::uint64_t> notices{0};
-  WindowSurface() {
+  explicit WindowSurface(int scale = 1) : ps(kW, kH, ATheme::dark, scale) {
     ps.setChangeNotifier([this] { notices.fetch_add(1, std::memory_order_relaxed); });
   }
 };
@@ -158,10 +160,10 @@ void BM_StyleExporter(benchmark::State& state) {
   styleName(state);
 }
 
-void BM_StyleWindow(benchmark::State& state) {
+void styleWindow(benchmark::State& state, int scale) {
   APlotRenderer& r = store(state.range(0));
   r.setPlotSettings(styled(state.range(1)));
-  WindowSurface w;
+  WindowSurface w(scale);
   ColumnMergePresSpace merge(w.ps);
   for (auto _ : state) {
     r.drawPass(&merge);
@@ -171,6 +173,9 @@ void BM_StyleWindow(benchmark::State& state) {
   styleName(state);
   report(state, r);
 }
+
+void BM_StyleWindow(benchmark::State& state) { styleWindow(state, 1); }
+void BM_StyleWindowDoubled(benchmark::State& state) { styleWindow(state, 2); }
 
 constexpr std::int64_t kMillion = 1'000'000;
 BENCHMARK(BM_Exporter)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
@@ -182,6 +187,9 @@ BENCHMARK(BM_StyleExporter)
     ->ArgsProduct({{kMillion, 10 * kMillion}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StyleWindow)->ArgsProduct({{kMillion, 10 * kMillion}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StyleWindowDoubled)
+    ->ArgsProduct({{kMillion, 10 * kMillion}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
