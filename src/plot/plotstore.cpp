@@ -206,8 +206,8 @@ void APlotStore::clearCells(std::int64_t from, std::int64_t to) {
 
 APlotStore::Rewrite::Rewrite(APlotStore& store) : store_(store) {
   if (store_.rewriting_++ > 0) return;
-  store_.rewrites_.fetch_add(1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
+  // Acquiring: no value written in the rewrite is seen before the count says so.
+  store_.rewrites_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 APlotStore::Rewrite::~Rewrite() {

@@ -210,10 +210,9 @@ class APlotStore {
   // under way. Read it before and after reading settled values: the same
   // even count both times, and they were read whole.
   std::uint64_t rewrites() const { return rewrites_.load(std::memory_order_acquire); }
-  bool unchangedSince(std::uint64_t count) const {
-    std::atomic_thread_fence(std::memory_order_acquire);
-    return rewrites_.load(std::memory_order_relaxed) == count;
-  }
+  // (Read as a change of nothing, so that the reads before it are ordered
+  // before any rewrite it does not see; it costs a cache line, once a series.)
+  bool unchangedSince(std::uint64_t count) const { return rewrites_.fetch_add(0, std::memory_order_acq_rel) == count; }
   // Brackets such a change, on the filling thread (a rolling set moving its rows back).
   class Rewrite {
    public:
@@ -321,7 +320,7 @@ class APlotStore {
     std::string note;
   };
   std::atomic<std::int64_t> settled_[kMaxSets] = {};  // settledEnd
-  std::atomic<std::uint64_t> rewrites_{0};
+  mutable std::atomic<std::uint64_t> rewrites_{0};
   int rewriting_ = 0;  // Rewrites open; filling thread only
 
   mutable std::mutex namesLock_;
