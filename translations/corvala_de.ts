@@ -656,107 +656,6 @@
         <translation>unbekannter Stil &apos;%1&apos; (sweeps, lines, points, lines-points oder steps)</translation>
     </message>
     <message>
-        <source>Usage: corvala [OPTION]... [FILE]...
-Plots columns of tab-separated numbers in a window. The first FILE is
-opened as Files &gt; Open opens it (it becomes the current file and is
-plotted at once); every further one is imported as a further data set.
-With no FILE the plot starts empty, the current file DORERE.DAT.
-A FILE of - is standard input, plotted as its lines arrive.
-
-  -c, --columns LIST  columns drawn at start, numbered as in the column
-                      dialog: 1 to 12, e.g. 1,2,3 or 1-3 (default 1)
-      --pool-size N   hold up to N values in all data sets together
-                      (default: as many as half the machine&apos;s memory holds)
-      --no-settings   start without the remembered settings, and
-                      remember nothing of this run
-      --separator SEP read the files named here, dropped or chosen
-                      from Recent with tab, comma, semicolon (decimal
-                      comma read too) or space (runs of spaces and
-                      tabs); by default comma for .csv, else tab; the
-                      Open and Import dialogs offer it first
-      --time-format F how dates and times are read: auto (the usual
-                      forms found by themselves: 2024-01-05T13:00:00Z,
-                      05.01.2024, Jan-1-1995, 13:45:02, 1974Q1 ...),
-                      none (read as numbers), day-first or month-first
-                      (dates such as 05/01/2024), unix, unix-ms,
-                      unix-us, unix-ns (the first column counts
-                      seconds ... since 1970) or a layout in strftime&apos;s
-                      notation such as &quot;%d.%m.%Y %H:%M&quot;
-      --follow        follow the last FILE (with none, the current
-                      file) as Set &gt; Follow does: lines appended to
-                      it are read and plotted as they come; a named
-                      pipe is read writer after writer
-      --style STYLE   draw every series as sweeps (a step back in x
-                      starts a new sweep), lines (in file order),
-                      points, lines-points or steps, as Set &gt; Style
-                      does (default: the style last chosen)
-      --last N        hold only the newest N rows of what is followed
-                      (and of standard input): the plot scrolls with them
-      --span D        hold only the rows within D of the newest one&apos;s
-                      abscissa: 90s, 10m, 2h, 1d (seconds for times) or
-                      a number of the abscissa&apos;s units
-  -h, --help          show this text and exit
-  -V, --version       show the version and exit
-
-Qt&apos;s own options (-platform, -display, -style, ...) are taken as well;
---style followed by a series style is Corvala&apos;s, any other Qt&apos;s; after
--- every argument is a FILE.
-Exit status: 0 once the window has been closed, 1 when no display could be
-opened, 2 for a wrong command line.
-</source>
-        <translation>Aufruf: corvala [OPTION]... [DATEI]...
-Zeichnet Spalten tabulatorgetrennter Zahlen in einem Fenster. Die erste
-DATEI wird geöffnet wie mit Datei &gt; Öffnen (sie wird die aktuelle Datei
-und sofort gezeichnet); jede weitere wird als weiterer Datensatz importiert.
-Ohne DATEI beginnt die Grafik leer, die aktuelle Datei ist DORERE.DAT.
-Eine DATEI - ist die Standardeingabe, gezeichnet, sobald ihre Zeilen kommen.
-
-  -c, --columns LISTE die beim Start gezeichneten Spalten, nummeriert wie
-                      im Spaltendialog: 1 bis 12, z. B. 1,2,3 oder 1-3
-                      (Vorgabe 1)
-      --pool-size N   bis zu N Werte in allen Datensätzen zusammen halten
-                      (Vorgabe: so viele, wie die Hälfte des Speichers fasst)
-      --no-settings   ohne die gemerkten Einstellungen beginnen und von
-                      diesem Lauf nichts merken
-      --separator SEP die hier genannten, abgelegten oder unter Zuletzt
-                      geöffnet gewählten Dateien mit tab, comma,
-                      semicolon (auch Dezimalkomma) oder space (Folgen
-                      von Leerzeichen und Tabulatoren) lesen; sonst
-                      Komma für .csv, andernfalls Tabulator; die Dialoge
-                      Öffnen und Importieren bieten es zuerst an
-      --time-format F wie Daten und Zeiten gelesen werden: auto (die
-                      üblichen Formen von selbst erkannt:
-                      2024-01-05T13:00:00Z, 05.01.2024, Jan-1-1995,
-                      13:45:02, 1974Q1 ...), none (als Zahlen gelesen),
-                      day-first oder month-first (Daten wie 05/01/2024),
-                      unix, unix-ms, unix-us, unix-ns (die erste Spalte
-                      zählt Sekunden ... seit 1970) oder ein Aufbau in
-                      der Schreibweise von strftime wie &quot;%d.%m.%Y %H:%M&quot;
-      --follow        der letzten DATEI (ohne eine: der aktuellen Datei)
-                      folgen wie Einstellen &gt; Folgen: angehängte Zeilen
-                      werden gelesen und gezeichnet, sobald sie kommen;
-                      eine benannte Pipe wird Schreiber um Schreiber
-                      gelesen
-      --style STIL    jede Reihe zeichnen als sweeps (ein Schritt zurück
-                      in x beginnt einen neuen Durchlauf), lines (in
-                      Dateifolge), points, lines-points oder steps, wie
-                      Einstellen &gt; Stil (Vorgabe: der zuletzt gewählte)
-      --last N        nur die neuesten N Zeilen des Verfolgten (und der
-                      Standardeingabe) halten: die Grafik rückt mit ihnen
-      --span D        nur die Zeilen innerhalb D vor der Abszisse der
-                      neuesten halten: 90s, 10m, 2h, 1d (Sekunden bei
-                      Zeiten) oder eine Zahl in Einheiten der Abszisse
-  -h, --help          diesen Text zeigen und beenden
-  -V, --version       die Version zeigen und beenden
-
-Auch Qts eigene Optionen (-platform, -display, -style, ...) werden
-angenommen; --style mit einem Stil der Reihen ist Corvalas, jedes andere
-Qts; nach -- ist jedes Argument eine DATEI.
-Rückgabewert: 0, wenn das Fenster geschlossen wurde, 1, wenn kein Display
-geöffnet werden konnte, 2 bei einer falschen Befehlszeile.
-</translation>
-    </message>
-    <message>
         <source>Jan</source>
         <translation>Jan</translation>
     </message>
@@ -939,6 +838,119 @@ geöffnet werden konnte, 2 bei einer falschen Befehlszeile.
     <message>
         <source>The span must be a number above 0, with s, m, h or d for a span of time: 90s, 10m, 2h, 1d.</source>
         <translation>Die Spanne muss eine Zahl über 0 sein, mit s, m, h oder d für eine Zeitspanne: 90s, 10m, 2h, 1d.</translation>
+    </message>
+    <message>
+        <source>unknown fit &apos;%1&apos; (every or drawn)</source>
+        <translation>unbekannte Anpassung &apos;%1&apos; (every oder drawn)</translation>
+    </message>
+    <message>
+        <source>Usage: corvala [OPTION]... [FILE]...
+Plots columns of tab-separated numbers in a window. The first FILE is
+opened as Files &gt; Open opens it (it becomes the current file and is
+plotted at once); every further one is imported as a further data set.
+With no FILE the plot starts empty, the current file DORERE.DAT.
+A FILE of - is standard input, plotted as its lines arrive.
+
+  -c, --columns LIST  columns drawn at start, numbered as in the column
+                      dialog: 1 to 12, e.g. 1,2,3 or 1-3 (default 1)
+      --pool-size N   hold up to N values in all data sets together
+                      (default: as many as half the machine&apos;s memory holds)
+      --no-settings   start without the remembered settings, and
+                      remember nothing of this run
+      --separator SEP read the files named here, dropped or chosen
+                      from Recent with tab, comma, semicolon (decimal
+                      comma read too) or space (runs of spaces and
+                      tabs); by default comma for .csv, else tab; the
+                      Open and Import dialogs offer it first
+      --time-format F how dates and times are read: auto (the usual
+                      forms found by themselves: 2024-01-05T13:00:00Z,
+                      05.01.2024, Jan-1-1995, 13:45:02, 1974Q1 ...),
+                      none (read as numbers), day-first or month-first
+                      (dates such as 05/01/2024), unix, unix-ms,
+                      unix-us, unix-ns (the first column counts
+                      seconds ... since 1970) or a layout in strftime&apos;s
+                      notation such as &quot;%d.%m.%Y %H:%M&quot;
+      --follow        follow the last FILE (with none, the current
+                      file) as Set &gt; Follow does: lines appended to
+                      it are read and plotted as they come; a named
+                      pipe is read writer after writer
+      --style STYLE   draw every series as sweeps (a step back in x
+                      starts a new sweep), lines (in file order),
+                      points, lines-points or steps, as Set &gt; Style
+                      does (default: the style last chosen)
+      --fit WHICH     an axis with the data&apos;s own range fits every
+                      column (every) or only the columns drawn
+                      (drawn), as Set &gt; Axis does (default: the
+                      choice last made)
+      --last N        hold only the newest N rows of what is followed
+                      (and of standard input): the plot scrolls with them
+      --span D        hold only the rows within D of the newest one&apos;s
+                      abscissa: 90s, 10m, 2h, 1d (seconds for times) or
+                      a number of the abscissa&apos;s units
+  -h, --help          show this text and exit
+  -V, --version       show the version and exit
+
+Qt&apos;s own options (-platform, -display, -style, ...) are taken as well;
+--style followed by a series style is Corvala&apos;s, any other Qt&apos;s; after
+-- every argument is a FILE.
+Exit status: 0 once the window has been closed, 1 when no display could be
+opened, 2 for a wrong command line.
+</source>
+        <translation>Aufruf: corvala [OPTION]... [DATEI]...
+Zeichnet Spalten tabulatorgetrennter Zahlen in einem Fenster. Die erste
+DATEI wird geöffnet wie mit Datei &gt; Öffnen (sie wird die aktuelle Datei
+und sofort gezeichnet); jede weitere wird als weiterer Datensatz importiert.
+Ohne DATEI beginnt die Grafik leer, die aktuelle Datei ist DORERE.DAT.
+Eine DATEI - ist die Standardeingabe, gezeichnet, sobald ihre Zeilen kommen.
+
+  -c, --columns LISTE die beim Start gezeichneten Spalten, nummeriert wie
+                      im Spaltendialog: 1 bis 12, z. B. 1,2,3 oder 1-3
+                      (Vorgabe 1)
+      --pool-size N   bis zu N Werte in allen Datensätzen zusammen halten
+                      (Vorgabe: so viele, wie die Hälfte des Speichers fasst)
+      --no-settings   ohne die gemerkten Einstellungen beginnen und von
+                      diesem Lauf nichts merken
+      --separator SEP die hier genannten, abgelegten oder unter Zuletzt
+                      geöffnet gewählten Dateien mit tab, comma,
+                      semicolon (auch Dezimalkomma) oder space (Folgen
+                      von Leerzeichen und Tabulatoren) lesen; sonst
+                      Komma für .csv, andernfalls Tabulator; die Dialoge
+                      Öffnen und Importieren bieten es zuerst an
+      --time-format F wie Daten und Zeiten gelesen werden: auto (die
+                      üblichen Formen von selbst erkannt:
+                      2024-01-05T13:00:00Z, 05.01.2024, Jan-1-1995,
+                      13:45:02, 1974Q1 ...), none (als Zahlen gelesen),
+                      day-first oder month-first (Daten wie 05/01/2024),
+                      unix, unix-ms, unix-us, unix-ns (die erste Spalte
+                      zählt Sekunden ... seit 1970) oder ein Aufbau in
+                      der Schreibweise von strftime wie &quot;%d.%m.%Y %H:%M&quot;
+      --follow        der letzten DATEI (ohne eine: der aktuellen Datei)
+                      folgen wie Einstellen &gt; Folgen: angehängte Zeilen
+                      werden gelesen und gezeichnet, sobald sie kommen;
+                      eine benannte Pipe wird Schreiber um Schreiber
+                      gelesen
+      --style STIL    jede Reihe zeichnen als sweeps (ein Schritt zurück
+                      in x beginnt einen neuen Durchlauf), lines (in
+                      Dateifolge), points, lines-points oder steps, wie
+                      Einstellen &gt; Stil (Vorgabe: der zuletzt gewählte)
+      --fit WELCHE    eine Achse mit dem eigenen Bereich der Daten passt
+                      sich allen Spalten an (every) oder nur den
+                      gezeichneten (drawn), wie Einstellen &gt; Achsen
+                      (Vorgabe: die zuletzt getroffene Wahl)
+      --last N        nur die neuesten N Zeilen des Verfolgten (und der
+                      Standardeingabe) halten: die Grafik rückt mit ihnen
+      --span D        nur die Zeilen innerhalb D vor der Abszisse der
+                      neuesten halten: 90s, 10m, 2h, 1d (Sekunden bei
+                      Zeiten) oder eine Zahl in Einheiten der Abszisse
+  -h, --help          diesen Text zeigen und beenden
+  -V, --version       die Version zeigen und beenden
+
+Auch Qts eigene Optionen (-platform, -display, -style, ...) werden
+angenommen; --style mit einem Stil der Reihen ist Corvalas, jedes andere
+Qts; nach -- ist jedes Argument eine DATEI.
+Rückgabewert: 0, wenn das Fenster geschlossen wurde, 1, wenn kein Display
+geöffnet werden konnte, 2 bei einer falschen Befehlszeile.
+</translation>
     </message>
 </context>
 </TS>

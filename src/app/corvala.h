@@ -103,6 +103,8 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   // The style every series is drawn in from now on, as Set > Style sets it
   // (a command line's choice).
   void setStyle(ASeriesStyle style) { chooseStyle(style); }
+  // The data's own range of every column or of the columns drawn, as Set > Axis chooses it.
+  void setFit(ARangeFit fit);
   datafile::Separator separatorChoice() const { return separatorChoice_; }
   // The time format offered first and used for dropped and recent files, likewise.
   void setTimeFormatChoice(const timefield::Choice& choice) { timeFormatChoice_ = choice; }

@@ -67,6 +67,14 @@ void MyWindow::chooseStyle(ASeriesStyle style) {
   redraw();
 }
 
+void MyWindow::setFit(ARangeFit fit) {
+  APlotSettings s = pPlotWindow->plotSettings();
+  s.fit = fit;
+  pPlotWindow->setPlotSettings(s);
+  keepLooks(s);
+  redraw();
+}
+
 void MyWindow::toggleLightTheme() {
   APlotSettings s = pPlotWindow->plotSettings();
   s.theme = s.theme == ATheme::light ? ATheme::dark : ATheme::light;

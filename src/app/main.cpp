@@ -53,6 +53,7 @@ int run(int argc, char** argv) {
   if (!o.columns.empty()) mainWindow.showColumns(o.columns);
   mainWindow.setSeparatorChoice(o.separator);
   if (o.style) mainWindow.setStyle(*o.style);
+  if (o.fit) mainWindow.setFit(*o.fit);
   fileTimeFormat = o.timeFormat;
   mainWindow.setTimeFormatChoice(o.timeFormat);
   std::vector<IString> files(o.files.begin(), o.files.end());

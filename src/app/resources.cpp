@@ -390,6 +390,7 @@ std::vector<const char*> texts() {
       QT_TRANSLATE_NOOP("Corvala", "bad pool size '%1' (a number of values, 1 to %2)"),
       QT_TRANSLATE_NOOP("Corvala", "bad separator '%1' (tab, comma, semicolon or space)"),
       QT_TRANSLATE_NOOP("Corvala", "unknown style '%1' (sweeps, lines, points, lines-points or steps)"),
+      QT_TRANSLATE_NOOP("Corvala", "unknown fit '%1' (every or drawn)"),
       QT_TRANSLATE_NOOP("Corvala", "bad row count '%1' for --last (a whole number from 1)"),
       QT_TRANSLATE_NOOP("Corvala", "bad span '%1' (a number, or one with s, m, h or d: 90s, 10m, 2h, 1d)"),
       QT_TRANSLATE_NOOP("Corvala", "corvala %1 (pool of %2 values)"),

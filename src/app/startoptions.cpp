@@ -22,6 +22,7 @@ constexpr cmdline::Option kOptions[] = {
     {"-c", "--columns", true, false},    {nullptr, "--pool-size", true, false},
     {nullptr, "--no-settings", false, false}, {nullptr, "--separator", true, false},
     {nullptr, "--follow", false, false}, {nullptr, "--style", true, false},
+    {nullptr, "--fit", true, false},
     {nullptr, "--time-format", true, false},
     {nullptr, "--last", true, false},     {nullptr, "--span", true, false},
 };
@@ -106,6 +107,10 @@ std::string parseStartOptions(const std::vector<std::string>& args, AStartOption
           o.style = styleFromWord(value);
           if (!o.style) return "unknown style '" + value + "' (sweeps, lines, points, lines-points or steps)";
         }
+        if (name == "--fit") {
+          o.fit = fitFromWord(value);
+          if (!o.fit) return "unknown fit '" + value + "' (every or drawn)";
+        }
         if (name == "--time-format") return cmdline::parseTimeFormat(value, o.timeFormat);
         if (name == "--last") {
           std::int64_t n = 0;
@@ -158,6 +163,10 @@ const char* startUsageText() {
          "                      starts a new sweep), lines (in file order),\n"
          "                      points, lines-points or steps, as Set > Style\n"
          "                      does (default: the style last chosen)\n"
+         "      --fit WHICH     an axis with the data's own range fits every\n"
+         "                      column (every) or only the columns drawn\n"
+         "                      (drawn), as Set > Axis does (default: the\n"
+         "                      choice last made)\n"
          "      --last N        hold only the newest N rows of what is followed\n"
          "                      (and of standard input): the plot scrolls with them\n"
          "      --span D        hold only the rows within D of the newest one's\n"

@@ -18,6 +18,7 @@ struct AStartOptions {
   timefield::Choice timeFormat;  // how times are read in them
   bool follow = false;  // the last file named (else the current one) is followed
   std::optional<ASeriesStyle> style;  // --style; else the remembered one
+  std::optional<ARangeFit> fit;  // --fit; else the remembered one
   ARollingChoice rolling;  // --last N or --span D: what following holds
   bool help = false;
   bool version = false;

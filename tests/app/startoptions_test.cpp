@@ -46,6 +46,16 @@ TEST(StartOptions, SeriesStyleOrQtsWidgetStyle) {
   EXPECT_NE(parseStartOptions({"--style=bars"}, o), "");
 }
 
+TEST(StartOptions, TheRangeOfTheColumnsDrawnOrOfEvery) {
+  AStartOptions o;
+  ASSERT_EQ(parseStartOptions({"--fit", "drawn", "a.dat"}, o), "");
+  EXPECT_EQ(o.fit, ARangeFit::drawn);
+  ASSERT_EQ(parseStartOptions({"--fit=every"}, o), "");
+  EXPECT_EQ(o.fit, ARangeFit::every);
+  ASSERT_EQ(parseStartOptions({"a.dat"}, o), "");
+  EXPECT_EQ(o.fit, std::nullopt) << "no --fit: the remembered choice";
+}
+
 TEST(StartOptions, TheProgramsOptionsAndFiles) {
   AStartOptions o;
   ASSERT_EQ(parseStartOptions({"-c1-3,7", "--pool-size=77", "--no-settings", "a.dat", "-", "--", "--help"}, o), "");
@@ -93,6 +103,8 @@ TEST(StartOptions, WrongOnesAreSaidInOneLine) {
       {{"--pool-size", "0"}, "bad pool size '0'"},
       {{"--separator", "pipe"}, "bad separator 'pipe' (tab, comma, semicolon or space)"},
       {{"--separator"}, "option '--separator' needs a value (see --help)"},
+      {{"--fit", "some"}, "unknown fit 'some' (every or drawn)"},
+      {{"--fit"}, "option '--fit' needs a value (see --help)"},
       {{"--pool-size", "-1"}, "bad pool size '-1'"},
       {{"--pool-size", "12k"}, "bad pool size '12k'"},
       {{"--pool-size", "99999999999999999999"}, "pool size '99999999999999999999' is more than this machine can hold"},
