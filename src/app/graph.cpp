@@ -8,6 +8,7 @@
 #include "platform/dos.h"
 #include "platform/language.h"
 #include "plot/plotview.h"
+#include "plot/workteam.h"
 #include "surfaces/columnmerge.h"
 
 APlotWindow::APlotWindow(unsigned long windowId, IWindow* parentWindow, const IRectangle& rect)
@@ -18,6 +19,9 @@ APlotWindow::APlotWindow(unsigned long windowId, IWindow* parentWindow, const IR
   initialize();
   show();
   checkCol(1);
+  // The summaries of many new rows are made on every core; the pass itself
+  // stays on the drawing thread, where a new request stops it at once.
+  setPassThreads(AWorkTeam::cores());
   setAccessibleName(QT_TRANSLATE_NOOP("Corvala", "Plot"));
   setDescriptionSource([this] { return describe(); });
 }

@@ -54,12 +54,15 @@ class APlotRenderer : public APlotStore {
   void setRetracePauses(bool on);
   // Threads a pass without retrace pauses may share a long series among, in
   // stretches of at least rowsEach rows; the picture is the same. 1 (the
-  // default) for a pass a new request must be able to stop at once.
+  // default) for a pass a new request must be able to stop at once. Any
+  // pass makes the summaries of many new rows on that many threads (each
+  // stops at a new request).
   void setPassThreads(unsigned threads, std::int64_t rowsEach = kPassRowsEach);
   static constexpr std::int64_t kPassRowsEach = 64 * 1024;
   // Whether a pass over a dense series takes whole blocks of rows at once
   // from their summary (on by default; the picture is the same either way).
-  void setSummaries(bool on) { summarize_ = on; }
+  // Off forgets what was kept; call it between passes.
+  void setSummaries(bool on);
   // Memory the summaries hold now; call it on the drawing thread or between passes.
   std::size_t summaryBytes() const;
   // Rows the last pass (the one running) took one by one rather than in blocks.

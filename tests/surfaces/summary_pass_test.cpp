@@ -298,6 +298,44 @@ TEST(SummaryCost, RowsOneByOneFollowThePixels) {
   EXPECT_LT(taken[1], 2 * taken[0]) << taken[0] << " rows one by one at a million, " << taken[1] << " at ten million";
 }
 
+// A request while a pass takes blocks, made on a team as the window makes
+// them: the pass ends before its next block or point, what it drew is the
+// start of the whole pass, and the pass after it (from a summary perhaps
+// made only in part) draws the whole again. The request comes while the
+// black box is drawn (before the summary is made) or at a line.
+TEST(SummaryRequest, StopsThePassBeforeItsNextBlock) {
+  const SummaryCase c{"request", 1'000'000, Abscissa::rising, Range::zoomed};
+  const std::vector<GpiCall> whole = joinedCalls(*made(c), false);
+  for (const std::size_t at : {std::size_t{0}, std::size_t{3}, std::size_t{60}}) {
+    const auto kept = made(c);
+    APlotRenderer& r = *kept;
+    r.setPassThreads(3);
+    RecordingPresSpace cut;
+    std::size_t lines = 0, requestedAt = 0;
+    cut.setObserver([&](const GpiCall& call, std::size_t n) {
+      const bool now = at == 0 ? call.kind == GpiCall::Box && requestedAt == 0 : call.kind == GpiCall::Line && ++lines == at;
+      if (!now) return;
+      requestedAt = n;
+      r.SetThreadMessage(TM_REDRAW);
+    });
+    {
+      ColumnMergePresSpace merge(cut);
+      EXPECT_FALSE(r.drawPass(&merge)) << at;
+    }
+    const std::vector<GpiCall> drawn = cut.calls();
+    ASSERT_GT(requestedAt, 0u) << at;
+    ASSERT_LE(drawn.size(), whole.size()) << at;
+    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), whole.begin())) << at << "\n" << cut.dump();
+    // The rest of a column's span and the line into the next point, no more
+    // (after the box come the heading and the ticks, which no request cuts).
+    if (at > 0) {
+      EXPECT_LE(drawn.size() - requestedAt, 3u) << at << "\n" << cut.dump();
+    }
+    r.SetThreadMessage(TM_IDLE);
+    EXPECT_TRUE(joinedCalls(r, true) == whole) << at;
+  }
+}
+
 // The store changing under a kept summary: every way it rewrites rows.
 TEST(SummaryStore, FollowsRewrites) {
   const SummaryCase c{"rewrites", 200'000};

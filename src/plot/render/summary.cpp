@@ -4,8 +4,10 @@
 #include "plot/render/summary.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "plot/plotrender.h"
+#include "plot/workteam.h"
 
 using namespace render;
 
@@ -37,6 +39,12 @@ Block join(const Block* part, const std::uint8_t* rising, std::uint8_t& up) {
 
 }  // namespace
 
+void APlotRenderer::setSummaries(bool on) {
+  summarize_ = on;
+  if (!on)
+    for (SetSummary& set : summaries_) set = SetSummary{};
+}
+
 std::size_t APlotRenderer::summaryBytes() const {
   std::size_t n = 0;
   for (const SetSummary& set : summaries_)
@@ -46,32 +54,61 @@ std::size_t APlotRenderer::summaryBytes() const {
 
 // Blocks of level 0 for every whole block of rows below rows (counted from
 // the summary's row 0, whose cell of this column is firstCell), then the
-// levels above. A new request ends it early: what is made stays good.
+// levels above; many of them on the pass's team. A new request ends it
+// early: what is made up to there stays good.
 void APlotRenderer::summarize(ColumnSummary& c, std::int64_t firstCell, std::int64_t stride, std::int64_t rows) {
   const auto want = static_cast<std::size_t>(std::max<std::int64_t>(rows, 0) >> ColumnSummary::kBits0);
   std::vector<Block>& blocks = c.level[0];
   if (blocks.size() < want) {
+    const std::size_t from = blocks.size();
     room(blocks, want);
     room(c.rising[0], want);
-    for (std::size_t q = blocks.size(); q < want; ++q) {
-      if (q % 64 == 0 && requestPending()) break;
-      std::int64_t cell = firstCell + static_cast<std::int64_t>(q) * ColumnSummary::kRows0 * stride;
-      double v = buffer[cell];
-      Block b{v, v};
-      bool gap = v != v, rises = true;
-      for (std::int64_t i = 1; i < ColumnSummary::kRows0; ++i) {
-        cell += stride;
-        const double next = buffer[cell];
-        gap = gap || next != next;
-        rises = rises && next >= v;
-        b.lo = std::min(b.lo, next);
-        b.hi = std::max(b.hi, next);
-        v = next;
+    blocks.resize(want);
+    c.rising[0].resize(want);
+    // Tasks of a few thousand blocks each; a task cut short by a request says how far it got.
+    constexpr std::size_t kEach = 4096;
+    const std::size_t tasks = (want - from + kEach - 1) / kEach;
+    std::vector<std::size_t> reached(tasks);
+    const auto task = [&](std::size_t t) {
+      const std::size_t end = std::min(want, from + (t + 1) * kEach);
+      std::size_t q = from + t * kEach;
+      for (; q < end; ++q) {
+        if (q % 64 == 0 && requestPending()) break;
+        std::int64_t cell = firstCell + static_cast<std::int64_t>(q) * ColumnSummary::kRows0 * stride;
+        double v = buffer[cell];
+        Block b{v, v};
+        bool gap = v != v, rises = true;
+        for (std::int64_t i = 1; i < ColumnSummary::kRows0; ++i) {
+          cell += stride;
+          const double next = buffer[cell];
+          gap = gap || next != next;
+          rises = rises && next >= v;
+          b.lo = std::min(b.lo, next);
+          b.hi = std::max(b.hi, next);
+          v = next;
+        }
+        if (gap) b.lo = b.hi = kMissing;
+        blocks[q] = b;
+        c.rising[0][q] = rises && !gap;
       }
-      if (gap) b.lo = b.hi = kMissing;
-      blocks.push_back(b);
-      c.rising[0].push_back(rises && !gap);
+      reached[t] = q;
+    };
+    if (passThreads_ > 1 && tasks > 1) {
+      if (!passTeam_) passTeam_ = std::make_unique<AWorkTeam>(passThreads_);
+      passTeam_->run(tasks, task);
+    } else {
+      for (std::size_t t = 0; t < tasks; ++t) task(t);
     }
+    // Whole up to the first task that stopped early.
+    std::size_t whole = want;
+    for (std::size_t t = 0; t < tasks; ++t) {
+      if (reached[t] < std::min(want, from + (t + 1) * kEach)) {
+        whole = reached[t];
+        break;
+      }
+    }
+    blocks.resize(whole);
+    c.rising[0].resize(whole);
   }
   for (int l = 1; l < ColumnSummary::kLevels; ++l) {
     const std::size_t n = c.level[l - 1].size() / ColumnSummary::kFan;
