@@ -472,8 +472,8 @@
         <translation>die Option &apos;%1&apos; braucht einen Wert (siehe --help)</translation>
     </message>
     <message>
-        <source>bad column list &apos;%1&apos; (columns are 1 to 12, e.g. 1,2 or 1-4)</source>
-        <translation>ungültige Spaltenliste &apos;%1&apos; (Spalten sind 1 bis 12, z. B. 1,2 oder 1-4)</translation>
+        <source>bad column list &apos;%1&apos; (columns are 1 to 32767, e.g. 1,2 or 1-4)</source>
+        <translation>ungültige Spaltenliste &apos;%1&apos; (Spalten sind 1 bis 32767, z. B. 1,2 oder 1-4)</translation>
     </message>
     <message>
         <source>pool size &apos;%1&apos; is more than this machine can hold (at most %2 values)</source>
@@ -852,7 +852,7 @@ With no FILE the plot starts empty, the current file DORERE.DAT.
 A FILE of - is standard input, plotted as its lines arrive.
 
   -c, --columns LIST  columns drawn at start, numbered as in the column
-                      dialog: 1 to 12, e.g. 1,2,3 or 1-3 (default 1)
+                      dialog: 1 to 32767, e.g. 1,2,3 or 1-3 (default 1)
       --pool-size N   hold up to N values in all data sets together
                       (default: as many as half the machine&apos;s memory holds)
       --no-settings   start without the remembered settings, and
@@ -904,7 +904,7 @@ Ohne DATEI beginnt die Grafik leer, die aktuelle Datei ist DORERE.DAT.
 Eine DATEI - ist die Standardeingabe, gezeichnet, sobald ihre Zeilen kommen.
 
   -c, --columns LISTE die beim Start gezeichneten Spalten, nummeriert wie
-                      im Spaltendialog: 1 bis 12, z. B. 1,2,3 oder 1-3
+                      im Spaltendialog: 1 bis 32767, z. B. 1,2,3 oder 1-3
                       (Vorgabe 1)
       --pool-size N   bis zu N Werte in allen Datensätzen zusammen halten
                       (Vorgabe: so viele, wie die Hälfte des Speichers fasst)

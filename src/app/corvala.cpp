@@ -529,13 +529,14 @@ bool MyWindow::refusedWhileBusy() {
 }
 
 void MyWindow::showColumns(const std::vector<int>& columns) {
-  for (unsigned long i = 1; i <= ID_COLUMNBOXES; ++i) {
-    const bool on = std::find(columns.begin(), columns.end(), static_cast<int>(i)) != columns.end();
-    ButtonState[i - 1] = on ? 1 : 0;
-    if (on)
-      pPlotWindow->checkCol(i);
-    else
-      pPlotWindow->uncheckCol(i);
+  for (unsigned long i = 1; i <= kColumnBoxes; ++i) {
+    ButtonState[i - 1] = 0;
+    pPlotWindow->uncheckCol(i);
+  }
+  for (const int c : columns) {
+    if (c < 1 || static_cast<unsigned long>(c) > kColumnBoxes) continue;
+    ButtonState[c - 1] = 1;
+    pPlotWindow->checkCol(static_cast<unsigned long>(c));
   }
   redraw();
 }
@@ -585,7 +586,9 @@ void MyWindow::instructions() {
 void MyWindow::columns() {
   unsigned short* buttons = nullptr;
   if (!Dialog(handle(), DLG_COLUMNS, &buttons)) return;
-  for (unsigned long i = 1; i <= ID_COLUMNBOXES; ++i) {
+  // The boxes shown are taken over; columns past them keep their flags.
+  const unsigned long shown = columnBoxes(pPlotWindow.get());
+  for (unsigned long i = 1; i <= shown; ++i) {
     if (buttons[i - 1] != 0)
       pPlotWindow->checkCol(i);
     else

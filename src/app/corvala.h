@@ -80,7 +80,7 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   // Cancel in the save's progress window: the save is given up, the old
   // file as it was.
   void cancelSave();
-  // The columns drawn, as the column dialog would set them (1 to 12).
+  // The columns drawn, as the column dialog would set them (1 to kColumnBoxes).
   void showColumns(const std::vector<int>& columns);
   // How often the commands have asked the drawing thread for a new pass.
   unsigned long redrawsAsked() const { return redrawsAsked_; }

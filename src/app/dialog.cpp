@@ -7,11 +7,12 @@
 #include "plot/plotstore.h"
 #include "app/resources.h"
 
-unsigned short ButtonState[15] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+#include <algorithm>
+#include <vector>
+
+unsigned short ButtonState[kColumnBoxes] = {1};
 
 namespace {
-
-constexpr unsigned long kStates = sizeof ButtonState / sizeof ButtonState[0];
 
 IHelpWindow* columnHelp = nullptr;
 const APlotStore* columnStore = nullptr;
@@ -29,21 +30,31 @@ std::string labelText(std::string text) {
   return out;
 }
 
+// The number a box shows, as the template writes it: " 1" to "12", then "13" on.
+std::string boxNumber(unsigned long n) { return (n < 10 ? " " : "") + std::to_string(n); }
+
 // Shows the column names beside the numbers of the boxes whose columns exist.
-void labelBoxes(HWND dlg) {
-  const ResourceBundle* bundle = ResourceBundle::current();
-  const DialogRes* res = bundle ? bundle->dialog(DLG_COLUMNS) : nullptr;
-  if (!columnStore || !res) return;
-  for (const DlgItemRes& item : res->items) {
-    if (item.kind != DlgItemRes::autoCheckBox || item.id < ID_FIRSTCHECK) continue;
-    const std::string label = columnLabel(*columnStore, item.id - ID_FIRSTCHECK + 1, item.text);
-    if (label != item.text) WinSetDlgItemText(dlg, item.id, label.c_str());
+void labelBoxes(HWND dlg, unsigned long boxes) {
+  if (!columnStore) return;
+  for (unsigned long n = 1; n <= boxes; ++n) {
+    const std::string number = boxNumber(n);
+    const std::string label = columnLabel(*columnStore, n, number.c_str());
+    if (label != number) WinSetDlgItemText(dlg, columnBoxId(n), label.c_str());
   }
 }
 // The last dialog ended with OK; any other way out keeps the old states.
 HWND confirmed = 0;
 
 }  // namespace
+
+unsigned long columnBoxId(unsigned long n) {
+  return n <= ID_COLUMNBOXES ? ID_FIRSTCHECK + n - 1 : ID_MORECHECKS + n - ID_COLUMNBOXES - 1;
+}
+
+unsigned long columnBoxes(const APlotStore* store) {
+  const long columns = store ? store->globalColumns() : 0;
+  return std::clamp<unsigned long>(static_cast<unsigned long>(std::max(columns - 1, 0L)), ID_COLUMNBOXES, kColumnBoxes);
+}
 
 void setColumnHelp(IHelpWindow* help) { columnHelp = help; }
 
@@ -66,23 +77,27 @@ bool Dialog(unsigned long Owner, unsigned long ResourceId, unsigned short** p) {
   const HWND dlg = WinLoadDlg(HWND_DESKTOP, Owner, nullptr, 0, ResourceId, nullptr);
   if (dlg == 0) return false;
 
-  for (unsigned long i = 0; i < kStates; ++i)
-    WinSendDlgItemMsg(dlg, ID_FIRSTCHECK + i, BM_SETCHECK, MPFROMLONG(ButtonState[i]), nullptr);
-  labelBoxes(dlg);
+  const unsigned long boxes = columnBoxes(columnStore);
+  for (unsigned long n = ID_COLUMNBOXES + 1; n <= boxes; ++n)
+    WinAddDlgCheckBox(dlg, columnBoxId(n), boxNumber(n).c_str());
+  for (unsigned long n = 1; n <= boxes; ++n)
+    WinSendDlgItemMsg(dlg, columnBoxId(n), BM_SETCHECK, MPFROMLONG(ButtonState[n - 1]), nullptr);
+  labelBoxes(dlg, boxes);
 
   if (confirmed == dlg) confirmed = 0;
   QMSG qmsg;
   while (WinGetDlgMsg(dlg, &qmsg)) ChildDlgProc(dlg, qmsg.msg, qmsg.mp1, qmsg.mp2);
 
-  unsigned short shown[kStates];
-  for (unsigned long i = 0; i < kStates; ++i)
-    shown[i] = static_cast<unsigned short>(
-        LONGFROMMP(WinSendDlgItemMsg(dlg, ID_FIRSTCHECK + i, BM_QUERYCHECK, nullptr, nullptr)));
+  std::vector<unsigned short> shown(boxes);
+  for (unsigned long n = 1; n <= boxes; ++n)
+    shown[n - 1] = static_cast<unsigned short>(
+        LONGFROMMP(WinSendDlgItemMsg(dlg, columnBoxId(n), BM_QUERYCHECK, nullptr, nullptr)));
   WinDestroyWindow(dlg);
 
   if (confirmed != dlg) return false;
   confirmed = 0;
-  for (unsigned long i = 0; i < kStates; ++i) ButtonState[i] = shown[i];
+  // Boxes not shown (columns the data lacks) keep their states.
+  std::copy(shown.begin(), shown.end(), ButtonState);
   *p = ButtonState;
   return true;
 }

@@ -1,16 +1,25 @@
-// The column selection dialog: twelve check boxes, one per ordinate column,
-// whose states are kept from one use to the next.
+// The column selection dialog: a check box per ordinate column (twelve,
+// or one for every column the data has when that is more), whose states
+// are kept from one use to the next.
 #pragma once
 
 #include "platform/pmtypes.h"
+#include "plot/plotstore.h"
 
 #include <string>
 
 class IHelpWindow;
-class APlotStore;
 
+// Boxes there can be: one for every global column that has a visibility flag, but column 0.
+inline constexpr unsigned long kColumnBoxes = APlotStore::kFlags - 1;
 // Check states of the items from the first box on; box n is entry n - 1.
-extern unsigned short ButtonState[15];
+extern unsigned short ButtonState[kColumnBoxes];
+// The item id of box n (1 to kColumnBoxes): the template's twelve, then
+// the boxes made for wider data.
+unsigned long columnBoxId(unsigned long n);
+// The boxes the dialog shows for a store: twelve, or one for each of its
+// global columns after the first when they are more.
+unsigned long columnBoxes(const APlotStore* store);
 
 // Runs the dialog modally. True when the user confirmed with OK: the states
 // shown then are taken into ButtonState and *p points at it. False when the

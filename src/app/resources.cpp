@@ -385,7 +385,7 @@ std::vector<const char*> texts() {
       // The command line's complaints and the version.
       QT_TRANSLATE_NOOP("Corvala", "unknown option '%1' (see --help)"),
       QT_TRANSLATE_NOOP("Corvala", "option '%1' needs a value (see --help)"),
-      QT_TRANSLATE_NOOP("Corvala", "bad column list '%1' (columns are 1 to 12, e.g. 1,2 or 1-4)"),
+      QT_TRANSLATE_NOOP("Corvala", "bad column list '%1' (columns are 1 to 32767, e.g. 1,2 or 1-4)"),
       QT_TRANSLATE_NOOP("Corvala", "pool size '%1' is more than this machine can hold (at most %2 values)"),
       QT_TRANSLATE_NOOP("Corvala", "bad pool size '%1' (a number of values, 1 to %2)"),
       QT_TRANSLATE_NOOP("Corvala", "bad separator '%1' (tab, comma, semicolon or space)"),

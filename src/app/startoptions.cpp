@@ -137,7 +137,7 @@ const char* startUsageText() {
          "A FILE of - is standard input, plotted as its lines arrive.\n"
          "\n"
          "  -c, --columns LIST  columns drawn at start, numbered as in the column\n"
-         "                      dialog: 1 to 12, e.g. 1,2,3 or 1-3 (default 1)\n"
+         "                      dialog: 1 to 32767, e.g. 1,2,3 or 1-3 (default 1)\n"
          "      --pool-size N   hold up to N values in all data sets together\n"
          "                      (default: as many as half the machine's memory holds)\n"
          "      --no-settings   start without the remembered settings, and\n"

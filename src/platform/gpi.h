@@ -45,8 +45,9 @@ constexpr long GPI_ERROR = 0;
 // been, or white with dark ones for paper.
 enum class ATheme { dark, light };
 
-// 0xRRGGBB of a colour index in a theme's table; the background's colour for
-// an index outside the table.
+// 0xRRGGBB of a colour index in a theme's table; past the table (the
+// sixteenth series on) a colour of its own derived from the index, readable
+// in the theme; the background's colour below the table.
 std::uint32_t colourOf(long index, ATheme theme = ATheme::dark);
 
 // A drawing surface. Implementations keep the current position and colour.

@@ -89,6 +89,11 @@ bool WinDismissDlg(HWND dlg, unsigned long result);
 // An item's text (a check box's label, a static text); a dialog's columns of
 // check boxes widen to fit their labels, and the dialog with them.
 bool WinSetDlgItemText(HWND dlg, unsigned long itemId, const char* text);
+// Adds an auto check box labelled text, with item id itemId, after the
+// dialog's other check boxes. Once a dialog has more check boxes than its
+// template, they all stand in one column that scrolls, in the order they
+// were made, the keyboard going through them in that order too.
+bool WinAddDlgCheckBox(HWND dlg, unsigned long itemId, const char* text);
 // Copies up to size - 1 bytes of an item's text into buf (always ended by a
 // 0); the length copied, 0 for no such item.
 long WinQueryDlgItemText(HWND dlg, unsigned long itemId, long size, char* buf);

@@ -64,8 +64,9 @@ std::string walk(const std::vector<std::string>& args, std::span<const Option> o
 
 std::string parseColumns(std::string_view list, std::vector<int>& columns) {
   columns.clear();
-  const std::string bad = "bad column list '" + std::string(list) + "' (columns are 1 to 12, e.g. 1,2 or 1-4)";
+  const std::string bad = "bad column list '" + std::string(list) + "' (columns are 1 to 32767, e.g. 1,2 or 1-4)";
   if (list.empty()) return bad;
+  std::vector<bool> taken(kLastColumn + 1);  // a long range stays quick
   while (true) {
     const std::size_t comma = list.find(',');
     const std::string_view item = list.substr(0, comma);
@@ -74,7 +75,8 @@ std::string parseColumns(std::string_view list, std::vector<int>& columns) {
     const auto hi = dash == std::string_view::npos ? lo : parseInt(item.substr(dash + 1));
     if (!lo || !hi || *lo < kFirstColumn || *hi > kLastColumn || *lo > *hi) return bad;
     for (int c = *lo; c <= *hi; ++c) {
-      if (std::find(columns.begin(), columns.end(), c) == columns.end()) columns.push_back(c);
+      if (!taken[static_cast<std::size_t>(c)]) columns.push_back(c);
+      taken[static_cast<std::size_t>(c)] = true;
     }
     if (comma == std::string_view::npos) break;
     list.remove_prefix(comma + 1);

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "plot/datafiles.h"
+#include "plot/plotstore.h"
 
 namespace cmdline {
 
 // Columns the column dialog offers.
 constexpr int kFirstColumn = 1;
-constexpr int kLastColumn = 12;
+constexpr int kLastColumn = APlotStore::kFlags - 1;
 
 struct Option {
   const char* shortName;  // "-c", or null

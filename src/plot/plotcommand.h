@@ -17,7 +17,7 @@ struct APlotCommand {
     timefield::Choice timeFormat;  // how its times were read
   };
   std::vector<File> files;   // the first read as Open reads it, the rest imported
-  std::vector<int> columns;  // global columns drawn, 1 to 12
+  std::vector<int> columns;  // global columns drawn, from 1
   int width = 0;             // of the picture, in pixels
   int height = 0;
   APlotSettings settings;

@@ -79,7 +79,9 @@ class APool {
 class APlotStore {
  public:
   static constexpr int kMaxSets = 10;     // data sets held at once
-  static constexpr int kFlags = 15;       // visibility flags (global columns 0..14)
+  // Visibility flags: global columns 0 to kFlags - 1 can be drawn, wider
+  // than any line a file can hold a table of (kLineCap) sensibly has.
+  static constexpr int kFlags = 32768;
   // The pool of a store made without a size of its own: the build's, unless
   // the command line has chosen another (setDefaultPoolSize).
   static constexpr std::int64_t kPool = CORVALA_POOL_SIZE;  // values in all sets together

@@ -568,6 +568,73 @@ TEST_F(MainWindowTest, ColumnsShowsTheStatesOfTheLastConfirmedUse) {
   EXPECT_EQ(visibleColumns(), std::set<int>{12});
 }
 
+// A file of 40 columns: the dialog has a box for each of its 39 ordinates,
+// named from the heading; ticking box 30 and unticking box 1 draws column 30
+// alone. A file of three columns after it shows the template's twelve again,
+// and column 30's flag, whose box is no longer shown, stays as it was.
+TEST_F(MainWindowTest, ColumnsOfAWideFileAreAllReachable) {
+  std::string text = "t";
+  for (int c = 1; c < 40; ++c) text += "\tv" + std::to_string(c);
+  text += "\n";
+  for (int r = 0; r < 3; ++r) {
+    text += std::to_string(r);
+    for (int c = 1; c < 40; ++c) text += "\t" + std::to_string(r * c);
+    text += "\n";
+  }
+  startAndRead(text);
+  ASSERT_EQ(plot().globalColumns(), 40);
+  std::vector<std::string> labels;
+  person.inDialog = [&](HWND dlg, unsigned long) {
+    char label[64];
+    for (unsigned long n : {1ul, 12ul, 13ul, 30ul, 39ul, 40ul}) {
+      label[0] = '\0';
+      WinQueryDlgItemText(dlg, columnBoxId(n), sizeof label, label);
+      labels.emplace_back(label);
+    }
+    seam::click(dlg, columnBoxId(1));
+    seam::click(dlg, columnBoxId(30));
+    seam::press(dlg, DID_OK);
+  };
+  const Marks before = marks();
+  command(IDM_COLUMNS);
+  EXPECT_EQ(labels, (std::vector<std::string>{" 1: v1", "12: v12", "13: v13", "30: v30", "39: v39", ""}));
+  EXPECT_EQ(visibleColumns(), std::set<int>{30});
+  EXPECT_EQ(ButtonState[29], 1);
+  EXPECT_TRUE(redrawnSince(before));
+
+  writeFile("DORERE.DAT", "0\t1\t2\n1\t2\t3\n");
+  command(IDM_READ);
+  settle();
+  int boxes = 0;
+  person.inDialog = [&](HWND dlg, unsigned long) {
+    for (unsigned long n = 1; n <= 40; ++n) {
+      char label[64] = "";
+      if (WinQueryDlgItemText(dlg, columnBoxId(n), sizeof label, label) > 0) ++boxes;
+    }
+    seam::click(dlg, columnBoxId(2));
+    seam::press(dlg, DID_OK);
+  };
+  command(IDM_COLUMNS);
+  EXPECT_EQ(boxes, 12);
+  EXPECT_EQ(visibleColumns(), (std::set<int>{2, 30}));
+  EXPECT_EQ(ButtonState[29], 1) << "a box not shown lost its state";
+}
+
+// Every box has an item id of its own, none another item's of the dialog,
+// each one the dialog's messages can carry (16 bits).
+TEST(ColumnBoxIds, AreDistinctAndApartFromTheOtherItems) {
+  std::set<unsigned long> ids;
+  for (unsigned long n = 1; n <= kColumnBoxes; ++n) {
+    const unsigned long id = columnBoxId(n);
+    ASSERT_LE(id, 0xFFFFul) << "box " << n;
+    ASSERT_TRUE(ids.insert(id).second) << "box " << n;
+  }
+  for (unsigned long other : {DID_OK, DID_CANCEL, ID_HELPBUTTON, ID_COLUMNSTEXT, DLG_COLUMNS})
+    EXPECT_EQ(ids.count(other), 0u) << other;
+  EXPECT_EQ(columnBoxId(1), ID_FIRSTCHECK);
+  EXPECT_EQ(columnBoxId(12), ID_FIRSTCHECK + 11);
+}
+
 TEST_F(MainWindowTest, ColumnsHelpShowsTheColumnHelpAndKeepsTheDialogOpen) {
   withHelpLibrary();
   start();

@@ -81,8 +81,8 @@ TEST_F(German, RefusedTimesAreSaidInGermanWithTheirExample) {
 
 TEST_F(German, CommandLineComplaintsKeepWhatWasWrong) {
   std::vector<int> columns;
-  const std::string bad = cmdline::parseColumns("13", columns);
-  EXPECT_EQ(language::shown(bad), "ungültige Spaltenliste '13' (Spalten sind 1 bis 12, z. B. 1,2 oder 1-4)");
+  const std::string bad = cmdline::parseColumns("32768", columns);
+  EXPECT_EQ(language::shown(bad), "ungültige Spaltenliste '32768' (Spalten sind 1 bis 32767, z. B. 1,2 oder 1-4)");
   datafile::Separator sep{};
   EXPECT_EQ(language::shown(cmdline::parseSeparator("pipe", sep)),
             "ungültiges Trennzeichen 'pipe' (tab, comma, semicolon oder space)");

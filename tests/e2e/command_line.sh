@@ -23,7 +23,7 @@ quit() {
 # "arguments|pattern of the message".
 cases=(
   "--bogus|unknown option '--bogus'"
-  "-c 13 up.dat|bad column list '13'"
+  "-c 32768 up.dat|bad column list '32768'"
   "--columns=0|bad column list '0'"
   "--pool-size 0 up.dat|bad pool size '0'"
   "--pool-size=-4|bad pool size '-4'"

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWindow>
 
 #include <thread>
@@ -169,6 +171,82 @@ TEST_F(DialogTest, ItemTextWidensItsColumnAndTheDialog) {
   EXPECT_EQ(WinQueryDlgItemText(dlg, 9999, sizeof text, text), 0);
   EXPECT_STREQ(text, "");
   EXPECT_FALSE(WinSetDlgItemText(dlg, 9999, "x"));
+}
+
+// More boxes than the template holds: all of them, the template's first,
+// stand in one column that scrolls where the template's boxes stood; the
+// buttons stay below it and the dialog grows to show a dozen at once. The
+// keyboard goes through the boxes in their order and scrolls to the one it
+// reaches; Space ticks it.
+TEST_F(DialogTest, BoxesPastTheTemplateScrollInOneColumnReachedByKeys) {
+  ASSERT_NE(load(), 0u);
+  QDialog* d = layer::dialogWidget(dlg);
+  const int height = d->height();
+  const QRect okAt = d->findChild<QPushButton*>()->geometry();
+  constexpr unsigned long kMore = 5000;
+  for (unsigned long n = 4; n <= 40; ++n)
+    ASSERT_TRUE(WinAddDlgCheckBox(dlg, kMore + n, std::to_string(n).c_str())) << n;
+  EXPECT_FALSE(WinAddDlgCheckBox(dlg, ID_BOX2, "again")) << "an item id is taken twice";
+  EXPECT_FALSE(WinAddDlgCheckBox(0, kMore, "x"));
+
+  auto* list = d->findChild<QScrollArea*>();
+  ASSERT_NE(list, nullptr);
+  const QList<QCheckBox*> all = d->findChildren<QCheckBox*>();
+  ASSERT_EQ(all.size(), 40);
+  for (QCheckBox* b : all) EXPECT_TRUE(list->widget()->isAncestorOf(b)) << b->text().toStdString();
+  const auto box = [&](const QString& text) {
+    for (QCheckBox* b : all)
+      if (b->text().trimmed() == text) return b;
+    return static_cast<QCheckBox*>(nullptr);
+  };
+  ASSERT_TRUE(waitUntil([&] { return box("40") && box("40")->y() > box("3")->y(); }));
+  for (int n = 2; n <= 40; ++n)
+    EXPECT_GT(box(QString::number(n))->y(), box(QString::number(n - 1))->y()) << "box " << n << " out of order";
+
+  const int row = box("2")->y() - box("1")->y();
+  EXPECT_GE(list->viewport()->height(), 11 * row) << "fewer than a dozen boxes on show";
+  EXPECT_LT(list->viewport()->height(), 14 * row);
+  EXPECT_GT(d->height(), height);
+  const QRect okNow = d->findChild<QPushButton*>()->geometry();
+  EXPECT_EQ(okNow.top() - okAt.top(), d->height() - height) << "the buttons did not move down with the dialog";
+  EXPECT_GE(okNow.top(), list->geometry().bottom());
+  EXPECT_GE(d->width(), list->geometry().right());
+
+  ASSERT_TRUE(waitUntil([d] { return QApplication::activeWindow() == d; }));
+  const auto press = [&](int key) {
+    qt_handleKeyEvent(d->windowHandle(), QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "");
+    qt_handleKeyEvent(d->windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "");
+    QCoreApplication::processEvents();
+  };
+  // Tab from Help reaches box 1, as it did when the boxes stood in the template.
+  d->findChildren<QPushButton*>().at(2)->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), box("1"));
+  for (int i = 0; i < 29; ++i) press(Qt::Key_Down);
+  QCheckBox* thirty = box("30");
+  ASSERT_EQ(QApplication::focusWidget(), thirty);
+  ASSERT_TRUE(waitUntil([&] {
+    const QRect shown = list->viewport()->rect();
+    const QRect at(thirty->mapTo(list->viewport(), QPoint(0, 0)), thirty->size());
+    return shown.contains(at);
+  })) << "box 30 got the focus out of sight";
+  EXPECT_GT(list->verticalScrollBar()->value(), 0);
+  press(Qt::Key_Space);
+  EXPECT_EQ(check(dlg, kMore + 30), 1u);
+  press(Qt::Key_Up);
+  EXPECT_EQ(QApplication::focusWidget(), box("29"));
+  press(Qt::Key_End);
+  EXPECT_EQ(QApplication::focusWidget(), box("40"));
+  press(Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), box("40")) << "Down past the last box";
+  press(Qt::Key_Home);
+  EXPECT_EQ(QApplication::focusWidget(), box("1"));
+
+  answer().onDialog = [](HWND dd) { seam::press(dd, ID_OK); };
+  const std::vector<QMSG> seen = runDialog(dlg);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front().msg, WM_CONTROL);
+  EXPECT_EQ(SHORT1FROMMP(seen.front().mp1), kMore + 30) << "Space on box 30 queued no click";
 }
 
 class NotACheckBoxTest : public DialogTest, public ::testing::WithParamInterface<unsigned long> {};

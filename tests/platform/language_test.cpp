@@ -63,7 +63,7 @@ TEST(Language, PatternsMatchWithTheirParts) {
        "pool size '9e99' is more than this machine can hold (at most 123 values)", true, {"9e99", "123"}},
       // The numbers say where each part goes, not the order in the text.
       {"%2 of %1", "3 of 7", true, {"7", "3"}},
-      {"bad column list '%1' (columns are 1 to 12, e.g. 1,2 or 1-4)", "bad column list '13'", false, {}},
+      {"bad column list '%1' (columns are 1 to 32767, e.g. 1,2 or 1-4)", "bad column list '13'", false, {}},
       {"column %1", "column 3 (a.dat)", true, {"3 (a.dat)"}},
       {"100%", "100%", true, {}},
   };

@@ -236,8 +236,8 @@ TEST(ThemeColours, LightPageWithDarkDistinctColours) {
     for (long j = CLR_BLUE; j < i; ++j) EXPECT_NE(colourOf(j, ATheme::light), c) << i << " and " << j;
   }
   EXPECT_LT(brightness(colourOf(CLR_WHITE, ATheme::light)), 3u * 64) << "texts not dark";
-  EXPECT_EQ(colourOf(99, ATheme::light), 0xFFFFFFu) << "outside the table: the page, as in the dark one";
-  EXPECT_EQ(colourOf(99), 0x000000u);
+  EXPECT_EQ(colourOf(-99, ATheme::light), 0xFFFFFFu) << "below the table: the page, as in the dark one";
+  EXPECT_EQ(colourOf(-99), 0x000000u);
 }
 
 }  // namespace

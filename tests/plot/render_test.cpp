@@ -187,22 +187,45 @@ INSTANTIATE_TEST_SUITE_P(Pass, RaggedTest,
                                            std::pair{"0\t100\n1\t200\n2\t150\t300\n3\t120\t250\n", 300.0},
                                            std::pair{"0\t100\t50\n1\t200\t60\n2\t300", 300.0}));
 
-TEST_F(PassTest, ColumnsPastTheFlagTableAreNotDrawn) {
-  std::vector<double> row(17);
+// Every column checked is drawn, each in the next colour: past the
+// table's fifteen the counter goes on (16, 17, ...). Only global columns
+// past the flag table, which no box or -c can choose, are never drawn.
+TEST_F(PassTest, EveryCheckedColumnIsDrawnUpToTheFlagTable) {
+  std::vector<double> row(18);
   for (std::size_t c = 0; c < row.size(); ++c) row[c] = static_cast<double>(c);
   std::vector<double> row2 = row;
   row2[0] = 1;
   addSet(store, {row, row2});
   for (unsigned long c = 0; c < 20; ++c) store.checkCol(c);
-  const auto calls = pass();
-  std::vector<long> colours;
-  for (const GpiCall& c : calls) {
-    if (c.kind == GpiCall::Color && c.value > 0) colours.push_back(c.value);
-  }
-  // Blue after the box, then one colour per global column 1 to 14.
+  store.uncheckCol(5);
+  const auto colours = [](const std::vector<GpiCall>& calls) {
+    std::vector<long> out;
+    for (const GpiCall& c : calls)
+      if (c.kind == GpiCall::Color && c.value > 0) out.push_back(c.value);
+    return out;
+  };
+  // Blue after the box, then one colour per drawn column: 1 to 4, 6 to 17.
   std::vector<long> expected{CLR_BLUE};
-  for (long c = 1; c <= 14; ++c) expected.push_back(c);
-  EXPECT_EQ(colours, expected) << RecordingPresSpace::dump(calls);
+  for (long c = 1; c <= 16; ++c) expected.push_back(c);
+  const auto calls = pass();
+  EXPECT_EQ(colours(calls), expected) << RecordingPresSpace::dump(calls);
+
+  const std::int64_t pool = APlotStore::defaultPoolSize();
+  APlotStore::setDefaultPoolSize(3 * std::int64_t{APlotStore::kFlags});
+  NotingRenderer wide(&record);
+  APlotStore::setDefaultPoolSize(pool);
+  wide.initialize();
+  std::vector<double> wideRow(APlotStore::kFlags + 2, 1.0);
+  wideRow[0] = 0;
+  std::vector<double> wideRow2 = wideRow;
+  wideRow2[0] = 1;
+  addSet(wide, {wideRow, wideRow2});
+  for (unsigned long c = 0; c < wideRow.size(); ++c) wide.checkCol(c);
+  record.clear();
+  wide.drawPass(&record);
+  const std::vector<long> drawn = colours(record.calls());
+  ASSERT_EQ(drawn.size(), static_cast<std::size_t>(APlotStore::kFlags)) << "columns past the flag table drawn";
+  EXPECT_EQ(drawn.back(), APlotStore::kFlags - 1);
 }
 
 // The smallest value of each axis lands on the box's first pixel and the

@@ -1,6 +1,8 @@
 #include "platform/gpi.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 // The default colour table, indices -2 (white) to 15 (pale grey). The plot is
@@ -49,11 +51,46 @@ constexpr std::array<std::uint32_t, 18> kLightTable = {
     0x6B4A10,  // 14 brown
     0x909090,  // 15 pale grey: the legend's rim
 };
+
+// Series colours past the table's: hues a golden angle apart, so that
+// neighbours differ most, each made light enough for the black plot or dark
+// enough for white paper (by its luma, as the eye weighs the channels).
+std::uint32_t derivedColour(long index, ATheme theme) {
+  const double turn = static_cast<double>(index - CLR_PALEGRAY - 1) * 0.6180339887498949 + 0.08;
+  const double h = std::fmod(turn, 1.0) * 6.0;  // the hue in sixths of a turn
+  const double x = 1.0 - std::fabs(std::fmod(h, 2.0) - 1.0);
+  double rgb[3] = {0, 0, 0};
+  const int sector = static_cast<int>(h) % 6;
+  constexpr int kMax[6] = {0, 1, 1, 2, 2, 0}, kMid[6] = {1, 0, 2, 1, 0, 2};
+  rgb[kMax[sector]] = 1.0;
+  rgb[kMid[sector]] = x;
+  // Every other colour less saturated, so that hues near each other still part.
+  const double grey = index % 2 == 0 ? 0.35 : 0.1;
+  for (double& c : rgb) c = c * (1.0 - grey) + grey;
+  const auto luma = [&] { return 0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2]; };
+  if (theme == ATheme::light) {
+    const double most = 0.36;  // at most this bright on white
+    if (luma() > most) {
+      const double f = most / luma();
+      for (double& c : rgb) c *= f;
+    }
+  } else {
+    const double least = 0.55;  // at least this bright on black
+    if (luma() < least) {
+      const double t = (least - luma()) / (1.0 - luma());
+      for (double& c : rgb) c += (1.0 - c) * t;
+    }
+  }
+  std::uint32_t out = 0;
+  for (const double c : rgb) out = out << 8 | static_cast<std::uint32_t>(std::clamp(c, 0.0, 1.0) * 255.0 + 0.5);
+  return out;
+}
 }  // namespace
 
 std::uint32_t colourOf(long index, ATheme theme) {
   const auto& table = theme == ATheme::light ? kLightTable : kTable;
-  if (index < CLR_WHITE || index > CLR_PALEGRAY) return table[static_cast<std::size_t>(CLR_BLACK - CLR_WHITE)];
+  if (index > CLR_PALEGRAY) return derivedColour(index, theme);
+  if (index < CLR_WHITE) return table[static_cast<std::size_t>(CLR_BLACK - CLR_WHITE)];
   return table[static_cast<std::size_t>(index - CLR_WHITE)];
 }
 

@@ -1,19 +1,27 @@
 // Dialogs built from dialog templates and driven by messages: what a
 // person does in the dialog is queued as a message, which the program takes
 // with WinGetDlgMsg (a nested event loop waits, nothing spins).
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <vector>
 
 #include "platform/qt/layer.h"
 #include "platform/resource.h"
@@ -28,6 +36,14 @@ struct DialogState {
   std::map<unsigned long, QPointer<QWidget>> items;
   std::map<unsigned long, QRect> places;  // where the template puts each item
   int width = 0;                          // the template's width
+  int height = 0;                         // the template's height
+  std::vector<unsigned long> boxes;       // the check boxes, in the order made
+  // Once the check boxes are more than the template has: all of them in one
+  // scrolling column where the template's boxes were.
+  QPointer<QScrollArea> list;
+  QRect listPlace;
+  QSize widestBox;  // the most any box of the column needs across and up
+  QPointer<QObject> listKeys;  // the column's own keys, for every box in it
   std::deque<QMSG> queue;
   bool dismissed = false;
   unsigned long result = 0;
@@ -212,6 +228,7 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP /*proc*/, HMODULE /*module*/, uns
   const DialogUnits du(dlg->font());
   const int h = frameDialog(*dlg, res->items.front(), du, ownerWidget);
   st->width = dlg->width();
+  st->height = h;
   for (std::size_t i = 1; i < res->items.size(); ++i) {
     const DlgItemRes& item = res->items[i];
     QWidget* control = newControl(item, *dlg, st->hwnd);
@@ -222,6 +239,7 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP /*proc*/, HMODULE /*module*/, uns
     control->setVisible((item.style & DS_VISIBLE) != 0);
     st->items[item.id] = control;
     st->places[item.id] = control->geometry();
+    if (item.kind == DlgItemRes::autoCheckBox) st->boxes.push_back(item.id);
   }
   addHelpKey(*dlg, st->hwnd);
 
@@ -295,7 +313,125 @@ void fitColumns(DialogState& st) {
   if (st.dialog) st.dialog->setFixedWidth(st.width + shift);
 }
 
+constexpr int kListRows = 12;  // boxes the scrolling column shows at once
+
+// Up and Down go to the box above or below in the column, Page Up and Page
+// Down a screenful, Home and End to the first and the last box.
+class ListKeys : public QObject {
+ public:
+  ListKeys(DialogState& st, QObject* parent) : QObject(parent), st_(st) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    const auto at = std::find_if(st_.boxes.begin(), st_.boxes.end(),
+                                 [&](unsigned long id) { return st_.items[id].data() == watched; });
+    if (at == st_.boxes.end()) return false;
+    const long here = at - st_.boxes.begin(), last = static_cast<long>(st_.boxes.size()) - 1;
+    long to = here;
+    switch (key) {
+      case Qt::Key_Up: to = here - 1; break;
+      case Qt::Key_Down: to = here + 1; break;
+      case Qt::Key_PageUp: to = here - (kListRows - 1); break;
+      case Qt::Key_PageDown: to = here + (kListRows - 1); break;
+      case Qt::Key_Home: to = 0; break;
+      case Qt::Key_End: to = last; break;
+      default: return false;
+    }
+    if (QWidget* box = st_.items[st_.boxes[static_cast<std::size_t>(std::clamp(to, 0L, last))]].data())
+      box->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+
+ private:
+  DialogState& st_;
+};
+
+// The template's check boxes leave their places for one column that
+// scrolls, in the same order, where they stood together.
+void makeList(DialogState& st) {
+  QDialog& dlg = *st.dialog;
+  QRect area;
+  for (unsigned long id : st.boxes) area = area.united(st.places[id]);
+  if (area.isEmpty()) area = QRect(0, 0, st.width, 0);
+  auto* list = new QScrollArea(&dlg);
+  list->setFocusPolicy(Qt::NoFocus);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setWidgetResizable(true);
+  auto* body = new QWidget(list);
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(2, 0, 2, 0);
+  column->setSpacing(0);
+  column->addStretch(1);
+  list->setWidget(body);
+  list->show();
+  st.list = list;
+  st.listPlace = area;
+  auto* keys = new ListKeys(st, list);
+  st.listKeys = keys;
+  // Before its first box, the focus goes where it went before the template's first.
+  QWidget* before = st.boxes.empty() ? nullptr : st.items[st.boxes.front()]->previousInFocusChain();
+  for (unsigned long id : st.boxes) {
+    QWidget* box = st.items[id].data();
+    st.places.erase(id);
+    st.widestBox = st.widestBox.expandedTo(box->sizeHint());
+    column->insertWidget(column->count() - 1, box);
+    box->installEventFilter(keys);
+    if (before) QWidget::setTabOrder(before, box);
+    before = box;
+  }
+  // A box reached by the keyboard scrolls into view.
+  QObject::connect(qApp, &QApplication::focusChanged, list, [list](QWidget*, QWidget* now) {
+    if (now && list->widget() && list->widget()->isAncestorOf(now)) list->ensureWidgetVisible(now, 0, 0);
+  });
+}
+
+// The column is as wide as its widest label and kListRows boxes high; the
+// items below it move down and the dialog grows by as much, never getting
+// smaller than its template. A box whose label has changed is measured again.
+void fitList(DialogState& st, const QWidget* changed) {
+  QScrollArea* list = st.list.data();
+  if (!list || !st.dialog) return;
+  if (changed) st.widestBox = st.widestBox.expandedTo(changed->sizeHint());
+  const int frame = 2 * list->frameWidth();
+  const int bar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+  const int rows = std::min<int>(kListRows, static_cast<int>(st.boxes.size()));
+  const QRect& area = st.listPlace;
+  const int width = std::max(area.width(), st.widestBox.width() + 4 + bar + frame);
+  const int height = std::max(area.height(), rows * st.widestBox.height() + frame);
+  const int grow = height - area.height();
+  if (list->geometry() == QRect(area.left(), area.top(), width, height)) return;
+  list->setGeometry(area.left(), area.top(), width, height);
+  for (const auto& [id, place] : st.places) {
+    QWidget* item = st.items[id].data();
+    if (item && place.top() >= area.bottom()) item->move(place.left(), place.top() + grow);
+  }
+  const int rightMargin = std::max(0, st.width - area.right() - 1);
+  st.dialog->setFixedSize(std::max(st.width, area.left() + width + rightMargin), st.height + grow);
+}
+
 }  // namespace
+
+bool WinAddDlgCheckBox(HWND dlg, unsigned long itemId, const char* text) {
+  std::shared_ptr<DialogState> st = find(dlg);
+  if (!st || !st->dialog || st->items.count(itemId)) return false;
+  if (!st->list) makeList(*st);
+  DlgItemRes res;
+  res.kind = DlgItemRes::autoCheckBox;
+  res.text = text ? text : "";
+  res.id = itemId;
+  QWidget* box = newCheckBox(res, *st->dialog, st->hwnd);
+  auto* column = static_cast<QVBoxLayout*>(st->list->widget()->layout());
+  const QWidget* last = st->boxes.empty() ? nullptr : st->items[st->boxes.back()].data();
+  column->insertWidget(column->count() - 1, box);
+  if (st->listKeys) box->installEventFilter(st->listKeys.data());
+  if (last) QWidget::setTabOrder(const_cast<QWidget*>(last), box);
+  st->items[itemId] = box;
+  st->boxes.push_back(itemId);
+  fitList(*st, box);
+  return true;
+}
 
 bool WinSetDlgItemText(HWND dlg, unsigned long itemId, const char* text) {
   std::shared_ptr<DialogState> st = find(dlg);
@@ -304,7 +440,10 @@ bool WinSetDlgItemText(HWND dlg, unsigned long itemId, const char* text) {
   QWidget* item = it == st->items.end() ? nullptr : it->second.data();
   if (auto* box = qobject_cast<QCheckBox*>(item)) {
     box->setText(layer::mnemonicText(text));
-    fitColumns(*st);
+    if (st->list)
+      fitList(*st, box);
+    else
+      fitColumns(*st);
   } else if (auto* label = qobject_cast<QLabel*>(item)) {
     label->setText(layer::shown(text));
   } else if (auto* button = qobject_cast<QPushButton*>(item)) {

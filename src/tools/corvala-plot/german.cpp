@@ -146,8 +146,8 @@ constexpr std::pair<std::string_view, std::string_view> kGerman[] = {
      "unbekannte Option '%1' (siehe --help)"},
     {"option '%1' needs a value (see --help)",
      "die Option '%1' braucht einen Wert (siehe --help)"},
-    {"bad column list '%1' (columns are 1 to 12, e.g. 1,2 or 1-4)",
-     "ungültige Spaltenliste '%1' (Spalten sind 1 bis 12, z. B. 1,2 oder 1-4)"},
+    {"bad column list '%1' (columns are 1 to 32767, e.g. 1,2 or 1-4)",
+     "ungültige Spaltenliste '%1' (Spalten sind 1 bis 32767, z. B. 1,2 oder 1-4)"},
     {"pool size '%1' is more than this machine can hold (at most %2 values)",
      "die Pool-Größe '%1' ist mehr, als dieser Rechner fassen kann (höchstens %2 Werte)"},
     {"bad pool size '%1' (a number of values, 1 to %2)",
@@ -169,7 +169,7 @@ constexpr std::string_view kGermanUsage =
     ".png, .svg oder .pdf. Eine DATEI, die auf .gz endet, wird durch gzip gelesen.\n"
     "\n"
     "  -c, --columns LISTE die zu zeichnenden Spalten, nummeriert wie im\n"
-    "                      Spaltendialog: 1 bis 12, z. B. 1,2,3 oder 1-3 (Vorgabe 1)\n"
+    "                      Spaltendialog: 1 bis 32767, z. B. 1,2,3 oder 1-3 (Vorgabe 1)\n"
     "  -s, --size BxH      Größe des Bildes in Pixeln (Vorgabe 800x600)\n"
     "  -l, --legend        oben rechts eine Legende, die jede Reihe nennt: den\n"
     "                      Namen der Spalte aus der Kopfzeile der Datei, oder\n"

@@ -180,7 +180,7 @@ const char* usageText() {
          ".png, .svg or .pdf. A FILE ending in .gz is read through gzip.\n"
          "\n"
          "  -c, --columns LIST  global columns to draw, numbered as in the column\n"
-         "                      dialog: 1 to 12, e.g. 1,2,3 or 1-3 (default 1)\n"
+         "                      dialog: 1 to 32767, e.g. 1,2,3 or 1-3 (default 1)\n"
          "  -s, --size WxH      size of the picture in pixels (default 800x600)\n"
          "  -l, --legend        a legend at the top right naming each series: the\n"
          "                      column's name from the file's heading line, or\n"

@@ -324,3 +324,41 @@ for i in range(int(sys.argv[1]), int(sys.argv[2])):
 
 # The pixel columns of the blue series' crests in the last screenshot.
 crests() { pixels "$SHOT" crests blue | cut -d" " -f1; }
+
+# The column dialog tests: DORERE.DAT has column 1 rising and another
+# column falling. Starts the program, reads the file and checks column 1 is
+# drawn from the lower left and nothing at the upper left yet.
+start_and_read_rising() {
+  start_display
+  start_corvala
+  wait_shot '[ "$(pixels "$SHOT" blackshare)" -ge 97 ]'
+  keys alt+f r
+  wait_shot '[ "$(pixels "$SHOT" count blue all)" -ge 300 ]'
+  local w h
+  read -r _ _ w h < <(pixels "$SHOT" client)
+  LOWER_LEFT="0,$((h - 40)),40,$((h - 1))"
+  UPPER_LEFT="0,0,40,40"
+  [ "$(pixels "$SHOT" count blue "$LOWER_LEFT")" -gt 0 ] || fail "column 1 does not start at the lower left"
+  [ "$(pixels "$SHOT" count blue "$UPPER_LEFT")" -eq 0 ] || fail "the falling column is drawn before it was chosen"
+}
+
+# Opens Set > Columns, presses the keys given in it and waits until the
+# falling column alone is drawn in blue, the dialog gone.
+choose_falling_by_keys() {
+  keys alt+s c
+  local dlg
+  dlg="$(wait_window '^Corvala Column Selection$')"
+  focus "$dlg"
+  keys "$@"
+  wait_shot '[ "$(pixels "$SHOT" count blue "$LOWER_LEFT")" -eq 0 ] && [ "$(pixels "$SHOT" count blue "$UPPER_LEFT")" -gt 0 ]'
+  [ -z "$(find_window '^Corvala Column Selection$')" ] || fail "the dialog is still shown"
+  [ "$(pixels "$SHOT" count red all)" -eq 0 ] || fail "two series are drawn"
+}
+
+# F3 quits; the program ends with status 0.
+quit_cleanly() {
+  focus "$WIN"
+  keys F3
+  wait_exit 5
+  [ "$APP_STATUS" -eq 0 ] || fail "exit status $APP_STATUS"
+}

@@ -71,7 +71,8 @@ done
 
 # A wrong command line.
 run_case 2 "unknown option '--bogus'" out.png --bogus -o out.png good.dat
-run_case 2 "bad column list '13'" out.png -c 13 -o out.png good.dat
+run_case 2 "bad column list '32768'" out.png -c 32768 -o out.png good.dat
+run_case 2 "bad column list '2-32768'" out.png -c 2-32768 -o out.png good.dat
 run_case 2 "bad column list '0,1'" out.png -c 0,1 -o out.png good.dat
 run_case 2 "bad column list '3-1'" out.png --columns=3-1 -o out.png good.dat
 run_case 2 "bad column list 'a'" out.png -ca -o out.png good.dat

@@ -16,7 +16,7 @@ run_case() {
   [ "$status" -eq "$want" ] || fail "$what: exit status $status, expected $want"
   grep -Eq "^corvala-plot: $pattern\$" err.txt || fail "$what: says '$(cat err.txt)', not '$pattern'"
 }
-run_case LANGUAGE=de 2 "ungültige Spaltenliste '13' \(Spalten sind 1 bis 12, z\. B\. 1,2 oder 1-4\)" -c 13 -o a.png good.dat
+run_case LANGUAGE=de 2 "ungültige Spaltenliste '32768' \(Spalten sind 1 bis 32767, z\. B\. 1,2 oder 1-4\)" -c 32768 -o a.png good.dat
 run_case LANG=de_DE.UTF-8 2 "ungültige Größe '3x3' \(BREITExHÖHE, jede 32 bis 10000\)" -s 3x3 -o a.png good.dat
 run_case LC_ALL=de_AT.UTF-8 2 "unbekannte Option '--colour' \(siehe --help\)" --colour -o a.png good.dat
 run_case "LANGUAGE=fr:de LANG=C" 2 "keine Datendatei angegeben \(siehe --help\)" -o a.png
@@ -25,8 +25,8 @@ run_case LANGUAGE=de 1 "empty\.dat: Die Datei enthält keine Zeilen mit Zahlen" 
 run_case LANGUAGE=de 1 "good\.dat: Kein Pufferplatz mehr \(der Pool hält 4 Werte in allen Dateien; siehe --pool-size\)" \
   --pool-size 4 -o a.png good.dat
 # No German asked for, or English first: as written.
-run_case "" 2 "bad column list '13' \(columns are 1 to 12, e\.g\. 1,2 or 1-4\)" -c 13 -o a.png good.dat
-run_case "LANGUAGE=en:de LANG=de_DE.UTF-8" 2 "bad column list '13' \(columns are 1 to 12, e\.g\. 1,2 or 1-4\)" -c 13 -o a.png good.dat
+run_case "" 2 "bad column list '32768' \(columns are 1 to 32767, e\.g\. 1,2 or 1-4\)" -c 32768 -o a.png good.dat
+run_case "LANGUAGE=en:de LANG=de_DE.UTF-8" 2 "bad column list '32768' \(columns are 1 to 32767, e\.g\. 1,2 or 1-4\)" -c 32768 -o a.png good.dat
 run_case "LANGUAGE=fr LANG=C" 1 "missing\.dat: File cannot be open for reading" -o a.png missing.dat
 
 # The legend names a column without a name "Spalte N" (SVG keeps its text).
