@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plot/axiskind.h"
 #include "plot/datafiles.h"
 #include "plot/detect.h"
 #include "datafiles_support.h"
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimesFile{"SpaceMonthNames", "log.txt", "5 Jan 2024 3\n6 Jan 2024 4\n", Separator::space,
                   {{kDay5, 3}, {kDay5 + 86400, 4}}, {ColumnKind::time, ColumnKind::number}},
         // A time that starts with a word: its month or weekday is no column of words.
-        TimesFile{"SpaceSyslog", "syslog.txt", "Jan 05 00:10:00 3\nJan 05 00:20:00 4\n", Separator::space,
+        TimesFile{"SpaceSyslog", "syslog.txt", "Jan 05 00:10:00 host 3\nJan 05 00:20:00 host 4\n", Separator::space,
                   {{346200, 3}, {346800, 4}}, {ColumnKind::time, ColumnKind::number}},
         TimesFile{"SpaceDateCommand", "date.txt",
                   "Fri Jan 05 00:10:00 UTC 2024 1.5\nFri Jan 05 00:20:00 UTC 2024 2\n", Separator::space,
@@ -97,6 +98,44 @@ INSTANTIATE_TEST_SUITE_P(
         TimesFile{"NumbersStayNumbers", "n.dat", "t\tv\n2024\t1\n2025\t2\n", Separator::automatic, {{2024, 1}, {2025, 2}},
                   {ColumnKind::number, ColumnKind::number}}),
     CaseName());
+
+// The axes a set beside another gets: times beside times share one axis of
+// times (an ISO log and a day-first one line up by their seconds), times
+// beside numbers are all drawn on an axis of numbers.
+TEST(TimesRead, ImportedSetsShareAnAxisOfTimesOnlyWithTimes) {
+  const struct {
+    const char* what;
+    std::string first, second;
+    ColumnKind x, y;
+    double apart;  // the second set's first abscissa less the first's
+  } cases[] = {
+      {"times beside times", "t\tv\n2024-01-05T00:00:00Z\t1\n", "d;v\n05.01.2024 12:00;2\n", ColumnKind::time,
+       ColumnKind::number, 43200},
+      {"times beside numbers", "t\tv\n2024-01-05T00:00:00Z\t1\n", "1\t2\n", ColumnKind::number, ColumnKind::number,
+       1 - 1704412800.0},
+      {"times of day beside dates", "12:00:00\t1\n", "2024-01-05\t2\n", ColumnKind::number, ColumnKind::number,
+       kDay5 - 43200},
+      {"times of day as ordinates", "2024-01-05\t08:00\n", "2024-01-06\t09:30:00\n", ColumnKind::time,
+       ColumnKind::clock, 86400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    writeFile(dir / "a.dat", c.first);
+    writeFile(dir / "b.txt", c.second);
+    Files files;
+    ASSERT_TRUE(files.read(dir / "a.dat"));
+    EXPECT_EQ(abscissaKind(files.store), files.store.columnInfo(0, 0).kind) << "one set: its own kind";
+    fileSeparator = c.second.find(';') != std::string::npos ? Separator::semicolon : Separator::automatic;
+    const bool read = files.read(dir / "b.txt");
+    fileSeparator = Separator::automatic;
+    ASSERT_TRUE(read);
+    ASSERT_EQ(files.store.NumBuf, 2);
+    EXPECT_EQ(abscissaKind(files.store), c.x);
+    EXPECT_EQ(ordinateKind(files.store), c.y);
+    EXPECT_EQ(files.store.valueAt(1, 0, 0) - files.store.valueAt(0, 0, 0), c.apart);
+  }
+}
 
 TEST(TimesRead, TheUsersChoiceOfForm) {
   TempDir dir;
