@@ -266,6 +266,15 @@ class LineReader {
 
   explicit LineReader(int fd, std::size_t chunk = 64 * 1024, std::size_t cap = kLineCap);
   explicit LineReader(Source source, std::size_t chunk = 64 * 1024, std::size_t cap = kLineCap);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // From now on the next chunk is fetched from the source on a thread of
+  // its own while the lines of this one are taken, each fetch filling the
+  // chunk unless the source ends or fails first: for a source read to its
+  // end at once (a file), never one that waits for a writer.
+  void readAhead();
 
   // Where a line past the cap may be cut: at tabs (the default), or at the
   // fields of another separator.
@@ -297,6 +306,7 @@ class LineReader {
   static constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
   bool fill();
+  bool fillAhead();
   std::size_t nextOf(char c, std::size_t& found) const;
 
   Source source_;
@@ -318,6 +328,8 @@ class LineReader {
   bool wholeLines_ = false;
   std::uint64_t base_ = 0;      // bytes of the source before the chunk
   std::uint64_t consumed_ = 0;
+  struct Ahead;
+  std::unique_ptr<Ahead> ahead_;  // the fetching thread and its chunk, once asked for
 };
 
 // What became of reading a file into a new data set. Every outcome but done
@@ -417,8 +429,8 @@ ReadTuning tuningFor(std::int64_t size, bool compressed);
 
 // Reads every line of an opened file in the format into the set being
 // filled, then ends the set. A damaged archive is a read error, with the rows
-// before it kept. A large file is read on every core (a plain one also
-// fetched from the file by all of them); threads other than 0 sets how many.
+// before it kept. A large file is parsed on every core, its next chunk read
+// (or inflated) meanwhile; threads other than 0 sets how many.
 ReadOutcome readRows(APlotStore& store, int fd, Format format, unsigned threads = 0);
 
 // Continues the last data set with the whole lines of an open file from byte

@@ -191,14 +191,21 @@ TEST_P(Chunked, GivesWhatOneLineAtATimeGives) {
     for (const std::size_t chunk : {std::size_t{3}, std::size_t{4}, std::size_t{5}, std::size_t{7}, std::size_t{16},
                                     std::size_t{61}, std::size_t{4096}, std::size_t{1} << 20}) {
       for (const unsigned threads : {1u, 2u, 3u, 8u}) {
-        const Snapshot got = readInto(c.before, [&](APlotStore& store) {
-          df::LineReader lines(from(text, c.failAt), chunk, c.cap);
-          lines.cutFieldsOf(sep);
-          return df::readRows(store, lines, sep, threads);
-        });
-        expectSame(want, got, "separator " + std::string(df::separatorWord(sep)) + ", chunk " +
-                                  std::to_string(chunk) + ", threads " + std::to_string(threads));
-        if (::testing::Test::HasFailure()) return;
+        // Each chunk read while the one before is parsed, or as it is needed
+        // (ahead in chunks of some size: a hand-over per few bytes takes long).
+        for (const bool ahead : {false, true}) {
+          if (ahead && chunk < 4096) continue;
+          const Snapshot got = readInto(c.before, [&](APlotStore& store) {
+            df::LineReader lines(from(text, c.failAt), chunk, c.cap);
+            lines.cutFieldsOf(sep);
+            if (ahead) lines.readAhead();
+            return df::readRows(store, lines, sep, threads);
+          });
+          expectSame(want, got, "separator " + std::string(df::separatorWord(sep)) + ", chunk " +
+                                    std::to_string(chunk) + ", threads " + std::to_string(threads) +
+                                    (ahead ? ", read ahead" : ""));
+          if (::testing::Test::HasFailure()) return;
+        }
       }
     }
   }

@@ -1,8 +1,5 @@
 // The bytes a read takes: FileBytes (the file's own, or what its gzip
-// archive holds, through zlib) and the team's slices of a large plain file.
-// Calls the system and zlib only.
-#include "plot/read/filebytes.h"
-
+// archive holds, through zlib). Calls the system and zlib only.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,44 +14,6 @@
 #include "plot/datafiles.h"
 
 namespace datafile {
-
-namespace read {
-
-long readInSlices(AWorkTeam& team, int fd, std::uint64_t& offset, char* buf, std::size_t size) {
-  constexpr std::size_t kSlice = std::size_t{1} << 20;
-  const std::size_t n = std::clamp<std::size_t>(size / kSlice, 1, team.size());
-  std::vector<long> got(n, 0);
-  team.run(n, [&](std::size_t k) {
-    const std::size_t lo = size * k / n, hi = size * (k + 1) / n;
-    std::size_t have = 0;
-    while (lo + have < hi) {
-      const ssize_t r = ::pread(fd, buf + lo + have, hi - lo - have, static_cast<off_t>(offset + lo + have));
-      if (r > 0) {
-        have += static_cast<std::size_t>(r);
-      } else if (r == 0 || errno != EINTR) {
-        if (r < 0 && have == 0) {
-          got[k] = -1;
-          return;
-        }
-        break;
-      }
-    }
-    got[k] = static_cast<long>(have);
-  });
-  long total = 0;
-  bool failed = false;
-  for (std::size_t k = 0; k < n && !failed; ++k) {
-    failed = got[k] < 0;
-    if (failed) break;
-    total += got[k];
-    if (static_cast<std::size_t>(got[k]) < size * (k + 1) / n - size * k / n) break;
-  }
-  if (failed && total == 0) return -1;
-  offset += static_cast<std::uint64_t>(total);
-  return total;
-}
-
-}  // namespace read
 
 bool startsAsGzip(int fd) {
   unsigned char magic[2] = {0, 0};

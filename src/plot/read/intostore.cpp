@@ -9,7 +9,6 @@
 #include <functional>
 
 #include "plot/detect.h"
-#include "plot/read/filebytes.h"
 #include "plot/read/parts.h"
 
 namespace datafile {
@@ -177,15 +176,12 @@ ReadOutcome readRows(APlotStore& store, int fd, Format format, unsigned chosen) 
   }
   AWorkTeam team(threads);
   FileBytes bytes(fd);
-  // A large plain file is read by the whole team, each a slice of a chunk.
-  const off_t start = threads > 1 && !format.compressed ? ::lseek(fd, 0, SEEK_CUR) : off_t{-1};
-  std::uint64_t offset = start < 0 ? 0 : static_cast<std::uint64_t>(start);
-  LineReader::Source source = [&bytes](char* buf, std::size_t size) { return bytes.read(buf, size); };
-  if (start >= 0)
-    source = [&](char* buf, std::size_t size) { return readInSlices(team, fd, offset, buf, size); };
-  LineReader lines(skipFirst(std::move(source), format.dataFrom), chunk);
+  LineReader lines(skipFirst([&bytes](char* buf, std::size_t size) { return bytes.read(buf, size); }, format.dataFrom),
+                   chunk);
   if (format.dataFrom > 0) lines.startMidFile();
   lines.cutFieldsOf(format.separator);
+  // A large file's next chunk is read (or inflated) while the team parses this one.
+  if (threads > 1) lines.readAhead();
   return readRowsOn(store, lines, FieldRules(format), team);
 }
 

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "plot/datafiles.h"
@@ -37,7 +41,101 @@ LineReader::LineReader(Source source, std::size_t chunk, std::size_t cap)
       chunkSize_(std::max(chunk, kBom.size())),
       cap_(cap) {}
 
+// The chunk being fetched while the lines of the other are taken, and the
+// thread that fetches it.
+struct LineReader::Ahead {
+  explicit Ahead(std::size_t bytes) : chunk(takeChunk(bytes), Release{bytes}) {}
+  std::unique_ptr<char[], Release> chunk;
+  std::mutex lock;
+  std::condition_variable wake;  // a fetch asked for, done, or the end
+  bool asked = false, ready = false, stop = false;
+  std::size_t got = 0;  // of the fetch done
+  bool ended = false, failed = false;
+  bool over = false;  // the source has ended or failed: nothing is fetched any more
+  std::thread thread;
+};
+
+LineReader::~LineReader() {
+  if (!ahead_) return;
+  {
+    const std::lock_guard<std::mutex> hold(ahead_->lock);
+    ahead_->stop = true;
+  }
+  ahead_->wake.notify_all();
+  ahead_->thread.join();
+}
+
+void LineReader::readAhead() {
+  if (ahead_ || failed_) return;
+  auto ahead = std::make_unique<Ahead>(chunkSize_);
+  Ahead& a = *ahead;
+  const auto fetch = [this, &a] {
+    std::unique_lock<std::mutex> hold(a.lock);
+    for (;;) {
+      a.wake.wait(hold, [&] { return a.asked || a.stop; });
+      if (a.stop) return;
+      a.asked = false;
+      hold.unlock();
+      std::size_t got = 0;
+      bool ended = false, failed = false;
+      while (got < chunkSize_ && !ended && !failed) {
+        const long n = source_(a.chunk.get() + got, chunkSize_ - got);
+        if (n < 0 || static_cast<std::size_t>(n) > chunkSize_ - got) {
+          failed = true;
+        } else if (n == 0) {
+          ended = true;
+        } else {
+          got += static_cast<std::size_t>(n);
+        }
+      }
+      hold.lock();
+      a.got = got;
+      a.ended = ended;
+      a.failed = failed;
+      a.ready = true;
+      a.wake.notify_all();
+    }
+  };
+  a.asked = true;  // the first chunk at once
+  try {
+    a.thread = std::thread(fetch);
+  } catch (const std::system_error&) {
+    return;  // no thread to give: fetched as it is needed
+  }
+  ahead_ = std::move(ahead);
+}
+
+// fill() from the chunk fetched ahead: the chunks change places, and the
+// next fetch starts at once.
+bool LineReader::fillAhead() {
+  Ahead& a = *ahead_;
+  for (;;) {
+    if (failed_) return false;
+    base_ += have_;
+    have_ = at_ = 0;
+    lf_ = cr_ = SIZE_MAX;
+    if (a.over) return false;
+    {
+      std::unique_lock<std::mutex> hold(a.lock);
+      a.wake.wait(hold, [&] { return a.ready; });
+      a.ready = false;
+      std::swap(chunk_, a.chunk);
+      have_ = a.got;
+      failed_ = a.failed;  // after the bytes fetched before it
+      a.over = a.ended || a.failed;
+      a.asked = !a.over;
+    }
+    a.wake.notify_all();
+    if (!started_) {
+      started_ = true;
+      if (std::string_view(chunk_.get(), have_).starts_with(kBom)) at_ = kBom.size();
+    }
+    if (have_ > at_) return true;
+  }
+}
+
 bool LineReader::fill() {
+  if (ahead_) return fillAhead();
   for (;;) {
     if (failed_) return false;
     base_ += have_;
