@@ -6,6 +6,8 @@
 #
 #   bench/compare.sh            # 5 rounds
 #   ROUNDS=9 bench/compare.sh
+#   HUNDRED=1 bench/compare.sh  # also 100,000,000 rows (1.9 GB in the scratch
+#                               # folder, minutes for the peers)
 #
 # Installs the peers (gnuplot-nox, kst) from Debian when missing, and builds a
 # Release corvala-plot, which sizes its pool to the files (1,000 to 10,000,000
@@ -14,6 +16,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 rounds="${ROUNDS:-5}"
+hundred="${HUNDRED:-0}"
 build="${CORVALA_COMPARE_BUILD:-$here/build-compare}"
 size=800x600
 
@@ -24,7 +27,7 @@ done
 
 echo "== building corvala-plot (Release)"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVALA_TESTS=OFF >/dev/null
-cmake --build "$build" --target corvala-plot >/dev/null
+cmake --build "$build" --target corvala-plot --parallel "${CORVALA_JOBS:-3}" >/dev/null
 ours="$build/src/tools/corvala-plot/corvala-plot"
 
 work="$(mktemp -d)"
@@ -44,7 +47,12 @@ LC_ALL=C awk 'BEGIN { srand(7); y = 0; for (i = 0; i < 10000000; i++) {
 # 1,000,000 rows x 11 columns: ten series.
 LC_ALL=C awk 'BEGIN { srand(8); for (i = 0; i < 1000000; i++) { printf "%d", i
   for (c = 1; c <= 10; c++) { y[c] += rand() - 0.5; printf "\t%.4f", y[c] + c * 30 } printf "\n" } }' > wide.dat
-ls -l small.dat big.dat huge.dat wide.dat | awk '{ printf "   %-10s %10d bytes\n", $9, $5 }'
+if [ "$hundred" = 1 ]; then
+  LC_ALL=C awk 'BEGIN { srand(9); y = 0; for (i = 0; i < 100000000; i++) {
+    y += rand() - 0.5; printf "%d\t%.4f\n", i, y + 20 * sin(i / 2000000) } }' > hundred.dat
+fi
+ls -l small.dat big.dat huge.dat wide.dat $([ "$hundred" = 1 ] && echo hundred.dat) |
+  awk '{ printf "   %-11s %10d bytes\n", $9, $5 }'
 
 cat > gp-small-png.gp <<EOF
 set terminal png size ${size/x/,}
@@ -61,6 +69,7 @@ EOF
 sed -e 's/terminal png /terminal pngcairo /' -e 's/gp-big-png.png/gp-big-cairo.png/' \
   gp-big-png.gp > gp-big-cairo.gp
 sed -e 's/big/huge/g' gp-big-png.gp > gp-huge-png.gp
+sed -e 's/big/hundred/g' gp-big-png.gp > gp-hundred-png.gp
 {
   echo "set terminal png size ${size/x/,}"
   echo "set output 'gp-wide-png.png'"
@@ -88,6 +97,12 @@ huge_cases=(
   "corvala-plot|$ours -c 1 -s $size -o huge-ours.png huge.dat"
   "gnuplot png|gnuplot gp-huge-png.gp"
   "kst2 --png|env QT_QPA_PLATFORM=offscreen kst2 huge.dat -P p -x 1 -y 2 --png huge-kst.png"
+)
+
+hundred_cases=(
+  "corvala-plot|$ours -c 1 -s $size -o hundred-ours.png hundred.dat"
+  "gnuplot png|gnuplot gp-hundred-png.gp"
+  "kst2 --png|env QT_QPA_PLATFORM=offscreen kst2 hundred.dat -P p -x 1 -y 2 --png hundred-kst.png"
 )
 
 kst_wide=""
@@ -160,11 +175,13 @@ run_set small "${small_cases[@]}"
 run_set big "${big_cases[@]}"
 run_set huge "${huge_cases[@]}"
 run_set wide "${wide_cases[@]}"
+[ "$hundred" = 1 ] && run_set hundred "${hundred_cases[@]}"
 
 table small "1000 rows x 4 columns (4000 values), three series, ${size} PNG:" "${small_cases[@]}"
 table big "1,000,000 rows x 2 columns, one series, ${size} PNG:" "${big_cases[@]}"
 table huge "10,000,000 rows x 2 columns, one series, ${size} PNG:" "${huge_cases[@]}"
 table wide "1,000,000 rows x 11 columns, ten series, ${size} PNG:" "${wide_cases[@]}"
+[ "$hundred" = 1 ] && table hundred "100,000,000 rows x 2 columns, one series, ${size} PNG:" "${hundred_cases[@]}"
 
 # The targets: the small file under a third of gnuplot pngcairo's time; the
 # large file under half the time of kst2 --png and of gnuplot png, with no
@@ -176,7 +193,9 @@ verdict "large file, corvala-plot < 1/2 of kst2 --png time" "${med_t[big.0]} * 2
 verdict "large file, corvala-plot < 1/2 of gnuplot png time" "${med_t[big.0]} * 2 < ${med_t[big.1]}"
 verdict "large file, corvala-plot peak memory <= kst2 --png" "${med_m[big.0]} <= ${med_m[big.3]}"
 verdict "large file, corvala-plot peak memory <= gnuplot png" "${med_m[big.0]} <= ${med_m[big.1]}"
-# Against the fastest peer of each file: the goals of this round.
+# Against the fastest peer of each file, the time of starting a program
+# (/bin/true's, measured beside the small file) taken from both: the goals
+# of this round.
 fastest() {  # LABEL FIRST-PEER LAST-PEER
   local i best=""
   for ((i = $2; i <= $3; i++)); do
@@ -184,11 +203,14 @@ fastest() {  # LABEL FIRST-PEER LAST-PEER
   done
   echo "$best"
 }
-for row in "small 1 3 0.15" "big 1 3 0.15" "huge 1 2 0.08" "wide 1 2 0.15"; do
+start="${med_t[small.4]}"
+rows_goals=("small 1 3 0.10" "big 1 3 0.08" "huge 1 2 0.04" "wide 1 2 0.15")
+[ "$hundred" = 1 ] && rows_goals+=("hundred 1 2 0.05")
+for row in "${rows_goals[@]}"; do
   read -r label first last goal <<<"$row"
   best=$(fastest "$label" "$first" "$last")
-  ratio=$(awk -v a="${med_t[$label.0]}" -v b="$best" 'BEGIN { printf "%.3f", a / b }')
-  verdict "$label: corvala-plot / fastest peer = $ratio <= $goal" "$ratio <= $goal"
+  ratio=$(awk -v a="${med_t[$label.0]}" -v b="$best" -v s="$start" 'BEGIN { printf "%.3f", (a - s) / (b - s) }')
+  verdict "$label: (corvala-plot - /bin/true) / (fastest peer - /bin/true) = $ratio <= $goal" "$ratio <= $goal"
 done
-floor=$(awk -v a="${med_t[small.4]}" -v b="$(fastest small 1 3)" 'BEGIN { printf "%.3f", a / b }')
+floor=$(awk -v a="$start" -v b="$(fastest small 1 3)" 'BEGIN { printf "%.3f", a / b }')
 echo "   (the small file's floor: /bin/true / fastest peer = $floor)"
