@@ -179,12 +179,15 @@ void BM_StyleWindowDoubled(benchmark::State& state) { styleWindow(state, 2); }
 
 constexpr std::int64_t kMillion = 1'000'000;
 BENCHMARK(BM_Exporter)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExporterThreads)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
+// On every core the first thread's processor time is a part of the pass:
+// ns per point by the clock.
+BENCHMARK(BM_ExporterThreads)->Arg(kMillion)->Arg(10 * kMillion)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowJoined)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowEveryLine)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Zoomed)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StyleExporter)
     ->ArgsProduct({{kMillion, 10 * kMillion}, {0, 1, 2, 3, 4}})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StyleWindow)->ArgsProduct({{kMillion, 10 * kMillion}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StyleWindowDoubled)
