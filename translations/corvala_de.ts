@@ -952,5 +952,89 @@ Rückgabewert: 0, wenn das Fenster geschlossen wurde, 1, wenn kein Display
 geöffnet werden konnte, 2 bei einer falschen Befehlszeile.
 </translation>
     </message>
+    <message>
+        <source>File information</source>
+        <translation>Dateiinformationen</translation>
+    </message>
+    <message>
+        <source>data set %1</source>
+        <translation>Datensatz %1</translation>
+    </message>
+    <message>
+        <source>columns of words skipped: %1</source>
+        <translation>übergangene Spalten mit Wörtern: %1</translation>
+    </message>
+    <message>
+        <source>No data set is loaded.</source>
+        <translation>Kein Datensatz ist geladen.</translation>
+    </message>
+    <message>
+        <source>~File information</source>
+        <translation>Dateiinfor~mationen</translation>
+    </message>
+    <message>
+        <source>~Copy</source>
+        <translation>~Kopieren</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>separator %1 (chosen)</source>
+        <translation>Trennzeichen %1 (gewählt)</translation>
+    </message>
+    <message>
+        <source>separator %1</source>
+        <translation>Trennzeichen %1</translation>
+    </message>
+    <message>
+        <source>text columns %1 skipped</source>
+        <translation>Textspalten %1 übergangen</translation>
+    </message>
+    <message>
+        <source>names row</source>
+        <translation>Namenszeile</translation>
+    </message>
+    <message>
+        <source>units row</source>
+        <translation>Einheitenzeile</translation>
+    </message>
+    <message>
+        <source>lines above the names skipped</source>
+        <translation>Zeilen über den Namen übergangen</translation>
+    </message>
+    <message>
+        <source>(day first)</source>
+        <translation>(Tag zuerst)</translation>
+    </message>
+    <message>
+        <source>(month first)</source>
+        <translation>(Monat zuerst)</translation>
+    </message>
+    <message>
+        <source>(time of day)</source>
+        <translation>(Uhrzeit)</translation>
+    </message>
+    <message>
+        <source>times in columns %1</source>
+        <translation>Zeiten in den Spalten %1</translation>
+    </message>
+    <message>
+        <source>abscissa the row number</source>
+        <translation>Abszisse die Zeilennummer</translation>
+    </message>
+    <message>
+        <source>abscissa column %1</source>
+        <translation>Abszisse Spalte %1</translation>
+    </message>
+    <message>
+        <source>%1 rows of %2 columns, %3 missing values</source>
+        <translation>%1 Zeilen mit %2 Spalten, %3 fehlende Werte</translation>
+    </message>
+    <message>
+        <source>%1; %2 rows of %3 columns, %4 missing values</source>
+        <translation>%1; %2 Zeilen mit %3 Spalten, %4 fehlende Werte</translation>
+    </message>
 </context>
 </TS>

@@ -14,6 +14,8 @@
 #include "plot/backgroundread.h"
 #include "plot/backgroundsave.h"
 #include "plot/detect.h"
+#include "plot/readnote.h"
+#include "platform/infowindow.h"
 #include "platform/progress.h"
 #include "platform/filedlg.h"
 #include "platform/pmwin.h"
@@ -223,6 +225,7 @@ bool MyWindow::openFile(IWindow* parent, IWindow* desktop, unsigned long t, IStr
 void MyWindow::redraw() {
   ++redrawsAsked_;
   pPlotWindow->SetThreadMessage(TM_REDRAW);
+  refreshFileInformation();
 }
 
 void MyWindow::showFileName() {
@@ -460,7 +463,10 @@ void MyWindow::read(datafile::InputFile file) {
   readCancelled_ = false;
   lastPartialRedraw_ = std::chrono::steady_clock::now();
   const HWND frame = handle();
-  const datafile::Format format = datafile::detectedFormat(file.fd(), filename.str(), fileSeparator, fileTimeFormat);
+  datafile::Detection d;
+  const datafile::Format format =
+      datafile::detectedFormat(file.fd(), filename.str(), fileSeparator, fileTimeFormat, &d);
+  datafile::noteHowRead(*pPlotWindow, pPlotWindow->NumBuf - 1, d, format.shape);
   read_ = std::make_unique<ABackgroundRead>(
       std::move(file), [frame] { WinPostMsg(frame, WM_COMMAND, MPFROMLONG(IDM_READSLICE), nullptr); }, format);
   progress_ = std::make_unique<IProgressDialog>(
@@ -758,6 +764,7 @@ bool MyWindow::runCommand(unsigned long id) {
     case IDM_LEGEND: toggleLegend(); break;
     case IDM_LIGHTTHEME: toggleLightTheme(); break;
     case IDM_COPYCOMMAND: copyCommand(); break;
+    case IDM_FILEINFO: showFileInformation(); break;
     case IDM_FOLLOW: toggleFollowing(); break;
     case IDM_PAUSE: togglePause(); break;
     case IDM_ROLLING: chooseRolling(); break;

@@ -33,6 +33,7 @@ class AFollower;
 class ABackgroundRead;
 class ABackgroundSave;
 class IProgressDialog;
+class IInfoWindow;
 
 // Files dropped on the main window from the desktop: opened as Open would,
 // or with Ctrl or Shift held imported as Import would.
@@ -145,6 +146,10 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   void chooseStyle(ASeriesStyle style);
   void toggleLightTheme();
   void copyCommand();
+  // Files > File information: how each data set was read, in a window that
+  // stays beside the plot and follows what is read (in fileinfo.cpp).
+  void showFileInformation();
+  void refreshFileInformation();
   void restoreLooks();
   void keepLooks(const APlotSettings& s) const;
   void showLooks(const APlotSettings& s);
@@ -196,6 +201,8 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   std::unique_ptr<ABackgroundSave> save_;
   bool followAfterSave_ = false;  // following was on when the save began
   std::unique_ptr<IProgressDialog> progress_;
+  std::unique_ptr<IInfoWindow> fileInfo_;
+  std::string fileInfoShown_;  // what its lines were made from, so that an unchanged store costs nothing
   bool readCancelled_ = false;
   std::chrono::steady_clock::time_point lastPartialRedraw_;
   std::deque<IString> queued_;  // dropped files still to read

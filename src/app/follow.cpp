@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "plot/detect.h"
+#include "plot/readnote.h"
 
 using namespace datafile;
 
@@ -65,7 +66,10 @@ ReadOutcome AFollower::begin(InputFile file, const IString& name, bool newSet) {
   if (::fstat(file.fd(), &st) != 0) return ReadOutcome::readError;
   // A file's first lines show its separator (unless one was chosen) and which of its columns hold times.
   const std::string& path = name.str();
-  rules_ = FieldRules(detectedFormat(file.fd(), path, fileSeparator, fileTimeFormat));
+  Detection d;
+  const Format format = detectedFormat(file.fd(), path, fileSeparator, fileTimeFormat, &d);
+  rules_ = FieldRules(format);
+  noteHowRead(store_, set_, d, format.shape);
   dev_ = st.st_dev;
   ino_ = st.st_ino;
   // A large file comes in a step at a time too, the window live meanwhile.

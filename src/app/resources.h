@@ -52,6 +52,7 @@ constexpr unsigned long IDM_COPYCOMMAND = 300;
 constexpr unsigned long IDM_FOLLOW = 287;  // Set > Follow, checked while on
 constexpr unsigned long IDM_PAUSE = 301;   // Set > Pause (Space), checked while paused
 constexpr unsigned long IDM_ROLLING = 302;  // Set > Rolling window
+constexpr unsigned long IDM_FILEINFO = 310;  // Files > File information
 constexpr unsigned long IDM_SEPARATOR = 65535;
 
 // Column dialog

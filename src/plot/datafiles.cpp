@@ -3,6 +3,7 @@
 // jobs are in read/, the writer in datawriter.cpp.
 #include "plot/datafiles.h"
 #include "plot/detect.h"
+#include "plot/readnote.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,8 +77,10 @@ ReadOutcome ADataFiles::readFile(InputFile file) {
   Detection d;
   const Format format = detectedFormat(file.fd(), filename.str(), fileSeparator, fileTimeFormat, &d);
   const ReadOutcome outcome = readFile(std::move(file), format);
-  if (APlotStore* store = dataStore(); store && outcome != ReadOutcome::tooManySets)
+  if (APlotStore* store = dataStore(); store && outcome != ReadOutcome::tooManySets) {
     giveUnits(*store, store->NumBuf - 1, d, format.shape);
+    noteHowRead(*store, store->NumBuf - 1, d, format.shape);
+  }
   return outcome;
 }
 

@@ -1,5 +1,7 @@
 #include "plot/detect.h"
 
+#include "platform/language.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -432,17 +434,21 @@ Detection detectRows(std::string_view head, bool whole, std::string_view name, S
 }  // namespace
 
 std::string describe(const Detection& d) {
-  std::string s = std::string("separator ") + separatorWord(d.separator) + (d.separatorChosen ? " (chosen)" : "");
+  using language::shown;
+  // Each part in the language texts are shown in; the separator's word is the option's.
+  std::string s = shown(d.separatorChosen ? QT_TRANSLATE_NOOP("Corvala", "separator %1 (chosen)")
+                                          : QT_TRANSLATE_NOOP("Corvala", "separator %1"),
+                        {separatorWord(d.separator)});
   std::string text;
   for (std::size_t f = 0; f < d.text.size(); ++f) {
     if (!d.text[f]) continue;
     text += text.empty() ? "" : " ";
     text += std::to_string(f + 1);
   }
-  if (!text.empty()) s += ", text columns " + text + " skipped";
-  if (!d.names.empty()) s += ", names row";
-  if (!d.units.empty()) s += ", units row";
-  if (d.dataFrom > 0) s += ", lines above the names skipped";
+  if (!text.empty()) s += ", " + shown(QT_TRANSLATE_NOOP("Corvala", "text columns %1 skipped"), {text});
+  if (!d.names.empty()) s += ", " + shown(QT_TRANSLATE_NOOP("Corvala", "names row"));
+  if (!d.units.empty()) s += ", " + shown(QT_TRANSLATE_NOOP("Corvala", "units row"));
+  if (d.dataFrom > 0) s += ", " + shown(QT_TRANSLATE_NOOP("Corvala", "lines above the names skipped"));
   std::string times;
   for (std::size_t f = 0; f < d.times.size(); ++f) {
     const timefield::Layout& l = d.times[f];
@@ -450,11 +456,12 @@ std::string describe(const Detection& d) {
     times += times.empty() ? "" : " ";
     times += std::to_string(f + 1);
     if (l.fields > 1) times += "-" + std::to_string(f + l.fields);
-    if (l.order == timefield::Order::dayFirst) times += " (day first)";
-    if (l.order == timefield::Order::monthFirst) times += " (month first)";
-    if (timefield::kindOf(l) == timefield::ColumnKind::clock) times += " (time of day)";
+    if (l.order == timefield::Order::dayFirst) times += " " + shown(QT_TRANSLATE_NOOP("Corvala", "(day first)"));
+    if (l.order == timefield::Order::monthFirst) times += " " + shown(QT_TRANSLATE_NOOP("Corvala", "(month first)"));
+    if (timefield::kindOf(l) == timefield::ColumnKind::clock)
+      times += " " + shown(QT_TRANSLATE_NOOP("Corvala", "(time of day)"));
   }
-  if (!times.empty()) s += ", times in columns " + times;
+  if (!times.empty()) s += ", " + shown(QT_TRANSLATE_NOOP("Corvala", "times in columns %1"), {times});
   return s;
 }
 

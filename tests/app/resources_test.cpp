@@ -45,7 +45,8 @@ TEST(Resources, MenuTemplateHasEverySubmenuAndItemInOrder) {
                                                {"~Print", 274},
                                                {"~Export picture...", 290},
                                                {"Cop~y picture", 291},
-                                               {"Copy co~mmand", 300}}));
+                                               {"Copy co~mmand", 300},
+                                               {"~File information", 310}}));
   EXPECT_EQ(itemsOf(set), (std::vector<Item>{{"~Headings", 267},
                                              {"~Axis", 268},
                                              {"~Columns", 266},

@@ -16,14 +16,7 @@ box_text() {
   local box
   box="$(wait_window "$1")"
   focus "$box"
-  local text=""
-  for _ in $(seq 40); do
-    keys ctrl+c
-    text="$(timeout 5 xclip -selection clipboard -o 2>/dev/null || true)"
-    [ -n "$text" ] && break
-    sleep 0.05
-  done
-  echo "$text"
+  clipboard_after ctrl+c
   keys Return
   for _ in $(seq 100); do [ -z "$(find_window "$1")" ] && break; sleep 0.05; done
 }

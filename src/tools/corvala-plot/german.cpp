@@ -156,6 +156,35 @@ constexpr std::pair<std::string_view, std::string_view> kGerman[] = {
      "ungültiges Trennzeichen '%1' (tab, comma, semicolon oder space)"},
     {"column %1",
      "Spalte %1"},
+    // How a file was read (--verbose).
+    {"separator %1 (chosen)",
+     "Trennzeichen %1 (gewählt)"},
+    {"separator %1",
+     "Trennzeichen %1"},
+    {"text columns %1 skipped",
+     "Textspalten %1 übergangen"},
+    {"names row",
+     "Namenszeile"},
+    {"units row",
+     "Einheitenzeile"},
+    {"lines above the names skipped",
+     "Zeilen über den Namen übergangen"},
+    {"(day first)",
+     "(Tag zuerst)"},
+    {"(month first)",
+     "(Monat zuerst)"},
+    {"(time of day)",
+     "(Uhrzeit)"},
+    {"times in columns %1",
+     "Zeiten in den Spalten %1"},
+    {"abscissa the row number",
+     "Abszisse die Zeilennummer"},
+    {"abscissa column %1",
+     "Abszisse Spalte %1"},
+    {"%1 rows of %2 columns, %3 missing values",
+     "%1 Zeilen mit %2 Spalten, %3 fehlende Werte"},
+    {"%1; %2 rows of %3 columns, %4 missing values",
+     "%1; %2 Zeilen mit %3 Spalten, %4 fehlende Werte"},
     {"bad time format '%1' (auto, none, day-first, month-first, unix, unix-ms, unix-us, unix-ns or a layout such as %d.%m.%Y)",
      "ungültiges Zeitformat '%1' (auto, none, day-first, month-first, unix, unix-ms, unix-us, unix-ns oder ein Muster wie %d.%m.%Y)"},
 };
@@ -200,7 +229,8 @@ constexpr std::string_view kGermanUsage =
     "                      und am öftesten Zahlen ergeben (eine Datei mit\n"
     "                      Tabulatoren: Komma für .csv, andernfalls Tabulator)\n"
     "  -v, --verbose       auf der Standardfehlerausgabe sagen, wie jede Datei\n"
-    "                      gelesen wurde: Trennzeichen, Zeilen, fehlende Werte\n"
+    "                      gelesen wurde: Trennzeichen, übergangene Spalten mit\n"
+    "                      Wörtern, Abszisse, Zeilen, fehlende Werte\n"
     "      --time-format F wie Daten und Zeiten gelesen werden: auto (die\n"
     "                      üblichen Formen, von selbst erkannt:\n"
     "                      2024-01-05T13:00:00Z, 05.01.2024, Jan-1-1995,\n"

@@ -25,6 +25,7 @@
 #include "plot/detect.h"
 #include "plot/picture.h"
 #include "plot/plotrender.h"
+#include "plot/readnote.h"
 
 #ifndef CORVALA_VERSION
 #define CORVALA_VERSION "unknown"
@@ -123,19 +124,14 @@ datafile::ReadOutcome readStandardInput(APlotStore& store, datafile::Separator s
   rules.shape = datafile::rowShapeOf(d, fileAbscissa);
   const datafile::ReadOutcome outcome = datafile::readRows(store, lines, rules, tuning.threads);
   datafile::giveUnits(store, store.NumBuf - 1, d, rules.shape);
+  datafile::noteHowRead(store, store.NumBuf - 1, d, rules.shape);
   return outcome;
 }
 
-// How a set was read, for --verbose: what detection understood, rows, gaps.
-void tellHowRead(const APlotStore& store, const std::string& file, const datafile::Detection& d) {
-  const int k = store.NumBuf - 1;
-  const APlotStore::BufInfo& b = store.Buf[k];
-  std::int64_t gaps = 0;
-  for (int r = 0; r < b.maxRow; ++r)
-    for (int c = 0; c < b.maxCol; ++c) gaps += std::isnan(store.valueAt(k, r, c)) ? 1 : 0;
-  std::fprintf(stderr, "corvala-plot: %s: %s; %d rows of %d columns, %lld missing values\n",
-               oneLine(shownName(file)).c_str(), datafile::describe(d).c_str(), b.maxRow.load(), b.maxCol.load(),
-               static_cast<long long>(gaps));
+// How the last set was read, for --verbose: the words File information uses.
+void tellHowRead(const APlotStore& store, const std::string& file) {
+  std::fprintf(stderr, "corvala-plot: %s: %s\n", oneLine(shownName(file)).c_str(),
+               datafile::readSummary(store, store.NumBuf - 1).c_str());
 }
 
 datafile::ReadOutcome readNamedFile(PlotJob& job, const std::string& file, datafile::Separator separator,
@@ -144,8 +140,10 @@ datafile::ReadOutcome readNamedFile(PlotJob& job, const std::string& file, dataf
   if (!input.isOpen()) return datafile::ReadOutcome::cannotOpen;
   const datafile::Format format = datafile::detectedFormat(input.fd(), file, separator, fileTimeFormat, &d);
   const datafile::ReadOutcome outcome = job.readFile(std::move(input), format);
-  if (outcome != datafile::ReadOutcome::tooManySets)
+  if (outcome != datafile::ReadOutcome::tooManySets) {
     datafile::giveUnits(job.renderer, job.renderer.NumBuf - 1, d, format.shape);
+    datafile::noteHowRead(job.renderer, job.renderer.NumBuf - 1, d, format.shape);
+  }
   return outcome;
 }
 
@@ -166,7 +164,7 @@ bool readFiles(PlotJob& job, const std::vector<std::string>& files, datafile::Se
       noMemory = true;  // no memory for reading on: said as a full pool
     }
     if (verbose && outcome != datafile::ReadOutcome::cannotOpen && outcome != datafile::ReadOutcome::tooManySets)
-      tellHowRead(job.renderer, files[i], d);
+      tellHowRead(job.renderer, files[i]);
     std::string text = shownName(files[i]) + ": " +
                        (outcome == datafile::ReadOutcome::done ? "" : datafile::messageFor(outcome).text);
     switch (outcome) {

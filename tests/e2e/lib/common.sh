@@ -362,3 +362,16 @@ quit_cleanly() {
   wait_exit 5
   [ "$APP_STATUS" -eq 0 ] || fail "exit status $APP_STATUS"
 }
+
+# Presses the keys given until the clipboard holds text; prints that text
+# (nothing when it never came).
+clipboard_after() {
+  local text=""
+  for _ in $(seq 40); do
+    keys "$@"
+    text="$(timeout 5 xclip -selection clipboard -o 2>/dev/null || true)"
+    [ -n "$text" ] && break
+    sleep 0.05
+  done
+  echo "$text"
+}

@@ -28,11 +28,11 @@ grep -q '     5.00      8.00' ragged.svg || fail "a short row widened the range:
 # Saved and read back, a gap stays a gap.
 printf '1\tNA\t3\n2\t5\t4\n' > na.txt
 "$plot" -v -c 1-2 -o na.svg na.txt 2>verbose.txt || fail "na.txt: $(cat verbose.txt)"
-grep -q "na.txt: separator tab; 2 rows of 3 columns, 1 missing values" verbose.txt ||
+grep -q "na.txt: separator tab, abscissa column 1; 2 rows of 3 columns, 1 missing values" verbose.txt ||
   fail "--verbose said: $(cat verbose.txt)"
 printf '# t   U\n  0   1.5\n  1   2.25\n' > aligned.dat
 "$plot" --verbose -o a.svg aligned.dat 2>verbose.txt || fail "aligned.dat: $(cat verbose.txt)"
-grep -q "aligned.dat: separator space, names row; 2 rows of 2 columns, 0 missing values" verbose.txt ||
+grep -q "aligned.dat: separator space, names row, abscissa column 1; 2 rows of 2 columns, 0 missing values" verbose.txt ||
   fail "--verbose said: $(cat verbose.txt)"
 "$plot" -o quiet.svg aligned.dat 2>quiet.txt
 [ ! -s quiet.txt ] || fail "without --verbose something was said: $(cat quiet.txt)"
