@@ -1,6 +1,7 @@
 #include "plot/axiskind.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "plot/plotstore.h"
 
@@ -35,7 +36,20 @@ ColumnKind abscissaKind(const APlotStore& store) {
 }
 
 ColumnKind ordinateKind(const APlotStore& store) {
-  return shared(store, [&store](int k, auto&& each) {
-    for (int col = 1; col < store.Buf[k].maxCol; ++col) each(col);
+  const auto drawn = [&store](int k, int col) {
+    const std::int64_t g = std::int64_t{store.Buf[k].StartCol} + col;
+    return g >= 0 && g < APlotStore::kFlags && store.checked[g] != 0;
+  };
+  // The columns drawn decide (a column of times drawn alone gets its axis of
+  // times beside columns of numbers); with none drawn, every column does.
+  bool anyDrawn = false;
+  const int sets = std::clamp<int>(store.NumBuf, 0, APlotStore::kMaxSets);
+  for (int k = 0; k < sets && !anyDrawn; ++k) {
+    if (store.Buf[k].maxRow <= 0) continue;
+    for (int col = 1; col < store.Buf[k].maxCol && !anyDrawn; ++col) anyDrawn = drawn(k, col);
+  }
+  return shared(store, [&](int k, auto&& each) {
+    for (int col = 1; col < store.Buf[k].maxCol; ++col)
+      if (!anyDrawn || drawn(k, col)) each(col);
   });
 }

@@ -10,5 +10,6 @@ class APlotStore;
 // is a time column (times of day when all are), else numbers; a time set
 // beside a number set is drawn on an axis of numbers.
 timefield::ColumnKind abscissaKind(const APlotStore& store);
-// The vertical axis: times when every ordinate column of those sets is one.
+// The vertical axis: times when every ordinate column drawn of those sets
+// is one (with none drawn, every ordinate column).
 timefield::ColumnKind ordinateKind(const APlotStore& store);

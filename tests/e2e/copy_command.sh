@@ -9,11 +9,8 @@ find_plot_and_xclip
 
 printf 'x\tflow\tlevel\n' >DORERE.DAT
 for i in $(seq 0 40); do printf '%d\t%d\t%d\n' "$i" $((i * i + 1)) $((100 - i)) >>DORERE.DAT; done
-start_display
-start_corvala
-keys alt+f r
-wait_shot '[ "$(pixels "$SHOT" count blue all)" -ge 100 ]'
-read -r _ top w h < <(pixels "$SHOT" client)
+start_and_read
+top=$TOP w=$W h=$H
 
 keys alt+s h
 dlg="$(wait_window '^Corvala Headings$')"

@@ -17,11 +17,8 @@ with open("DORERE.DAT", "w") as f:
     for m in range(0, 24 * 60, 10):
         f.write("2024-01-05T%02d:%02d:00Z\t%.3f\n" % (m // 60, m % 60, 2 + math.sin(m / 120)))
 EOF
-start_display
-start_corvala
-keys alt+f r
-wait_shot '[ "$(pixels "$SHOT" count blue all)" -ge 100 ]'
-read -r _ top w h < <(pixels "$SHOT" client)
+start_and_read
+top=$TOP w=$W h=$H
 # Times read as their year would put every row on one column.
 left="$(pixels "$SHOT" count blue "0,0,$((w / 4)),$((h - 1))")"
 right="$(pixels "$SHOT" count blue "$((3 * w / 4)),0,$((w - 1)),$((h - 1))")"

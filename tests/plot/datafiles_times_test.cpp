@@ -137,6 +137,25 @@ TEST(TimesRead, ImportedSetsShareAnAxisOfTimesOnlyWithTimes) {
   }
 }
 
+// The vertical axis is one of times when the columns drawn are: a time of
+// day drawn alone beside a column of numbers, not when both are drawn.
+TEST(TimesRead, TheColumnsDrawnSayWhetherTheVerticalAxisHoldsTimes) {
+  TempDir dir;
+  writeFile(dir / "sun.dat", "day\tsunrise\ttemp\n2024-01-05\t08:17\t-2.5\n2024-01-06\t08:16\t1\n");
+  Files files;
+  ASSERT_TRUE(files.read(dir / "sun.dat"));
+  const struct {
+    std::vector<unsigned long> drawn;
+    ColumnKind y;
+  } cases[] = {{{1}, ColumnKind::clock}, {{2}, ColumnKind::number}, {{1, 2}, ColumnKind::number}, {{}, ColumnKind::number}};
+  for (const auto& c : cases) {
+    for (unsigned long col = 1; col <= 3; ++col) files.store.uncheckCol(col);
+    for (const unsigned long col : c.drawn) files.store.checkCol(col);
+    EXPECT_EQ(ordinateKind(files.store), c.y) << c.drawn.size() << " drawn";
+    EXPECT_EQ(abscissaKind(files.store), ColumnKind::time);
+  }
+}
+
 TEST(TimesRead, TheUsersChoiceOfForm) {
   TempDir dir;
   const std::string path = dir / "u.csv";

@@ -328,6 +328,16 @@ crests() { pixels "$SHOT" crests blue | cut -d" " -f1; }
 # The column dialog tests: DORERE.DAT has column 1 rising and another
 # column falling. Starts the program, reads the file and checks column 1 is
 # drawn from the lower left and nothing at the upper left yet.
+# Starts the display and the program, reads DORERE.DAT with Files > Read
+# and waits for its series; the plot's place in the window in TOP, W and H.
+start_and_read() {
+  start_display
+  start_corvala
+  keys alt+f r
+  wait_shot '[ "$(pixels "$SHOT" count blue all)" -ge 100 ]'
+  read -r _ TOP W H < <(pixels "$SHOT" client)
+}
+
 start_and_read_rising() {
   start_display
   start_corvala

@@ -97,4 +97,9 @@ refused "bad horizontal range '13:00:14'" --x-range 13:00:14 day.csv
 refused "the lower end of the horizontal axis must be before its upper end" --x-range 2024-01-06..2024-01-05 day.csv
 refused "the upper end of the vertical axis is not a time" --y-range 09:00..noon clock.csv
 refused "the horizontal axis shows times: it cannot have a logarithmic scale" --log x day.csv
+# The vertical axis holds times when the columns drawn do: sunrise alone, not beside the temperature.
+printf 'day\tsunrise\ttemp\n2024-01-05\t08:17\t-2.5\n2024-01-06\t08:16\t1\n' >sun.dat
+"$plot" -c 1 --ticks --y-range 08:10..08:20 -o sun.svg sun.dat || fail "sunrise alone on a range of times of day"
+[[ "$(labels sun.svg)" == *"|08:15:00|"* ]] || fail "sunrise alone is labelled '$(labels sun.svg)'"
+refused "the vertical axis shows numbers, not times" -c 1,2 --y-range 08:10..08:20 sun.dat
 finish
