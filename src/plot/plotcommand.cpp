@@ -57,8 +57,19 @@ std::string plotCommandLine(const APlotCommand& c, std::string& why) {
 
   std::vector<std::string> args = {"corvala-plot", "-s", std::to_string(c.width) + "x" + std::to_string(c.height)};
   const auto add = [&args](std::initializer_list<std::string> words) { args.insert(args.end(), words); };
+  // Runs of three or more as ranges, so that a wide file's columns stay a short word: 1,3,13-64.
   std::string columns;
-  for (const int col : c.columns) columns += (columns.empty() ? "" : ",") + std::to_string(col);
+  for (std::size_t i = 0; i < c.columns.size();) {
+    std::size_t end = i + 1;
+    while (end < c.columns.size() && c.columns[end] == c.columns[end - 1] + 1) ++end;
+    columns += (columns.empty() ? "" : ",") + std::to_string(c.columns[i]);
+    if (end - i >= 3) {
+      columns += "-" + std::to_string(c.columns[end - 1]);
+    } else {
+      for (std::size_t j = i + 1; j < end; ++j) columns += "," + std::to_string(c.columns[j]);
+    }
+    i = end;
+  }
   add({"-c", columns});
   if (!byName) add({"--separator", datafile::separatorWord(resolved(c.files.front()))});
   if (timeFormat.mode != timefield::Choice::automatic) add({"--time-format=" + timefield::choiceWord(timeFormat)});

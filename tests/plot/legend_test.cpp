@@ -149,6 +149,28 @@ TEST(Legend, TooSmallAPlotDrawsNone) {
   EXPECT_TRUE(legendTexts(pass(r)).empty());
 }
 
+// Seventeen series with names of two or three characters: every one named,
+// in the colours the pass draws them, the sixteenth and seventeenth in
+// colours past the table's fifteen.
+TEST(Legend, ShortNamesAndSeriesPastTheTableAreNamed) {
+  APlotRenderer r;
+  r.initialize();
+  ASSERT_TRUE(r.newBuffer());
+  std::vector<std::string> names{"x"};
+  for (int c = 1; c <= 17; ++c) names.push_back("v" + std::to_string(c));
+  for (int i = 0; i < 2; ++i)
+    for (int c = 0; c <= 17; ++c) ASSERT_TRUE(r.appendPoint(i, c, c + i));
+  r.endSet();
+  r.setColumnNames(0, names);
+  r.setPlotSize({300, 300});
+  r.setRetracePauses(false);
+  for (unsigned long c = 1; c <= 17; ++c) r.checkCol(c);
+  legendOn(r, true);
+  std::vector<std::pair<long, std::string>> want;
+  for (int c = 1; c <= 17; ++c) want.emplace_back(c, names[static_cast<std::size_t>(c)]);
+  EXPECT_EQ(legendTexts(pass(r)), want);
+}
+
 TEST(Legend, ACopyHasTheNamesAndTheSetting) {
   APlotRenderer r;
   load(r);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "plot/cmdline.h"
 #include "plot/plotcommand.h"
 #include "plot/plotsettings.h"
 
@@ -73,6 +74,21 @@ TEST(PlotCommand, DefaultSettingsNameOnlyFilesColumnsSizeAndOutput) {
   EXPECT_EQ(why, "");
   EXPECT_EQ(shellWords(line), (std::vector<std::string>{"corvala-plot", "-s", "640x480", "-c", "1,3", "-o",
                                                         "/data/run 1.png", "--", "/data/run 1.dat", "/data/b.csv"}));
+}
+
+// A wide file's columns as runs: three or more in a row are a range, and
+// the list reads back as the very columns.
+TEST(PlotCommand, ColumnsInRunsReadBackTheSame) {
+  APlotCommand c = twoFiles();
+  c.columns = {1, 2, 4, 5, 6, 9};
+  for (int col = 13; col <= 64; ++col) c.columns.push_back(col);
+  std::string why;
+  const std::vector<std::string> words = shellWords(plotCommandLine(c, why));
+  ASSERT_GE(words.size(), 5u);
+  EXPECT_EQ(words[4], "1,2,4-6,9,13-64");
+  std::vector<int> back;
+  EXPECT_EQ(cmdline::parseColumns(words[4], back), "");
+  EXPECT_EQ(back, c.columns);
 }
 
 TEST(PlotCommand, EverySettingThatShapesThePicture) {

@@ -52,7 +52,8 @@ void APlotRenderer::legend(IPresSpaceHandle hps, const View& v) {
   for (std::size_t i = 0; i < lines; ++i) chars = std::max(chars, charsIn(entries[i].text));
   const std::int32_t textRoom = clampToDevice((v.size.w - 3 * kPad - kStroke - 4) / kAdvance);
   chars = std::min({chars, kMostChars, textRoom});
-  if (lines == 0 || chars < 4) return;
+  // A plot too narrow for a few characters has none; short names are names all the same.
+  if (lines == 0 || chars < 1 || textRoom < 4) return;
 
   const std::int32_t width = 3 * kPad + kStroke + chars * kAdvance;
   const std::int32_t height = 2 * kPad + static_cast<std::int32_t>(lines) * kRow - (kRow - kAscent - kDescent - 1);
