@@ -15,7 +15,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
-#include <QVBoxLayout>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -44,6 +44,7 @@ struct DialogState {
   QRect listPlace;
   QSize widestBox;  // the most any box of the column needs across and up
   QPointer<QObject> listKeys;  // the column's own keys, for every box in it
+  bool placing = false;        // the column is to be placed when the program next waits
   std::deque<QMSG> queue;
   bool dismissed = false;
   unsigned long result = 0;
@@ -349,7 +350,9 @@ class ListKeys : public QObject {
 };
 
 // The template's check boxes leave their places for one column that
-// scrolls, in the same order, where they stood together.
+// scrolls, in the same order, where they stood together. The boxes are
+// placed by hand rather than by a layout, which would weigh them all again
+// for every box added: thousands of columns open at once.
 void makeList(DialogState& st) {
   QDialog& dlg = *st.dialog;
   QRect area;
@@ -358,13 +361,8 @@ void makeList(DialogState& st) {
   auto* list = new QScrollArea(&dlg);
   list->setFocusPolicy(Qt::NoFocus);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list->setWidgetResizable(true);
-  auto* body = new QWidget(list);
-  auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(2, 0, 2, 0);
-  column->setSpacing(0);
-  column->addStretch(1);
-  list->setWidget(body);
+  list->setWidgetResizable(false);
+  list->setWidget(new QWidget(list));
   list->show();
   st.list = list;
   st.listPlace = area;
@@ -376,7 +374,8 @@ void makeList(DialogState& st) {
     QWidget* box = st.items[id].data();
     st.places.erase(id);
     st.widestBox = st.widestBox.expandedTo(box->sizeHint());
-    column->insertWidget(column->count() - 1, box);
+    box->setParent(list->widget());
+    box->show();
     box->installEventFilter(keys);
     if (before) QWidget::setTabOrder(before, box);
     before = box;
@@ -387,21 +386,25 @@ void makeList(DialogState& st) {
   });
 }
 
-// The column is as wide as its widest label and kListRows boxes high; the
-// items below it move down and the dialog grows by as much, never getting
-// smaller than its template. A box whose label has changed is measured again.
-void fitList(DialogState& st, const QWidget* changed) {
+// The column is as wide as its widest label and kListRows boxes high, a
+// box a row; the items below it move down and the dialog grows by as much,
+// never getting smaller than its template.
+void placeList(DialogState& st) {
   QScrollArea* list = st.list.data();
-  if (!list || !st.dialog) return;
-  if (changed) st.widestBox = st.widestBox.expandedTo(changed->sizeHint());
+  if (!list || !st.dialog || !list->widget()) return;
   const int frame = 2 * list->frameWidth();
   const int bar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
-  const int rows = std::min<int>(kListRows, static_cast<int>(st.boxes.size()));
+  const int count = static_cast<int>(st.boxes.size());
+  const int rows = std::min<int>(kListRows, count);
+  const int high = st.widestBox.height();
   const QRect& area = st.listPlace;
   const int width = std::max(area.width(), st.widestBox.width() + 4 + bar + frame);
-  const int height = std::max(area.height(), rows * st.widestBox.height() + frame);
+  const int height = std::max(area.height(), rows * high + frame);
+  const int inner = width - frame - bar;
+  for (int i = 0; i < count; ++i)
+    if (QWidget* box = st.items[st.boxes[static_cast<std::size_t>(i)]].data()) box->setGeometry(2, i * high, inner - 4, high);
+  list->widget()->resize(inner, count * high);
   const int grow = height - area.height();
-  if (list->geometry() == QRect(area.left(), area.top(), width, height)) return;
   list->setGeometry(area.left(), area.top(), width, height);
   for (const auto& [id, place] : st.places) {
     QWidget* item = st.items[id].data();
@@ -409,6 +412,20 @@ void fitList(DialogState& st, const QWidget* changed) {
   }
   const int rightMargin = std::max(0, st.width - area.right() - 1);
   st.dialog->setFixedSize(std::max(st.width, area.left() + width + rightMargin), st.height + grow);
+}
+
+// A box added or labelled: it is measured now, and the column placed once
+// the program has added and labelled all it will at this time.
+void fitList(DialogState& st, const QWidget* changed) {
+  if (changed) st.widestBox = st.widestBox.expandedTo(changed->sizeHint());
+  if (st.placing || !st.dialog) return;
+  st.placing = true;
+  QTimer::singleShot(0, st.dialog.data(), [h = st.hwnd] {
+    if (auto s = find(h)) {
+      s->placing = false;
+      placeList(*s);
+    }
+  });
 }
 
 }  // namespace
@@ -422,9 +439,9 @@ bool WinAddDlgCheckBox(HWND dlg, unsigned long itemId, const char* text) {
   res.text = text ? text : "";
   res.id = itemId;
   QWidget* box = newCheckBox(res, *st->dialog, st->hwnd);
-  auto* column = static_cast<QVBoxLayout*>(st->list->widget()->layout());
   const QWidget* last = st->boxes.empty() ? nullptr : st->items[st->boxes.back()].data();
-  column->insertWidget(column->count() - 1, box);
+  box->setParent(st->list->widget());
+  box->show();
   if (st->listKeys) box->installEventFilter(st->listKeys.data());
   if (last) QWidget::setTabOrder(const_cast<QWidget*>(last), box);
   st->items[itemId] = box;
