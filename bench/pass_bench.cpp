@@ -10,6 +10,14 @@
 //     window's thread draw it.
 //   StyleWindowDoubled: StyleWindow on a screen of doubled density (two
 //     device pixels to each of the plot's, each way).
+//   EveryRow, ZoomedEveryRow: WindowJoined and Zoomed taking every row, not
+//     blocks from the summary (the pass as it was before the summaries).
+//   FirstPass: the window's pass with its summary made afresh each time (on
+//     every core, as the window makes it): the first picture after a read.
+//   WheelStep: the window's pass after a wheel step, in and out by turns
+//     about the middle of a zoomed view.
+// The one-million, ten-million and hundred-million point cases:
+//   pass_bench --benchmark_filter='EveryRow|WindowJoined|Zoomed|FirstPass|WheelStep'
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -119,6 +127,78 @@ void BM_WindowJoined(benchmark::State& state) {
   report(state, r);
 }
 
+void BM_EveryRow(benchmark::State& state) {
+  APlotRenderer& r = store(state.range(0));
+  r.setPlotSettings(APlotSettings{});
+  r.setSummaries(false);
+  WindowSurface w;
+  ColumnMergePresSpace merge(w.ps);
+  for (auto _ : state) {
+    r.drawPass(&merge);
+    merge.flush();
+  }
+  r.setSummaries(true);
+  report(state, r);
+}
+
+void BM_FirstPass(benchmark::State& state) {
+  APlotRenderer& r = store(state.range(0));
+  r.setPlotSettings(APlotSettings{});
+  r.setPassThreads(AWorkTeam::cores());
+  WindowSurface w;
+  ColumnMergePresSpace merge(w.ps);
+  for (auto _ : state) {
+    r.setSummaries(false);
+    r.setSummaries(true);
+    r.drawPass(&merge);
+    merge.flush();
+  }
+  r.setPassThreads(1);
+  report(state, r);
+  state.counters["summary_bytes"] = static_cast<double>(r.summaryBytes());
+  state.counters["summary_share"] = static_cast<double>(r.summaryBytes()) / (2.0 * sizeof(double) * r.Buf[0].maxRow);
+}
+
+// A fixed range over the middle of the abscissae: half of them, or width of them about the centre.
+APlotSettings middle(const APlotRenderer& r, double part) {
+  APlotSettings s;
+  const double n = r.Buf[0].maxRow;
+  s.x.fixed = true;
+  s.x.lo = n / 2 - n * part / 2;
+  s.x.hi = n / 2 + n * part / 2;
+  return s;
+}
+
+void BM_WheelStep(benchmark::State& state) {
+  APlotRenderer& r = store(state.range(0));
+  WindowSurface w;
+  ColumnMergePresSpace merge(w.ps);
+  bool in = false;
+  for (auto _ : state) {
+    in = !in;
+    r.setPlotSettings(middle(r, in ? 0.4 : 0.5));
+    r.drawPass(&merge);
+    merge.flush();
+  }
+  r.setPlotSettings(APlotSettings{});
+  report(state, r);
+}
+
+void BM_ZoomedEveryRow(benchmark::State& state) {
+  APlotRenderer& r = store(state.range(0));
+  r.setPlotSettings(middle(r, 0.5));
+  r.setSummaries(false);
+  RasterPresSpace ps(kW, kH);
+  for (auto _ : state) {
+    ColumnMergePresSpace merge(ps);
+    r.drawPass(&merge);
+    merge.flush();
+  }
+  r.setSummaries(true);
+  r.setPlotSettings(APlotSettings{});
+  report(state, r);
+}
+
 void BM_WindowEveryLine(benchmark::State& state) {
   APlotRenderer& r = store(state.range(0));
   r.setPlotSettings(APlotSettings{});
@@ -129,12 +209,7 @@ void BM_WindowEveryLine(benchmark::State& state) {
 
 void BM_Zoomed(benchmark::State& state) {
   APlotRenderer& r = store(state.range(0));
-  APlotSettings s;
-  const double n = r.Buf[0].maxRow;
-  s.x.fixed = true;
-  s.x.lo = n / 4;
-  s.x.hi = 3 * n / 4;
-  r.setPlotSettings(s);
+  r.setPlotSettings(middle(r, 0.5));
   RasterPresSpace ps(kW, kH);
   for (auto _ : state) {
     ColumnMergePresSpace merge(ps);
@@ -182,9 +257,13 @@ BENCHMARK(BM_Exporter)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMill
 // On every core the first thread's processor time is a part of the pass:
 // ns per point by the clock.
 BENCHMARK(BM_ExporterThreads)->Arg(kMillion)->Arg(10 * kMillion)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowJoined)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowJoined)->Arg(kMillion)->Arg(10 * kMillion)->Arg(100 * kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EveryRow)->Arg(kMillion)->Arg(10 * kMillion)->Arg(100 * kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPass)->Arg(kMillion)->Arg(10 * kMillion)->Arg(100 * kMillion)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WheelStep)->Arg(kMillion)->Arg(10 * kMillion)->Arg(100 * kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomedEveryRow)->Arg(kMillion)->Arg(10 * kMillion)->Arg(100 * kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowEveryLine)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Zoomed)->Arg(kMillion)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Zoomed)->Arg(kMillion)->Arg(10 * kMillion)->Arg(100 * kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StyleExporter)
     ->ArgsProduct({{kMillion, 10 * kMillion}, {0, 1, 2, 3, 4}})
     ->UseRealTime()

@@ -172,6 +172,7 @@ TEST_P(SummaryPass, SameCallsAsEveryRow) {
 TEST_P(SummaryPass, SameCallsAfterMoreRows) {
   const SummaryCase& c = GetParam();
   if (c.copied) GTEST_SKIP() << "a copy is read only";
+  if (c.rows > 1'000'000) GTEST_SKIP() << "the million-point cases cover growth";
   pass(true);
   SummaryCase more = c;
   more.rows = c.rows;  // the same abscissae, continued
