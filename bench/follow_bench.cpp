@@ -4,12 +4,14 @@
 //           write to the end of the first complete pass that shows it
 //           (median, 95th percentile), passes started and completed, and
 //           the processor time of every thread;
+//   fixed   the same with both axes fixed wider than the rows reach, so
+//           that appended rows extend the picture rather than move it;
 //   idle    the same window following a file nobody touches for 10 s;
 //   burst   a writer appends a million rows as fast as it can: the time
 //           until a complete pass shows them all.
 // The pool is as large as the machine has room for, as the window's own
 // start makes it, so every run holds all its rows.
-// Usage: follow_bench [steady|idle|burst]... (all three by default).
+// Usage: follow_bench [steady|fixed|idle|burst]... (all four by default).
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -172,10 +174,17 @@ void printTicks(const std::map<long, std::pair<std::string, long>>& before,
   }
 }
 
-void steady(const std::string& file) {
+void steady(const std::string& file, bool fixed) {
   std::ofstream(file, std::ios::trunc) << rowsText(0, 10);
   withWindow(file, [&](MyWindow& win, long&) {
-    const APlotWindow& plot = *win.pPlotWindow;
+    APlotWindow& plot = *win.pPlotWindow;
+    if (fixed) {
+      APlotSettings s = plot.plotSettings();
+      s.x = {true, 0.0, 12000.0, false};
+      s.y = {true, -1.0, 102.0, false};
+      plot.setPlotSettings(s);
+      plot.SetThreadMessage(TM_REDRAW);
+    }
     std::this_thread::sleep_for(300ms);
     PassLog log(plot);
     struct Write {
@@ -184,7 +193,7 @@ void steady(const std::string& file) {
     };
     std::vector<Write> writes;
     const auto before = threadTicks();
-    const std::uint32_t passes0 = plot.passes(), finished0 = plot.finishedPasses();
+    const std::uint32_t passes0 = plot.passes(), finished0 = plot.finishedPasses(), extended0 = plot.extendedPasses();
     const unsigned long reads0 = win.follower().reads();
     const auto start = Clock::now();
     long next = 10;
@@ -209,12 +218,12 @@ void steady(const std::string& file) {
       }
     }
     std::sort(delays.begin(), delays.end());
-    std::printf("steady: %zu writes of 10 rows every 10 ms, %zu shown\n", writes.size(), delays.size());
+    std::printf("%s: %zu writes of 10 rows every 10 ms, %zu shown\n", fixed ? "fixed" : "steady", writes.size(), delays.size());
     if (!delays.empty())
       std::printf("  write to picture: median %.1f ms, 95th percentile %.1f ms, worst %.1f ms\n",
                   delays[delays.size() / 2], delays[delays.size() * 95 / 100], delays.back());
-    std::printf("  reads %lu, passes started %u, completed %u\n", win.follower().reads() - reads0,
-                plot.passes() - passes0, plot.finishedPasses() - finished0);
+    std::printf("  reads %lu, passes started %u, completed %u, of them extensions %u\n", win.follower().reads() - reads0,
+                plot.passes() - passes0, plot.finishedPasses() - finished0, plot.extendedPasses() - extended0);
     std::printf("  processor time over the 10 s (writer and watcher left out):\n");
     printTicks(before, after, {writer, log.id()});
   });
@@ -286,9 +295,9 @@ int main(int argc, char** argv) {
   Printer printer;
   seam::install(&printer);
   std::vector<std::string> runs(argv + 1, argv + argc);
-  if (runs.empty()) runs = {"steady", "idle", "burst"};
+  if (runs.empty()) runs = {"steady", "fixed", "idle", "burst"};
   for (const std::string& r : runs) {
-    if (r == "steady") steady(file);
+    if (r == "steady" || r == "fixed") steady(file, r == "fixed");
     else if (r == "idle") idle(file);
     else if (r == "burst") burst(file);
     else std::fprintf(stderr, "follow_bench: unknown run %s\n", r.c_str());

@@ -75,7 +75,11 @@ MyWindow::MyWindow(unsigned long windowId)
         pPlotWindow->redrawWhenDone();  // a pass under way is seen before the next
       },
       [this](const char* title, const char* text) { stopFollowing(title, text); },
-      [frame = handle()] { WinPostMsg(frame, WM_COMMAND, MPFROMLONG(IDM_STREAMNOTICE), nullptr); });
+      [frame = handle()] { WinPostMsg(frame, WM_COMMAND, MPFROMLONG(IDM_STREAMNOTICE), nullptr); },
+      [this] {
+        ++redrawsAsked_;
+        pPlotWindow->extendWhenDone();  // only rows added: the picture is extended where it can be
+      });
   restoreLooks();
   restoreRolling();
   dropHandler = std::make_unique<AFileDropHandler>(*this);

@@ -18,10 +18,11 @@
 
 using namespace datafile;
 
-AFollower::AFollower(APlotStore& store, Redraw redraw, Stopped stopped, Wake wake)
+AFollower::AFollower(APlotStore& store, Redraw redraw, Stopped stopped, Wake wake, Redraw extend)
     : store_(store),
       redraw_(std::move(redraw)),
       stopped_(std::move(stopped)),
+      extend_(std::move(extend)),
       wake_(std::move(wake)),
       watch_([this] { changed(); }, kInterval) {}
 
@@ -127,11 +128,10 @@ void AFollower::streamNotice() {
   // Asked first: once ended, the size read next is the stream's last.
   const bool ended = spool_->ended();
   spool_->arm(offset_);
+  const std::int32_t held = heldRows();
+  const std::int64_t dropped = rolling_.dropped();
   const int rows = spool_->size() > offset_ ? readOn(spool_->fd()) : 0;
-  if (rows > 0) {
-    ++redraws_;
-    if (redraw_) redraw_();
-  }
+  if (rows > 0) shown(held, dropped);
   if (rows >= 0 && spool_ && ended && offset_ >= spool_->size()) {
     // What was read stays; following ends with the input.
     stop();
@@ -201,12 +201,21 @@ void AFollower::again() {
     head_.clear();
     tail_.clear();
   }
+  const std::int32_t held = fromStart ? 0 : heldRows();
+  const std::int64_t dropped = rolling_.dropped();
   const int rows = readOn(file.fd());
   if (rows < 0) return;
-  if (rows > 0 || fromStart) {
-    ++redraws_;
-    if (redraw_) redraw_();
-  }
+  if (rows > 0 || fromStart) shown(held, dropped);
+}
+
+void AFollower::shown(std::int32_t rowsBefore, std::int64_t droppedBefore) {
+  ++redraws_;
+  // A set's first rows may name its columns; a ring that dropped rows has moved them.
+  const bool appended = rowsBefore > 0 && rolling_.dropped() == droppedBefore;
+  if (appended && extend_)
+    extend_();
+  else if (redraw_)
+    redraw_();
 }
 
 int AFollower::readOn(int fd) {

@@ -46,7 +46,9 @@ class AFollower {
   // Notices closer together than this are gathered into one read.
   static constexpr std::chrono::milliseconds kInterval{16};
 
-  AFollower(APlotStore& store, Redraw redraw, Stopped stopped, Wake wake = {});
+  // extend is asked for instead of redraw when rows were only appended to
+  // the set (none dropped, its names as they were).
+  AFollower(APlotStore& store, Redraw redraw, Stopped stopped, Wake wake = {}, Redraw extend = {});
 
   // Whether name (open as file) can be followed: not a compressed one.
   static bool canFollow(const IString& name, const datafile::InputFile& file);
@@ -92,6 +94,9 @@ class AFollower {
  private:
   void changed();
   void again();
+  // Asks for the picture to show the rows added since rowsBefore were held
+  // and dropped rows had gone.
+  void shown(std::int32_t rowsBefore, std::int64_t droppedBefore);
   // Names the set and takes its separator, as a file named name is read.
   bool startSet(const IString& name, bool newSet);
   void more();
@@ -100,6 +105,9 @@ class AFollower {
   // Reads on from offset_: the rows added, or -1 when following had to stop.
   int readOn(int fd);
   void stopWith(datafile::ReadOutcome outcome);
+  std::int32_t heldRows() const {
+    return set_ >= 0 && set_ < APlotStore::kMaxSets && set_ < store_.NumBuf ? std::int32_t{store_.Buf[set_].maxRow} : 0;
+  }
   // The bytes at the start of the file and before offset_, kept to tell
   // whether what was read is still there.
   void keepEnds(int fd);
@@ -108,6 +116,7 @@ class AFollower {
   APlotStore& store_;
   Redraw redraw_;
   Stopped stopped_;
+  Redraw extend_;
   Wake wake_;
   IFileWatch watch_;
   std::unique_ptr<AStreamSpool> spool_;  // while a stream is followed

@@ -22,6 +22,8 @@ APlotWindow::APlotWindow(unsigned long windowId, IWindow* parentWindow, const IR
   // The summaries of many new rows are made on every core; the pass itself
   // stays on the drawing thread, where a new request stops it at once.
   setPassThreads(AWorkTeam::cores());
+  // Rows arriving faster than the screen shows pictures are drawn once a picture.
+  setFrameInterval(std::chrono::nanoseconds(static_cast<long long>(1e9 / refreshRate())));
   setAccessibleName(QT_TRANSLATE_NOOP("Corvala", "Plot"));
   setDescriptionSource([this] { return describe(); });
 }

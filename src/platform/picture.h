@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "platform/gpi.h"
 #include "platform/pixelimage.h"
@@ -27,4 +29,15 @@ class IWindowPicture : public PresSpace {
   // Runs fn with the image under the picture's lock (row 0 of the image is
   // the top). The image may change or move once fn returns.
   virtual void withImage(const std::function<void(const PixelImage&)>& fn) const = 0;
+  // The part of the picture drawn on since the last call (device pixels,
+  // origin lower left, max exclusive; empty when nothing was), forgotten
+  // once told: what the screen has to be given again.
+  virtual IRectangle takeChanged() = 0;
+  // While held, drawing tells the notifier at most once in a while (a pass
+  // is shown when it is done, not call by call; a long one still shows its
+  // progress); let go, it tells at once of anything drawn meanwhile.
+  virtual void holdChanges(bool hold) = 0;
+  // Drawing reaches only the pixel columns from x0 to x1 (both included),
+  // the rest of the picture as it was; nullopt for the whole width again.
+  virtual void limitColumns(std::optional<std::pair<long, long>> columns) = 0;
 };

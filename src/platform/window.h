@@ -29,6 +29,9 @@ class IWindow {
   IWindow& setFocus();
   // Size in pixels. Safe to call from any thread.
   ISize size() const;
+  // How many pictures a second the screen the window is on shows (60
+  // where it does not say). Call it on the first thread.
+  double refreshRate() const;
 
   // A presentation space covering this window. The caller may draw on it from
   // any thread until it hands it back. What is drawn reaches the screen without

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <new>
 
+#include "platform/picture.h"
 #include "plot/render/view.h"
 #include "plot/plotview.h"
+#include "surfaces/columnmerge.h"
 
 using namespace render;
 
@@ -19,10 +21,17 @@ constexpr auto kRetracePause = std::chrono::milliseconds(100);
 }  // namespace
 
 void APlotRenderer::redrawWhenDone() {
+  wholeAsked_.store(true);
+  askWhenDone();
+}
+
+void APlotRenderer::extendWhenDone() { askWhenDone(); }
+
+void APlotRenderer::askWhenDone() {
   // Either the loop sees the flag once its pass is over, or this sees the
   // loop idle and asks at once (both when they cross: one extra pass).
   followUp_.store(true);
-  if (!drawing_.load() && followUp_.exchange(false)) SetThreadMessage(TM_REDRAW);
+  if (!drawing_.load() && followUp_.exchange(false)) request_.set(TM_REDRAW);
 }
 
 void APlotRenderer::setRetracePauses(bool on) { pauses_ = on; }
@@ -50,7 +59,11 @@ void APlotRenderer::waitForPasses(std::uint32_t n) const {
 }
 
 void APlotRenderer::retracePause() {
-  if (pauses_) waitForRequest(kRetracePause);
+  if (!pauses_) return;
+  // What the sweep drew so far is seen during the pause.
+  if (picture_) picture_->holdChanges(false);
+  waitForRequest(kRetracePause);
+  if (picture_) picture_->holdChanges(true);
 }
 
 void APlotRenderer::setPlotSettings(const APlotSettings& settings) {
@@ -114,16 +127,68 @@ bool APlotRenderer::drawGraph(IPresSpaceHandle hps) {
 }
 
 void APlotRenderer::drawingLoop(IPresSpaceHandle hps) {
+  // A picture that keeps its pixels from one pass to the next can be extended.
+  PresSpace* surface = hps.get();
+  auto* merge = dynamic_cast<ColumnMergePresSpace*>(surface);
+  if (merge) surface = &merge->joiner().target();
+  IWindowPicture* picture = dynamic_cast<IWindowPicture*>(surface);
+  picture_ = picture;
+  auto lastStart = std::chrono::steady_clock::time_point{};
+  bool paced = false;  // this request was queued while the last pass ran
   while (request_.take() != TM_STOP) {
     drawing_.store(true);
+    // Rows that come faster than the screen shows pictures wait for the next
+    // one (further rows meanwhile join this pass); anything else is drawn at once.
+    if (!urgent_.exchange(false) && paced) {
+      const auto next = lastStart + frame_.load();
+      const auto now = std::chrono::steady_clock::now();
+      // A request meanwhile is drawn by this pass.
+      if (next > now && waitForRequest(next - now) && request_.take() == TM_STOP) break;
+      urgent_.store(false);
+    }
+    lastStart = std::chrono::steady_clock::now();
+    const bool whole = wholeAsked_.exchange(false);
+    // The screen is given the pass when it is done, not line by line.
+    if (picture) picture->holdChanges(true);
     try {
-      if (drawPass(hps)) finished_.fetch_add(1);
+      Extend e = Extend::cannot;
+      if (!whole && picture && drawn_) e = extendPass(hps, *picture);
+      if (e == Extend::cannot) {
+        takeSettings();
+        const View before = view();
+        heldNow(held_);
+        if (drawPass(hps)) {
+          finished_.fetch_add(1);
+          // The rows may have widened the view while the pass ran: then what
+          // it drew is no picture to extend.
+          if (picture && sameView(before, view()))
+            keepDrawn(before, held_, !whole);
+          else
+            drawn_.reset();
+        } else {
+          drawn_.reset();
+        }
+      } else if (e == Extend::done) {
+        finished_.fetch_add(1);
+        extended_.fetch_add(1);
+      } else {
+        drawn_.reset();
+      }
     } catch (const std::bad_alloc&) {
       // A pass with no memory for its points draws what it had; the next request tries again.
+      drawn_.reset();
+    }
+    // The last span a pass joined is on the picture when the pass is shown.
+    if (merge) merge->flush();
+    if (picture) {
+      picture->limitColumns(std::nullopt);
+      picture->holdChanges(false);
     }
     drawing_.store(false);
     passes_.fetch_add(1);
     passes_.notify_all();
-    if (followUp_.exchange(false)) SetThreadMessage(TM_REDRAW);
+    paced = followUp_.exchange(false);
+    if (paced) request_.set(TM_REDRAW);
   }
+  picture_ = nullptr;
 }

@@ -23,6 +23,7 @@
 #include "plot/workteam.h"
 
 class ColumnJoiner;
+class IWindowPicture;
 
 class APlotRenderer : public APlotStore {
  public:
@@ -30,13 +31,27 @@ class APlotRenderer : public APlotStore {
   explicit APlotRenderer(std::int64_t poolValues = defaultPoolSize()) : APlotStore(poolValues) {}
 
   // Stores the request and wakes the drawing thread; once TM_STOP is set it
-  // never changes again.
-  void SetThreadMessage(long Tmsg) { request_.set(Tmsg); }
+  // never changes again. A redraw asked this way is a whole pass.
+  void SetThreadMessage(long Tmsg) {
+    if (Tmsg == TM_REDRAW) {
+      wholeAsked_.store(true);
+      urgent_.store(true);
+    }
+    request_.set(Tmsg);
+  }
   long GetThreadMessage() const { return request_.get(); }
   // A redraw that lets a running pass finish first, then draws with the
   // settings of that moment. A drag asks for one at every pointer move: cut
   // short at each, a long pass would never be seen.
   void redrawWhenDone();
+  // The same after rows were only appended to the sets: where the view, the
+  // settings and the sets' other rows are as the last pass drew them, and
+  // every abscissa drawn rises, the pass draws only the columns from the
+  // last rows on over the picture it left (the same pixels a whole pass
+  // gives); anything else is a whole pass.
+  void extendWhenDone();
+  // Passes of the drawing loop that extended the picture rather than drawing it whole.
+  std::uint32_t extendedPasses() const { return extended_.load(); }
 
   // One pass: the black box over the plot area, the heading, the series;
   // what drawGraph says of the series.
@@ -67,6 +82,10 @@ class APlotRenderer : public APlotStore {
   std::size_t summaryBytes() const;
   // Rows the last pass (the one running) took one by one rather than in blocks.
   std::int64_t rowsTakenOneByOne() const { return oneByOne_.load(std::memory_order_relaxed); }
+  // Passes asked for by appended rows (extendWhenDone, redrawWhenDone)
+  // while one ran begin at most once in this time, that of one picture of
+  // the screen; any other request is drawn at once. 0 (the default): no limit.
+  void setFrameInterval(std::chrono::nanoseconds interval) { frame_ = interval; }
   // The plot size plotSize() gives unless a derived class knows better.
   void setPlotSize(ISize size);
   // The size a pass would draw at now.
@@ -168,7 +187,36 @@ class APlotRenderer : public APlotStore {
   template <class Sink>
   bool clippedSeries(Sink& out, const View& v, const Series& s, std::int32_t colour);
 
+  void askWhenDone();
+  // What the last finished pass drew, for the next to extend.
+  struct Drawn;
+  // Where the sets lie and how many rows they hold.
+  struct HeldSets {
+    int sets = 0;
+    struct Set {
+      std::int32_t start = 0, startCol = 0, cols = 0, stride = 0;
+      std::int64_t rows = 0;
+    } set[kMaxSets];
+  };
+  void heldNow(HeldSets& held) const;
+  enum class Extend { cannot, done, cut };
+  Extend extendPass(IPresSpaceHandle hps, IWindowPicture& picture);
+  // sameData: only rows were appended since the last pass kept (what is known of their abscissae holds).
+  void keepDrawn(const View& v, const HeldSets& held, bool sameData);
+  bool sameView(const View& a, const View& b) const;
+  // Whether the abscissae of set k rise (never fall, never a gap) over its first rows rows.
+  bool risesTo(int k, std::int64_t rows);
+
   ADrawRequest request_;
+  std::atomic<bool> wholeAsked_{true};
+  std::atomic<bool> urgent_{false};  // a request not to wait for the next picture of the screen
+  std::shared_ptr<Drawn> drawn_;  // only the drawing thread touches it (shared: Drawn is known in extend.cpp only)
+  HeldSets held_;
+  // While set, the first row of each set a pass draws (an extending pass).
+  const std::int64_t* passFrom_ = nullptr;
+  std::atomic<std::uint32_t> extended_{0};
+  std::atomic<std::chrono::nanoseconds> frame_{std::chrono::nanoseconds{0}};
+  IWindowPicture* picture_ = nullptr;  // what drawingLoop draws on, when it keeps its pixels
   mutable std::mutex settingsLock_;
   APlotSettings settings_;  // guarded by settingsLock_
   APlotSettings pass_;      // the running pass's copy; only the drawing thread touches it

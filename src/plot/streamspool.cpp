@@ -62,7 +62,20 @@ AStreamSpool::~AStreamSpool() {
 }
 
 void AStreamSpool::tell() {
+  if (told_.load()) return;
+  if (std::chrono::steady_clock::now() - toldAt_ < kGather) {
+    owed_ = true;  // run's poll wakes when the time is up
+    return;
+  }
+  owed_ = false;
+  toldAt_ = std::chrono::steady_clock::now();
   if (!told_.exchange(true) && ready_) ready_();
+}
+
+int AStreamSpool::gatherWait() {
+  if (!owed_) return -1;
+  const auto left = toldAt_ + kGather - std::chrono::steady_clock::now();
+  return static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
 }
 
 void AStreamSpool::arm(std::uint64_t upTo) {
@@ -110,12 +123,13 @@ void AStreamSpool::run() {
   char buf[kChunk];
   for (;;) {
     pollfd fds[2] = {{stop_, POLLIN, 0}, {source_, POLLIN, 0}};
-    const int r = ::poll(fds, 2, -1);
+    const int r = ::poll(fds, 2, gatherWait());
     if (r < 0) {
       if (errno == EINTR) continue;
       break;
     }
     if (fds[0].revents != 0) return;  // stopped: nothing more is told
+    if (owed_) tell();
     if (fds[1].revents == 0) continue;
     const ssize_t n = ::read(source_, buf, sizeof buf);
     if (n > 0) {
@@ -132,5 +146,6 @@ void AStreamSpool::run() {
   }
   ended_.store(true, std::memory_order_release);
   told_.store(false);
+  toldAt_ = {};  // the end is told at once
   tell();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,8 +17,11 @@
 class AStreamSpool {
  public:
   // Called on the spool's thread when bytes arrive and none were waiting
-  // (since the last arm), and when the stream has ended.
+  // (since the last arm), and when the stream has ended; bytes that come
+  // sooner than kGather after the last call are told of once that time is up.
   using Ready = std::function<void()>;
+  // About one picture of the screen: lines arriving faster are read, and drawn, together.
+  static constexpr std::chrono::milliseconds kGather{16};
 
   // Reads the open descriptor fd (standard input) to its end; fd is not
   // closed. Null when no spool file can be made.
@@ -64,6 +68,11 @@ class AStreamSpool {
   std::atomic<bool> told_{false};
   std::atomic<unsigned long> closed_{0};
   char last_ = '\n';  // the last byte spooled; the thread's own
+  // The thread's own: when ready_ was last called, and whether bytes since wait to be told of.
+  std::chrono::steady_clock::time_point toldAt_{};
+  bool owed_ = false;
+  // Milliseconds poll may wait before owed bytes are told of (-1: no limit).
+  int gatherWait();
   std::mutex release_;  // one hole punched at a time
   std::uint64_t released_ = 0;  // guarded by release_
   std::thread thread_;

@@ -1,6 +1,7 @@
 #include "surfaces/raster.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -23,17 +24,30 @@ Rgb rgbOf(long colour, ATheme theme) { return 0xFF000000u | colourOf(colour, the
 class Pixels {
  public:
   explicit Pixels(PixelImage& image)
-      : w_(image.width), h_(image.height), bits_(image.isNull() ? nullptr : image.pixels.data()) {}
+      : w_(image.width), h_(image.height), stride_(image.width), bits_(image.isNull() ? nullptr : image.pixels.data()) {}
+  // Only the columns from x0 to x1 of the image: what lies outside them is
+  // clipped as what lies outside the image is, so the pixels inside are
+  // those of drawing on the whole image.
+  Pixels(PixelImage& image, std::int64_t x0, std::int64_t x1) : Pixels(image) {
+    x0 = std::max<std::int64_t>(x0, 0);
+    x1 = std::min<std::int64_t>(x1, w_ - 1);
+    if (empty() || x0 > x1) {
+      bits_ = nullptr;
+      return;
+    }
+    bits_ += x0;
+    ox_ = x0;
+    w_ = x1 - x0 + 1;
+  }
 
   bool empty() const { return bits_ == nullptr || w_ <= 0 || h_ <= 0; }
 
-  void set(std::int64_t x, std::int64_t y, Rgb c) {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-    row(y)[x] = c;
-  }
+  void set(std::int64_t x, std::int64_t y, Rgb c) { put(x - ox_, y, c); }
 
   // Fills the rectangle between two corners, both included.
   void fill(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, Rgb c) {
+    x0 -= ox_;
+    x1 -= ox_;
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
     x0 = std::max<std::int64_t>(x0, 0);
@@ -49,6 +63,8 @@ class Pixels {
   // rounded half up. Only the steps inside the image are walked, and they get
   // the same pixels the whole walk would give.
   void line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, Rgb c) {
+    x0 -= ox_;
+    x1 -= ox_;
     const std::int64_t dx = x1 - x0;
     const std::int64_t dy = y1 - y0;
     const std::int64_t adx = dx < 0 ? -dx : dx;
@@ -61,7 +77,12 @@ class Pixels {
   }
 
  private:
-  Rgb* row(std::int64_t y) { return bits_ + (h_ - 1 - y) * w_; }
+  Rgb* row(std::int64_t y) { return bits_ + (h_ - 1 - y) * stride_; }
+  // At (x, y) of the columns here.
+  void put(std::int64_t x, std::int64_t y, Rgb c) {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+    row(y)[x] = c;
+  }
 
   // Major coordinate a (limit na), minor coordinate b (limit nb); swapped says
   // a is y.
@@ -75,9 +96,9 @@ class Pixels {
     if (lo > hi) return;
     if (major == 0) {
       if (swapped) {
-        set(b0, a0, c);
+        put(b0, a0, c);
       } else {
-        set(a0, b0, c);
+        put(a0, b0, c);
       }
       return;
     }
@@ -114,7 +135,9 @@ class Pixels {
 
   std::int64_t w_;
   std::int64_t h_;
+  std::int64_t stride_;  // pixels from one row to the next
   Rgb* bits_;
+  std::int64_t ox_ = 0;  // the image's column of the first one here
 };
 
 // From the program's pixels to the image's at a scale: a pixel is an s x s
@@ -183,10 +206,65 @@ struct RasterPresSpace::Impl {
   // pass starts by filling its box with the colour a new picture has.
   std::optional<Rgb> plain;
   std::shared_ptr<const std::function<void()>> notify;
+  // Drawn on since the last takeChanged (any = false: nothing).
+  bool any = false;
+  std::int64_t minX = 0, minY = 0, maxX = 0, maxY = 0;  // both included
+  bool held = false;
+  bool untold = false;  // drawn on while held, not yet told
+  std::chrono::steady_clock::time_point told{};
+  std::optional<std::pair<long, long>> columns;
 
-  // The notifier to call once the lock is released.
-  std::shared_ptr<const std::function<void()>> notifier() const { return notify; }
   Device device() const { return {scale}; }
+  int programWidth() const { return image.width / scale; }
+  int programHeight() const { return image.height / scale; }
+  // The image's pixels, only those of the columns drawing is limited to.
+  Pixels pixels() {
+    if (!columns) return Pixels(image);
+    const Device dev = device();
+    const auto x0 = static_cast<std::int32_t>(std::clamp<long>(columns->first, -1, programWidth()));
+    const auto x1 = static_cast<std::int32_t>(std::clamp<long>(columns->second, -1, programWidth()));
+    return Pixels(image, dev.first(x0), dev.last(x1));
+  }
+  // The box from (x0, y0) to (x1, y1) (the program's pixels) has been
+  // drawn on, as far as the picture and the columns reach.
+  void mark(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    std::int64_t left = 0, right = std::int64_t{programWidth()} - 1;
+    if (columns) {
+      left = std::max<std::int64_t>(left, columns->first);
+      right = std::min<std::int64_t>(right, columns->second);
+    }
+    x0 = std::max(x0, left);
+    x1 = std::min(x1, right);
+    y0 = std::max<std::int64_t>(y0, 0);
+    y1 = std::min<std::int64_t>(y1, std::int64_t{programHeight()} - 1);
+    if (x0 > x1 || y0 > y1) return;
+    if (!any) {
+      minX = x0, minY = y0, maxX = x1, maxY = y1;
+      any = true;
+    } else {
+      minX = std::min(minX, x0), minY = std::min(minY, y0);
+      maxX = std::max(maxX, x1), maxY = std::max(maxY, y1);
+    }
+  }
+  void markAll() { mark(0, 0, programWidth() - 1, programHeight() - 1); }
+  // The notifier to call once the lock is released: none while held, but
+  // for a pass that has drawn for longer than kShowEvery.
+  std::shared_ptr<const std::function<void()>> notifier() {
+    if (!held) return notify;
+    untold = true;
+    // The clock is asked every so many calls: most calls take far less than a millisecond.
+    if (++heldCalls % kCallsPerLook != 0) return nullptr;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - told < kShowEvery) return nullptr;
+    told = now;
+    untold = false;
+    return notify;
+  }
+  static constexpr std::chrono::milliseconds kShowEvery{50};
+  static constexpr unsigned kCallsPerLook = 64;
+  unsigned heldCalls = 0;
 };
 
 namespace {
@@ -226,9 +304,10 @@ void RasterPresSpace::line(POINTL pt) {
   std::shared_ptr<const std::function<void()>> notify;
   {
     std::lock_guard<std::mutex> g(d_->lock);
-    Pixels px(d_->image);
+    Pixels px = d_->pixels();
     const Device dev = d_->device();
     if (!px.empty()) px.line(dev.at(d_->current.x), dev.at(d_->current.y), dev.at(pt.x), dev.at(pt.y), d_->colour);
+    d_->mark(d_->current.x, d_->current.y, pt.x, pt.y);
     d_->plain.reset();
     d_->current = pt;
     notify = d_->notifier();
@@ -240,13 +319,14 @@ void RasterPresSpace::box(long control, POINTL corner) {
   std::shared_ptr<const std::function<void()>> notify;
   {
     std::lock_guard<std::mutex> g(d_->lock);
-    Pixels px(d_->image);
+    Pixels px = d_->pixels();
     const bool unchanged = (control & DRO_FILL) && d_->plain == d_->colour;
     if (!px.empty() && !unchanged) {
       d_->plain.reset();
       const Device dev = d_->device();
       const std::int32_t x0 = std::min(d_->current.x, corner.x), x1 = std::max(d_->current.x, corner.x);
       const std::int32_t y0 = std::min(d_->current.y, corner.y), y1 = std::max(d_->current.y, corner.y);
+      d_->mark(x0, y0, x1, y1);
       if (control & DRO_FILL) {
         px.fill(dev.first(x0), dev.first(y0), dev.last(x1), dev.last(y1), d_->colour);
       } else if (control & DRO_OUTLINE) {
@@ -272,11 +352,13 @@ void RasterPresSpace::charString(long count, const char* text) {
   std::shared_ptr<const std::function<void()>> notify;
   {
     std::lock_guard<std::mutex> g(d_->lock);
-    Pixels px(d_->image);
+    Pixels px = d_->pixels();
     d_->plain.reset();
     std::int64_t x = d_->current.x;
     const std::int64_t base = d_->current.y;
     const std::int64_t s = d_->scale;
+    d_->mark(x, base + rasterfont::kBaseline - (rasterfont::kRows - 1), x + std::int64_t{count} * kCharAdvance,
+             base + rasterfont::kBaseline);
     for (long i = 0; i < count; x += kCharAdvance) {
       // One glyph per character: a hollow box for any the font lacks.
       const std::uint32_t ch = nextCharacter(text, count, i);
@@ -314,6 +396,7 @@ void RasterPresSpace::setTheme(ATheme theme) {
     d_->theme = theme;
     d_->image = blankImage(d_->image.width, d_->image.height, theme);
     d_->plain = rgbOf(CLR_BLACK, theme);
+    d_->markAll();
     notify = d_->notifier();
   }
   call(notify);
@@ -336,6 +419,7 @@ void RasterPresSpace::resize(int width, int height) {
   }
   if (d_->plain != rgbOf(CLR_BLACK, d_->theme)) d_->plain.reset();  // unless the kept part is blank too
   d_->image = std::move(next);
+  d_->markAll();
 }
 
 int RasterPresSpace::width() const {
@@ -358,6 +442,7 @@ void RasterPresSpace::setScale(int scale) {
     d_->scale = scale;
     d_->image = blankImage(w * scale, h * scale, d_->theme);
     d_->plain = rgbOf(CLR_BLACK, d_->theme);
+    d_->markAll();
     notify = d_->notifier();
   }
   call(notify);
@@ -377,6 +462,36 @@ void RasterPresSpace::setChangeNotifier(std::function<void()> notify) {
 void RasterPresSpace::withImage(const std::function<void(const PixelImage&)>& fn) const {
   std::lock_guard<std::mutex> g(d_->lock);
   fn(d_->image);
+}
+
+IRectangle RasterPresSpace::takeChanged() {
+  std::lock_guard<std::mutex> g(d_->lock);
+  if (!d_->any) return {};
+  d_->any = false;
+  return {static_cast<long>(d_->minX), static_cast<long>(d_->minY), static_cast<long>(d_->maxX + 1),
+          static_cast<long>(d_->maxY + 1)};
+}
+
+void RasterPresSpace::holdChanges(bool hold) {
+  std::shared_ptr<const std::function<void()>> notify;
+  {
+    std::lock_guard<std::mutex> g(d_->lock);
+    if (d_->held == hold) return;
+    d_->held = hold;
+    if (hold) {
+      d_->told = std::chrono::steady_clock::now();
+      d_->untold = false;
+    } else if (d_->untold) {
+      d_->untold = false;
+      notify = d_->notify;
+    }
+  }
+  call(notify);
+}
+
+void RasterPresSpace::limitColumns(std::optional<std::pair<long, long>> columns) {
+  std::lock_guard<std::mutex> g(d_->lock);
+  d_->columns = columns;
 }
 
 std::error_code RasterPresSpace::savePng(const std::string& path) const { return writePng(*this, path); }

@@ -41,6 +41,9 @@ class RasterPresSpace final : public IWindowPicture {
   int scale() const override;
   void setChangeNotifier(std::function<void()> notify) override;
   void withImage(const std::function<void(const PixelImage&)>& fn) const override;
+  IRectangle takeChanged() override;
+  void holdChanges(bool hold) override;
+  void limitColumns(std::optional<std::pair<long, long>> columns) override;
   std::error_code savePng(const std::string& path) const;  // as writePng (surfaces/png.h)
 
  private:

@@ -499,6 +499,86 @@ TEST(Raster, NotifierHearsOfEveryDrawingCall) {
   EXPECT_EQ(calls, 3);
 }
 
+// Held, the notifier hears of a pass once, when it is let go; the part
+// drawn on is told once and then forgotten.
+TEST(Raster, HeldChangesAreToldOnceWithThePartDrawnOn) {
+  RasterPresSpace ps(40, 30);
+  std::atomic<int> calls{0};
+  ps.setChangeNotifier([&] { ++calls; });
+  ps.takeChanged();  // the new picture
+  ps.holdChanges(true);
+  drawLine(ps, {3, 4}, {10, 7});
+  ps.move({20, 2});
+  ps.box(DRO_FILL, {22, 5});
+  EXPECT_EQ(calls, 0) << "told before the pass was let go";
+  ps.holdChanges(false);
+  EXPECT_EQ(calls, 1);
+  const IRectangle r = ps.takeChanged();
+  EXPECT_EQ(r.minX, 3);
+  EXPECT_EQ(r.minY, 2);
+  EXPECT_EQ(r.maxX, 23);
+  EXPECT_EQ(r.maxY, 8);
+  EXPECT_TRUE(ps.takeChanged().isEmpty()) << "told twice";
+  ps.holdChanges(true);
+  ps.holdChanges(false);
+  EXPECT_EQ(calls, 1) << "told of a pass that drew nothing";
+  // Text reaches two rows below its baseline and six above; a line off the
+  // picture is cut to it.
+  ps.move({5, 10});
+  ps.charString(2, "Ag");
+  const IRectangle t = ps.takeChanged();
+  EXPECT_EQ(t.minY, 8);
+  EXPECT_EQ(t.maxY, 17);
+  EXPECT_LE(t.minX, 5);
+  EXPECT_GE(t.maxX, 17);
+  drawLine(ps, {-50, -50}, {100, 10});
+  const IRectangle c = ps.takeChanged();
+  EXPECT_EQ(c.minX, 0);
+  EXPECT_EQ(c.maxX, 40);
+  EXPECT_EQ(c.minY, 0);
+  EXPECT_EQ(c.maxY, 11);
+  ps.resize(50, 30);
+  const IRectangle all = ps.takeChanged();
+  EXPECT_EQ(all.maxX - all.minX, 50);
+  EXPECT_EQ(all.maxY - all.minY, 30);
+}
+
+// Drawing limited to some columns sets exactly the pixels of drawing on the
+// whole picture there, and leaves every other column as it was.
+TEST(Raster, LimitedColumnsGetThePixelsOfTheWholeDrawing) {
+  const auto draw = [](RasterPresSpace& ps) {
+    drawLine(ps, {-30, 3}, {90, 40}, CLR_RED);     // shallow, from off the picture
+    drawLine(ps, {17, -5}, {23, 60}, CLR_GREEN);   // steep, across the edge
+    drawLine(ps, {19, 11}, {19, 11}, CLR_YELLOW);  // a single pixel
+    drawLine(ps, {25, 20}, {25, 20}, CLR_YELLOW);
+    drawLine(ps, {21, 30}, {21, 2}, CLR_CYAN);     // upright, in the edge column
+    ps.setColor(CLR_BLUE);
+    ps.move({10, 25});
+    ps.box(DRO_FILL, {30, 28});
+    ps.move({12, 33});
+    ps.setColor(CLR_WHITE);
+    ps.charString(4, "W8#x");
+  };
+  for (const auto& [x0, x1] : {std::pair{20L, 1000L}, std::pair{-5L, 19L}, std::pair{21L, 21L}, std::pair{19L, 25L}}) {
+    RasterPresSpace whole(48, 44), limited(48, 44);
+    for (RasterPresSpace* ps : {&whole, &limited}) drawLine(*ps, {0, 0}, {47, 43}, CLR_PINK);  // what was there
+    const QImage before = snapshot(limited);
+    draw(whole);
+    limited.limitColumns(std::pair{x0, x1});
+    draw(limited);
+    limited.limitColumns(std::nullopt);
+    const QImage a = snapshot(whole), b = snapshot(limited);
+    int inside = 0;
+    for (int y = 0; y < 44; ++y)
+      for (int x = 0; x < 48; ++x) {
+        const bool in = x >= x0 && x <= x1;
+        inside += in && at(a, x, y) != at(before, x, y);
+        ASSERT_EQ(at(b, x, y), in ? at(a, x, y) : at(before, x, y)) << x << "," << y << " limited to " << x0 << ".." << x1;
+      }
+    EXPECT_GT(inside, 0) << "nothing drawn inside " << x0 << ".." << x1;
+  }
+}
+
 // Drawing on one thread while another resizes, reads and saves the surface.
 TEST(Raster, DrawingAndReadingOnTwoThreads) {
   RasterPresSpace ps(64, 48);

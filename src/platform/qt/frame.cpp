@@ -204,7 +204,14 @@ void FrameImpl::posted(unsigned long msg, MPARAM mp1, MPARAM mp2) {
     // Cleared before the copy, so anything drawn after it asks again.
     pictureUpdatePending->store(false);
     if (IWindow* client = lookup(clientHwnd)) {
-      if (client->impl() && client->impl()->widget) client->impl()->widget->update();
+      // Only the part drawn on goes to the screen again.
+      const IRectangle changed = raster ? raster->takeChanged() : IRectangle{};
+      if (client->impl() && client->impl()->widget && !changed.isEmpty()) {
+        const long top = raster->height() - changed.maxY;
+        client->impl()->widget->update(static_cast<int>(changed.minX - kPlotBorder), static_cast<int>(top - kPlotBorder),
+                                       static_cast<int>(changed.maxX - changed.minX),
+                                       static_cast<int>(changed.maxY - changed.minY));
+      }
       if (client->impl()) client->impl()->refreshDescription();
     }
     return;

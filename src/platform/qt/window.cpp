@@ -227,6 +227,12 @@ IWindow& IWindow::setFocus() {
 
 ISize IWindow::size() const { return impl_->size(); }
 
+double IWindow::refreshRate() const {
+  QScreen* screen = impl_->widget ? impl_->widget->screen() : QGuiApplication::primaryScreen();
+  const double rate = screen ? screen->refreshRate() : 0.0;
+  return rate >= 1.0 ? rate : 60.0;
+}
+
 IPresSpaceHandle IWindow::presSpace() const { return impl_->presSpace(); }
 
 // The frame keeps its picture for its whole life; nothing to give back.

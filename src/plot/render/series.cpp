@@ -26,7 +26,13 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
   auto* merge = dynamic_cast<ColumnMergePresSpace*>(hps.get());
 
   for (int k = 0; k < sets; ++k) {
-    const Series s{Buf[k].StartBuf, 0, Buf[k].stride, Buf[k].maxRow, 1, false, {}};
+    Series s{Buf[k].StartBuf, 0, Buf[k].stride, Buf[k].maxRow, 1, false, {}};
+    if (passFrom_) {  // an extending pass: the set from that row on
+      const std::int64_t from = std::clamp<std::int64_t>(passFrom_[k], 0, s.rows);
+      s.OffsetBuf += from * s.SizeCol;
+      s.rows = static_cast<std::int32_t>(s.rows - from);
+      if (s.rows == 0) continue;
+    }
     const std::int64_t OffsetCol = Buf[k].StartCol;
     if (s.OffsetBuf < 0 || s.OffsetBuf >= poolSize()) continue;
     const std::int64_t columns = std::min<std::int64_t>(Buf[k].maxCol, s.SizeCol);
@@ -42,7 +48,8 @@ bool APlotRenderer::graph(IPresSpaceHandle hps) {
       bool whole = true;
       const bool marks = pass_.style == ASeriesStyle::points || pass_.style == ASeriesStyle::linesAndPoints;
       // Marks need every point's pixel; lines into a joiner can take blocks of them.
-      if (merge && pass_.style != ASeriesStyle::points) one.summary = summaryOf(k, one);
+      // (An extending pass draws a set from a later row: its blocks begin elsewhere.)
+      if (merge && pass_.style != ASeriesStyle::points && !passFrom_) one.summary = summaryOf(k, one);
       if (pass_.style == ASeriesStyle::points) {
         // Only marks: no line.
       } else if (merge && !v.clipped) {
