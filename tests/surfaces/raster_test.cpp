@@ -559,8 +559,9 @@ TEST(Raster, LimitedColumnsGetThePixelsOfTheWholeDrawing) {
     ps.setColor(CLR_WHITE);
     ps.charString(4, "W8#x");
   };
+  for (const int scale : {1, 2})
   for (const auto& [x0, x1] : {std::pair{20L, 1000L}, std::pair{-5L, 19L}, std::pair{21L, 21L}, std::pair{19L, 25L}}) {
-    RasterPresSpace whole(48, 44), limited(48, 44);
+    RasterPresSpace whole(48, 44, ATheme::dark, scale), limited(48, 44, ATheme::dark, scale);
     for (RasterPresSpace* ps : {&whole, &limited}) drawLine(*ps, {0, 0}, {47, 43}, CLR_PINK);  // what was there
     const QImage before = snapshot(limited);
     draw(whole);
@@ -569,11 +570,12 @@ TEST(Raster, LimitedColumnsGetThePixelsOfTheWholeDrawing) {
     limited.limitColumns(std::nullopt);
     const QImage a = snapshot(whole), b = snapshot(limited);
     int inside = 0;
-    for (int y = 0; y < 44; ++y)
-      for (int x = 0; x < 48; ++x) {
-        const bool in = x >= x0 && x <= x1;
+    for (int y = 0; y < 44 * scale; ++y)
+      for (int x = 0; x < 48 * scale; ++x) {
+        const bool in = x >= x0 * scale && x <= x1 * scale + scale - 1;
         inside += in && at(a, x, y) != at(before, x, y);
-        ASSERT_EQ(at(b, x, y), in ? at(a, x, y) : at(before, x, y)) << x << "," << y << " limited to " << x0 << ".." << x1;
+        ASSERT_EQ(at(b, x, y), in ? at(a, x, y) : at(before, x, y))
+            << x << "," << y << " limited to " << x0 << ".." << x1 << " at scale " << scale;
       }
     EXPECT_GT(inside, 0) << "nothing drawn inside " << x0 << ".." << x1;
   }
