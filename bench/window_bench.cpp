@@ -6,8 +6,13 @@
 //                              longest the first thread was unavailable
 //                              (ms, a 1 ms heartbeat's largest gap) and ms
 //                              to the complete plot
+//   window_bench serve FILE [POOL]  opens FILE likewise and answers every
+//                              line on standard input with "finished N",
+//                              the passes that drew every series so far
+//                              (for window_probe --hook)
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <chrono>
@@ -15,6 +20,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "app/corvala.h"
 #include "app/resources.h"
@@ -43,11 +50,13 @@ void pumpUntil(Done done) {
 int main(int argc, char** argv) {
   const auto t0 = Clock::now();
   const std::string mode = argc > 1 ? argv[1] : "";
-  const bool read = mode == "read" && argc > 2;
+  const bool serve = mode == "serve" && argc > 2;
+  const bool read = (mode == "read" || serve) && argc > 2;
   const int poolArg = read ? 3 : 2;
   if (argc > poolArg) APlotStore::setDefaultPoolSize(std::strtoll(argv[poolArg], nullptr, 10));
+  else if (serve) APlotStore::setDefaultPoolSize(APlotStore::machinePoolSize());  // as the program's own
   if (mode != "start" && !read) {
-    std::fprintf(stderr, "usage: window_bench start [POOL] | read FILE [POOL]\n");
+    std::fprintf(stderr, "usage: window_bench start [POOL] | read FILE [POOL] | serve FILE [POOL]\n");
     return 2;
   }
   installResources();
@@ -58,6 +67,22 @@ int main(int argc, char** argv) {
   if (!read) {
     std::printf("start %.2f ms, resident %ld kB, pool %lld\n", ms(Clock::now() - t0), residentKb(),
                 static_cast<long long>(plot.poolSize()));
+    return 0;
+  }
+
+  if (serve) {
+    QEventLoop loop;  // waits for events, as the program's own loop does
+    QSocketNotifier asked(0, QSocketNotifier::Read);
+    QObject::connect(&asked, &QSocketNotifier::activated, [&] {
+      char buf[256];
+      const ssize_t n = ::read(0, buf, sizeof buf);
+      if (n <= 0) loop.quit();
+      for (ssize_t i = 0; i < n; ++i)
+        if (buf[i] == '\n') std::printf("finished %u\n", plot.finishedPasses());
+      std::fflush(stdout);
+    });
+    win.openDropped({IString(argv[2])}, false);
+    loop.exec();
     return 0;
   }
 
