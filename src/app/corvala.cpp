@@ -2,6 +2,7 @@
 #include "app/corvala.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <new>
@@ -298,6 +299,13 @@ void MyWindow::print() {
 
 bool MyWindow::isPrinting() const { return printout && printout->isPrinting(); }
 
+namespace {
+bool standardInputIsAFile() {
+  struct stat st {};
+  return ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode);
+}
+}  // namespace
+
 bool MyWindow::openNamed(const IString& name, bool import, datafile::Separator separator,
                          const timefield::Choice& timeFormat) {
   // Standard input is always followed as it comes; a named pipe when asked to.
@@ -314,6 +322,9 @@ bool MyWindow::openNamed(const IString& name, bool import, datafile::Separator s
     }
     if (follower_->isOn() && import) stopFollowing(kFollowTitle, kFollowImported);
     if (queued_.empty()) followLast_ = false;
+    if (AFollower::isStandardInput(name) && standardInputIsAFile() &&
+        follower_->rolling().kind == ARollingChoice::Kind::everything)
+      return readStandardInput(name, import, separator, timeFormat);
     const IString before = filename;
     const datafile::Separator separatorBefore = fileSeparator;
     const timefield::Choice timeFormatBefore = fileTimeFormat;
@@ -356,12 +367,7 @@ bool MyWindow::openNamed(const IString& name, bool import, datafile::Separator s
     stopFollowing(kFollowTitle, kFollowCompressed);
     follow = false;
   }
-  filename = name;
-  fileSeparator = separator;
-  fileTimeFormat = timeFormat;
-  showFileName();
-  if (!import) pPlotWindow->initialize();
-  const int sets = pPlotWindow->NumBuf;
+  const int sets = becomeCurrent(name, separator, timeFormat, import);
   if (follow) {
     if (followFile(std::move(file), true)) remember();
     redraw();
@@ -370,6 +376,37 @@ bool MyWindow::openNamed(const IString& name, bool import, datafile::Separator s
   }
   currentSet_ = pPlotWindow->NumBuf > sets ? pPlotWindow->NumBuf - 1 : -1;
   if (currentSet_ >= 0) setSources_[currentSet_] = {absolutePath(name.str()), separator, timeFormat};
+  return true;
+}
+
+// name becomes the current file, read with separator and timeFormat, into a plot emptied
+// first unless imported; gives the sets there were before it.
+int MyWindow::becomeCurrent(const IString& name, datafile::Separator separator, const timefield::Choice& timeFormat,
+                            bool import) {
+  filename = name;
+  fileSeparator = separator;
+  fileTimeFormat = timeFormat;
+  showFileName();
+  if (!import) pPlotWindow->initialize();
+  return pPlotWindow->NumBuf;
+}
+
+// Standard input redirected from a file holds all its bytes already: it is
+// read as that file would be (on every core, in the background when large),
+// once, and its title then says the input is over.
+bool MyWindow::readStandardInput(const IString& name, bool import, datafile::Separator separator,
+                                 const timefield::Choice& timeFormat) {
+  datafile::InputFile file(::dup(STDIN_FILENO));
+  if (!file.isOpen()) {
+    const datafile::ReadMessage m = datafile::messageFor(datafile::ReadOutcome::cannotOpen);
+    diagnostic(m.title, m.text);
+    return false;
+  }
+  if (follower_->isOn()) stopFollowing();
+  standardInputTaken_ = true;
+  const int sets = becomeCurrent(name, separator, timeFormat, import);
+  read(std::move(file));
+  currentSet_ = pPlotWindow->NumBuf > sets ? pPlotWindow->NumBuf - 1 : -1;
   return true;
 }
 
@@ -458,21 +495,28 @@ void MyWindow::read(datafile::InputFile file) {
       read = report(datafile::ReadOutcome::poolFull);
     }
     if (read) remember();
+    if (AFollower::isStandardInput(filename)) {
+      // Named as a stream's set is.
+      if (read) pPlotWindow->setSetFile(pPlotWindow->NumBuf - 1, kStandardInput);
+      setTitle(IString(title().str() + kInputEnded));
+    }
     redraw();
     return;
   }
   const std::string& path = filename.str();
-  const std::string base = path.substr(path.find_last_of('/') + 1);
+  const std::string base =
+      AFollower::isStandardInput(filename) ? std::string(kStandardInput) : path.substr(path.find_last_of('/') + 1);
   pPlotWindow->setSetFile(pPlotWindow->NumBuf - 1, base);  // as Reader names its sets
   readCancelled_ = false;
   lastPartialRedraw_ = std::chrono::steady_clock::now();
   const HWND frame = handle();
-  datafile::Detection d;
+  datafile::Detection detection;
   const datafile::Format format =
-      datafile::detectedFormat(file.fd(), filename.str(), fileSeparator, fileTimeFormat, &d);
-  datafile::noteHowRead(*pPlotWindow, pPlotWindow->NumBuf - 1, d, format.shape);
+      datafile::detectedFormat(file.fd(), filename.str(), fileSeparator, fileTimeFormat, &detection);
+  datafile::noteHowRead(*pPlotWindow, pPlotWindow->NumBuf - 1, detection, format.shape);
   read_ = std::make_unique<ABackgroundRead>(
-      std::move(file), [frame] { WinPostMsg(frame, WM_COMMAND, MPFROMLONG(IDM_READSLICE), nullptr); }, format);
+      *pPlotWindow, std::move(file), [frame] { WinPostMsg(frame, WM_COMMAND, MPFROMLONG(IDM_READSLICE), nullptr); },
+      format, std::move(detection));
   progress_ = std::make_unique<IProgressDialog>(
       this, datafile::kDataTitle, "Reading " + base, [this] { return readProgress(); }, [this] { cancelRead(); });
 }
@@ -490,16 +534,10 @@ double MyWindow::readProgress() {
   return static_cast<double>(read_->bytesRead()) / static_cast<double>(read_->size());
 }
 
-// Stores what the reading thread has scanned for a few milliseconds at a
-// time, so the window's events are never kept waiting for long.
+// The reading thread has said the read is over: the rows are all stored.
 void MyWindow::readSlice() {
   if (!read_) return;
-  const std::optional<datafile::ReadOutcome> outcome = read_->storeRows(*pPlotWindow, std::chrono::milliseconds(8));
-  if (outcome) {
-    endRead(*outcome);
-  } else if (read_->rowsWaiting()) {
-    WinPostMsg(handle(), WM_COMMAND, MPFROMLONG(IDM_READSLICE), nullptr);
-  }
+  if (const std::optional<datafile::ReadOutcome> outcome = read_->finish()) endRead(*outcome);
 }
 
 void MyWindow::endRead(datafile::ReadOutcome outcome) {
@@ -512,6 +550,7 @@ void MyWindow::endRead(datafile::ReadOutcome outcome) {
   } else if (report(outcome)) {
     remember();
   }
+  if (!readCancelled_ && AFollower::isStandardInput(filename)) setTitle(IString(title().str() + kInputEnded));
   redraw();
   openQueued();
 }
@@ -521,9 +560,8 @@ void MyWindow::cancelRead() {
   readCancelled_ = true;
   queued_.clear();
   if (progress_) progress_->hide();
+  // The rows already parsed are stored, then the reading thread says it has ended.
   read_->cancel();
-  // The rows already scanned are stored, then the read ends.
-  WinPostMsg(handle(), WM_COMMAND, MPFROMLONG(IDM_READSLICE), nullptr);
 }
 
 bool MyWindow::refusedWhileBusy() {

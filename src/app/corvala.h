@@ -160,7 +160,7 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
                  const timefield::Choice& timeFormat);
   // A large file is read in the background, the rest at once.
   void read(datafile::InputFile file);
-  void readSlice();
+  void readSlice();  // the read has ended (IDM_READSLICE)
   void endRead(datafile::ReadOutcome outcome);
   void openQueued();
   // Files may not be opened, saved or emptied while one is being read or
@@ -173,6 +173,11 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   // Reads file (the current file) into a new set, or the emptied last one,
   // and follows it; false when it could not be followed (said why).
   bool followFile(datafile::InputFile file, bool newSet);
+  int becomeCurrent(const IString& name, datafile::Separator separator, const timefield::Choice& timeFormat,
+                    bool import);
+  // Reads standard input that is a file (redirected) as Open reads a file.
+  bool readStandardInput(const IString& name, bool import, datafile::Separator separator,
+                         const timefield::Choice& timeFormat);
   // Follows standard input or the named pipe filename names, likewise.
   bool followStream(bool newSet);
   void toggleFollowing();  // Set > Follow

@@ -1,88 +1,61 @@
 // A data file read on a thread of its own while the window goes on: that
-// thread reads and scans the file into rows of numbers; the first thread
-// stores them in slices (storeRows), so the store keeps its one writer.
-// Cancel ends the file where the reading thread has got to.
+// thread reads, parses and stores the rows into the set being filled as the
+// exporter does (in bulk, a large file on every core), grows the pool and
+// ends and names the set. The window's thread does nothing in proportion to
+// the file: it draws the rows as far as they reach and asks finish once told
+// the read has ended. Meanwhile the reading thread is the store's one
+// writer: nothing else may change the store until finish has given the
+// outcome. Cancel ends the file where the reading has got to.
 #pragma once
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <thread>
-#include <vector>
 
 #include "plot/datafiles.h"
+#include "plot/detect.h"
 
 class ABackgroundRead {
  public:
-  // Starts reading file. ready is called on the reading thread whenever rows
-  // are waiting for storeRows, or the read has ended, and none were before.
-  // The file is read in the format (its separator; through zlib when compressed).
-  ABackgroundRead(datafile::InputFile file, std::function<void()> ready, datafile::Format format = {});
+  // Starts reading file into store's set being filled (the last, begun by
+  // newBuffer) in the format; detection gives its units, as Open's read
+  // takes them. ready is called on the reading thread once the read has
+  // ended. store must outlive the read.
+  ABackgroundRead(APlotStore& store, datafile::InputFile file, std::function<void()> ready,
+                  datafile::Format format = {}, datafile::Detection detection = {});
   ~ABackgroundRead();  // cancels the read and waits for its thread
   ABackgroundRead(const ABackgroundRead&) = delete;
   ABackgroundRead& operator=(const ABackgroundRead&) = delete;
 
-  // On the first thread: appends the rows scanned so far into the set being
-  // filled, for about budget at most. Once every row is stored and the file
-  // has ended (or a row did not fit), ends the set and gives the outcome.
-  std::optional<datafile::ReadOutcome> storeRows(APlotStore& store, std::chrono::nanoseconds budget);
-  // Whether rows are waiting (storeRows would not stop at once).
-  bool rowsWaiting();
+  // Once the read has ended: the outcome, with the set complete and named
+  // and the store the caller's again. Until then nothing, at once.
+  std::optional<datafile::ReadOutcome> finish();
 
-  // The file ends here: rows already scanned are still stored. Any thread.
-  void cancel();
+  // The file ends here: rows already parsed are still stored. Any thread.
+  void cancel() { cancelled_ = true; }
   bool cancelled() const { return cancelled_.load(); }
   // How far the reading thread has got, of how many bytes the file had at the start.
   std::uint64_t bytesRead() const { return bytes_.load(); }
   std::uint64_t size() const { return size_; }
 
  private:
-  struct Batch {
-    std::vector<double> values;
-    std::vector<std::uint32_t> counts;  // values per row
-  };
-  static constexpr std::size_t kBatchValues = 64 * 1024;
-  static constexpr std::size_t kBatchesAhead = 8;
-
-  static constexpr std::chrono::milliseconds kHandOver{20};
-
   void run();
-  datafile::ReadOutcome scan();
-  void flush(bool full);
-  // Hands a batch to storeRows, waiting for room; false once cancelled. The
-  // last batch is handed over in any case.
-  bool push(Batch& batch, bool last);
-  bool nextBatch(std::optional<datafile::ReadOutcome>& ended);
-  bool storeRow(APlotStore& store);
-  void endSet(APlotStore& store);  // and names its columns
-  void wake();
+  datafile::ReadOutcome read();
 
+  APlotStore& store_;
   datafile::InputFile file_;
   std::function<void()> ready_;
   datafile::Format format_;
-  Batch pending_;  // the reading thread's rows not yet handed over
-  std::chrono::steady_clock::time_point lastPush_;
+  datafile::Detection detection_;
   std::uint64_t size_ = 0;
   std::atomic<std::uint64_t> bytes_{0};
   std::atomic<bool> cancelled_{false};
-  std::atomic<bool> woken_{false};
 
   std::mutex lock_;
-  std::condition_variable room_;  // the reading thread waits for storeRows to catch up
-  std::deque<Batch> batches_;     // guarded by lock_
-  std::optional<datafile::ReadOutcome> scanned_;  // the scan's end; guarded by lock_
-  std::string heading_;  // the line naming the columns, once the first row is seen; guarded by lock_
-
-  // The first thread's place in the batch it is storing.
-  Batch current_;
-  std::size_t row_ = 0, value_ = 0;
-  int storedRows_ = 0;
+  std::optional<datafile::ReadOutcome> outcome_;  // guarded by lock_
 
   std::thread thread_;
 };

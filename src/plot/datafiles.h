@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -296,7 +297,8 @@ class LineReader {
 
   // Whole lines only: a last line without its line end is left unread (a
   // writer may still be adding to it) and not counted in consumed().
-  void setWholeLines(bool on) { wholeLines_ = on; }
+  // May be called from the source, on the thread that reads ahead.
+  void setWholeLines(bool on) { wholeLines_.store(on, std::memory_order_relaxed); }
   // The source starts in the middle of a file: no byte-order mark is looked for.
   void startMidFile() { started_ = true; }
   // Bytes of the source up to the end of the last line returned, its line end included.
@@ -325,7 +327,7 @@ class LineReader {
   bool afterCr_ = false;  // the last line ended in CR: an LF right after it belongs to it
   bool failed_ = false;
   Separator sep_ = Separator::tab;
-  bool wholeLines_ = false;
+  std::atomic<bool> wholeLines_{false};
   std::uint64_t base_ = 0;      // bytes of the source before the chunk
   std::uint64_t consumed_ = 0;
   struct Ahead;
@@ -432,6 +434,19 @@ ReadTuning tuningFor(std::int64_t size, bool compressed);
 // before it kept. A large file is parsed on every core, its next chunk read
 // (or inflated) meanwhile; threads other than 0 sets how many.
 ReadOutcome readRows(APlotStore& store, int fd, Format format, unsigned threads = 0);
+
+// What a read on a thread of its own is told and tells: asked before every
+// chunk whether to end the file there (cancelled, from any thread), how far
+// into the file it has got. A file that gives fewer bytes than expected
+// (made shorter meanwhile) is marked cutShort; both end the read at the
+// last whole line.
+struct ReadControl {
+  const std::atomic<bool>* cancelled = nullptr;
+  std::atomic<std::uint64_t>* bytesRead = nullptr;
+  std::uint64_t expected = 0;  // the file's size when the read began (0: not known)
+  bool cutShort = false;
+};
+ReadOutcome readRows(APlotStore& store, int fd, Format format, ReadControl& control);
 
 // Continues the last data set with the whole lines of an open file from byte
 // offset on, its rows after those it has (from the start: a byte-order mark

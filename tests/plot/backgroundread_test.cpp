@@ -1,12 +1,14 @@
-// A file read on a thread of its own and stored in slices: the same store as
-// a read at once, Cancel keeping the rows before it, a pool chosen at run
-// time filled to its edge.
+// A file read, parsed and stored on a thread of its own: the same store as
+// Open's read at once and the exporter's, the rows arriving while the
+// caller does nothing, Cancel keeping the rows before it, a pool chosen at
+// run time filled to its edge.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 
 #include "datafiles_support.h"
 #include "plot/backgroundread.h"
+#include "plot/detect.h"
 
 namespace {
 
@@ -43,75 +46,153 @@ ReadOutcome readAtOnce(APlotStore& store, const std::string& path) {
   return datafile::readRows(store, lines);
 }
 
-// Drives the background read as the window does: a slice whenever it says
-// rows are there, with a short budget, until the outcome. The hang guard
-// bounds the whole read.
-struct Driven {
+// Waits for the background read as the window does, doing nothing with the
+// store meanwhile (during may look at it, or cancel). The hang guard bounds
+// the whole read.
+struct Waited {
   ReadOutcome outcome = ReadOutcome::readError;
   bool ended = false;
-  int slices = 0;
+  int readies = 0;  // how often the reading thread said it had ended
 };
-Driven readInSlices(APlotStore& store, const std::string& path, std::chrono::nanoseconds budget = 1ms,
-                    const std::function<void(ABackgroundRead&)>& during = {}) {
+Waited waitFor(ABackgroundRead& read, const std::atomic<int>& ready,
+               const std::function<void(ABackgroundRead&)>& during = {}) {
+  Waited w;
+  const auto guard = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < guard) {
+    if (during) during(read);
+    if (const std::optional<ReadOutcome> o = read.finish()) {
+      w.outcome = *o;
+      w.ended = true;
+      break;
+    }
+    std::this_thread::sleep_for(100us);
+  }
+  w.readies = ready.load();
+  return w;
+}
+
+Waited readInBackground(APlotStore& store, const std::string& path, datafile::Format format = {},
+                        datafile::Detection detection = {},
+                        const std::function<void(ABackgroundRead&)>& during = {}) {
   store.initialize();
   EXPECT_TRUE(store.newBuffer());
   std::atomic<int> ready{0};
-  ABackgroundRead read(datafile::openInput(path), [&] { ready.fetch_add(1); });
-  Driven d;
-  const auto guard = std::chrono::steady_clock::now() + 30s;
-  while (std::chrono::steady_clock::now() < guard) {
-    if (during) during(read);
-    const std::optional<ReadOutcome> o = read.storeRows(store, budget);
-    ++d.slices;
-    if (o) {
-      d.outcome = *o;
-      d.ended = true;
-      break;
-    }
-    if (!read.rowsWaiting()) std::this_thread::sleep_for(100us);
-  }
-  return d;
+  ABackgroundRead read(store, datafile::openInput(path), [&] { ready.fetch_add(1); }, format, std::move(detection));
+  return waitFor(read, ready, during);
 }
 
-TEST(BackgroundRead, StoresWhatAReadAtOnceStoresInManySlices) {
+// The format and detection Open takes for the file.
+datafile::Format formatOf(const std::string& path, datafile::Detection* d = nullptr) {
+  datafile::InputFile file = datafile::openInput(path);
+  return datafile::detectedFormat(file.fd(), path, datafile::Separator::automatic, {}, d);
+}
+
+void expectSameStore(const APlotStore& got, const APlotStore& want, const std::string& what) {
+  EXPECT_EQ(got.NumBuf, want.NumBuf) << what;
+  EXPECT_EQ(got.Buf[0].maxRow, want.Buf[0].maxRow) << what;
+  EXPECT_EQ(got.Buf[0].maxCol, want.Buf[0].maxCol) << what;
+  EXPECT_TRUE(sameBits(tableOf(got, 0), tableOf(want, 0))) << what << "\n" << show(tableOf(got, 0)).substr(0, 400);
+  EXPECT_TRUE(sameBits({{got.MinX, got.MaxX, got.MinY, got.MaxY}}, {{want.MinX, want.MaxX, want.MinY, want.MaxY}}))
+      << what;
+  EXPECT_EQ(got.hasMissing(), want.hasMissing()) << what;
+  for (const bool x : {true, false}) {
+    double gl = 0, gh = 0, wl = 0, wh = 0;
+    EXPECT_EQ(got.positiveExtent(x, gl, gh), want.positiveExtent(x, wl, wh)) << what;
+    EXPECT_TRUE(sameBits({{gl, gh}}, {{wl, wh}})) << what;
+  }
+  for (int c = 0; c < want.Buf[0].maxCol; ++c) EXPECT_EQ(got.columnInfo(0, c), want.columnInfo(0, c)) << what << " column " << c;
+  EXPECT_EQ(got.textColumns(0), want.textColumns(0)) << what;
+}
+
+// Files of the kinds people have, read in the background, store exactly
+// what Open's read at once stores (names, units and kinds of columns too),
+// and what the exporter's read on one thread and on every core stores.
+TEST(BackgroundRead, StoresWhatOpenAndTheExporterStore) {
   TempDir dir;
-  writeFile(dir / "rows.dat", rows(60000));  // many batches of rows
-  APlotStore atOnce(400000), sliced(400000);
-  ASSERT_EQ(readAtOnce(atOnce, dir / "rows.dat"), ReadOutcome::done);
-  const Driven d = readInSlices(sliced, dir / "rows.dat", 200us);
-  ASSERT_TRUE(d.ended);
-  EXPECT_EQ(d.outcome, ReadOutcome::done);
-  EXPECT_GT(d.slices, 2) << "a short budget stops a slice before the file is stored";
-  EXPECT_EQ(sliced.Buf[0].maxRow, 60000);
-  EXPECT_TRUE(sameBits(tableOf(sliced, 0), tableOf(atOnce, 0)));
-  EXPECT_EQ(sliced.MinX, atOnce.MinX);
-  EXPECT_EQ(sliced.MaxX, atOnce.MaxX);
-  EXPECT_EQ(sliced.MinY, atOnce.MinY);
-  EXPECT_EQ(sliced.MaxY, atOnce.MaxY);
-  // The heading names the columns, as it does for a read at once.
-  const std::vector<std::string> names{"time", "value", "other"};
-  for (int c = 0; c < 3; ++c) EXPECT_EQ(sliced.columnName(0, c), names[static_cast<std::size_t>(c)]);
+  std::string widening, gaps, times, words, large;
+  for (int r = 0; r < 300; ++r) {
+    for (int c = 0; c <= r % 40; ++c) widening += (c ? "\t" : "") + std::to_string(r * 1000 + c);
+    widening += '\n';
+  }
+  gaps = "x,a,b\n";
+  for (int r = 0; r < 5000; ++r)
+    gaps += std::to_string(r) + "," + (r % 7 ? std::to_string(r % 13 - 6) : "") + "," + (r % 11 ? "3" : "NA") + "\n";
+  times = "when\tlevel\n";
+  for (int r = 0; r < 3000; ++r)
+    times += "2024-03-" + std::string(r < 1500 ? "01" : "02") + "T" + std::to_string(10 + r % 10) + ":" +
+             std::to_string(10 + r % 50) + ":00\t" + std::to_string(r * 0.25) + "\n";
+  words = "name,value,place,count\n";
+  for (int r = 0; r < 4000; ++r)
+    words += "pump" + std::to_string(r % 3) + "," + std::to_string(r) + ",north," + std::to_string(r % 9) + "\n";
+  // Units under the names; large enough to be parsed on every core, its
+  // chunks cut inside lines.
+  large = "t\tflow\tlevel\n[s]\t[l/min]\t[m]\n";
+  for (int r = 0; r < 560000; ++r)
+    large += std::to_string(r) + "\t" + std::to_string((r * 37) % 1001 - 500) + "." + std::to_string(r % 10) + "\t" +
+             (r % 1000 == 999 ? "" : std::to_string(r % 17)) + "\n";
+  ASSERT_GE(large.size(), std::size_t{8} << 20);
+  const std::vector<std::pair<std::string, std::string>> files{{"widening.dat", widening}, {"gaps.csv", gaps},
+                                                               {"times.dat", times},       {"words.csv", words},
+                                                               {"large.dat", large}};
+  for (const auto& [name, text] : files) {
+    const std::string path = dir / name;
+    writeFile(path, text);
+    const std::int64_t pool = APlotStore::defaultPoolSize();
+    APlotStore::setDefaultPoolSize(2'000'000);
+    Files open;  // the window's read at once
+    APlotStore::setDefaultPoolSize(pool);
+    open.read(path);
+    datafile::Detection d;
+    const datafile::Format format = formatOf(path, &d);
+    APlotStore background(2'000'000);
+    const Waited w = readInBackground(background, path, format, d);
+    ASSERT_TRUE(w.ended) << name << ": hang guard";
+    EXPECT_EQ(w.readies, 1) << name << ": the reading thread says once that it has ended";
+    if (name != "words.csv") {  // words: as the reader takes them
+      EXPECT_EQ(w.outcome, ReadOutcome::done) << name;
+    }
+    background.setSetFile(0, open.store.setFile(0));
+    expectSameStore(background, open.store, name + " against Open");
+    for (const unsigned threads : {1u, 4u}) {
+      APlotStore exporter(2'000'000);
+      exporter.initialize();
+      ASSERT_TRUE(exporter.newBuffer());
+      datafile::InputFile file = datafile::openInput(path);
+      EXPECT_EQ(datafile::readRows(exporter, file.fd(), format, threads), w.outcome) << name;
+      datafile::giveUnits(exporter, 0, d, format.shape);
+      expectSameStore(background, exporter, name + " against the exporter on " + std::to_string(threads));
+    }
+  }
+}
+
+// The rows arrive in the store while its owner does nothing at all: the
+// reading thread stores them, and the owner only sees how far they reach.
+TEST(BackgroundRead, RowsArriveWhileTheOwnerDoesNothing) {
+  TempDir dir;
+  const std::string path = dir / "sparse.dat";
+  writeFile(path, rows(3000));
+  ASSERT_EQ(::truncate(path.c_str(), 64LL << 30), 0);  // then a hole: the read goes on
+  APlotStore store(100000);
+  store.initialize();
+  ASSERT_TRUE(store.newBuffer());
+  std::atomic<int> ready{0};
+  ABackgroundRead read(store, datafile::openInput(path), [&] { ready.fetch_add(1); });
+  const auto guard = std::chrono::steady_clock::now() + 30s;
+  while (store.Buf[0].maxRow < 3000 && std::chrono::steady_clock::now() < guard) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(store.Buf[0].maxRow, 3000) << "hang guard: the rows never arrived";
+  EXPECT_EQ(store.MaxX, 2999.0);
+  EXPECT_EQ(read.finish(), std::nullopt) << "the read has not ended: the hole is still being read";
+  EXPECT_EQ(ready.load(), 0);
+  read.cancel();
+  const Waited w = waitFor(read, ready);
+  ASSERT_TRUE(w.ended);
+  EXPECT_EQ(w.outcome, ReadOutcome::done);
+  EXPECT_EQ(w.readies, 1);
+  EXPECT_EQ(store.columnName(0, 1), "value");
 }
 
 // A CSV file and its gzip archive read in the background store what the tab
 // file stores; a cut-off archive ends as a read error with its rows kept.
-// A file large enough to be parsed on every core: still the rows in file
-// order, the heading's names, the same store.
-TEST(BackgroundRead, ALargeFileParsedOnEveryCoreStoresTheSame) {
-  TempDir dir;
-  const std::string text = rows(450000);
-  ASSERT_GE(text.size(), std::size_t{8} << 20);
-  writeFile(dir / "large.dat", text);
-  APlotStore atOnce(1400000), sliced(1400000);
-  ASSERT_EQ(readAtOnce(atOnce, dir / "large.dat"), ReadOutcome::done);
-  const Driven d = readInSlices(sliced, dir / "large.dat", 2ms);
-  ASSERT_TRUE(d.ended);
-  EXPECT_EQ(d.outcome, ReadOutcome::done);
-  EXPECT_EQ(sliced.Buf[0].maxRow, 450000);
-  EXPECT_TRUE(sameBits(tableOf(sliced, 0), tableOf(atOnce, 0)));
-  EXPECT_EQ(sliced.columnName(0, 2), "other");
-}
-
 TEST(BackgroundRead, ReadsInTheFilesFormat) {
   TempDir dir;
   const std::string tab = rows(20000);
@@ -141,19 +222,16 @@ TEST(BackgroundRead, ReadsInTheFilesFormat) {
   for (const Case& c : {Case{"rows.csv", ReadOutcome::done}, Case{"rows.csv.gz", ReadOutcome::done},
                         Case{"packed.csv", ReadOutcome::done}, Case{"cut.csv.gz", ReadOutcome::readError},
                         Case{"trailing.csv.gz", ReadOutcome::readError}}) {
-    APlotStore sliced(100000);
-    sliced.initialize();
-    ASSERT_TRUE(sliced.newBuffer());
-    ABackgroundRead read(datafile::openInput(dir / c.file), nullptr,
+    APlotStore background(100000);
+    background.initialize();
+    ASSERT_TRUE(background.newBuffer());
+    std::atomic<int> ready{0};
+    ABackgroundRead read(background, datafile::openInput(dir / c.file), [&] { ready.fetch_add(1); },
                          datafile::formatFor(c.file, datafile::Separator::automatic));
-    std::optional<ReadOutcome> o;
-    for (const auto guard = std::chrono::steady_clock::now() + 30s; !o && std::chrono::steady_clock::now() < guard;) {
-      o = read.storeRows(sliced, 1ms);
-      if (!o) std::this_thread::sleep_for(100us);
-    }
-    ASSERT_TRUE(o) << c.file;
-    EXPECT_EQ(*o, c.outcome) << c.file;
-    const Table got = tableOf(sliced, 0), want = tableOf(atOnce, 0);
+    const Waited w = waitFor(read, ready);
+    ASSERT_TRUE(w.ended) << c.file;
+    EXPECT_EQ(w.outcome, c.outcome) << c.file;
+    const Table got = tableOf(background, 0), want = tableOf(atOnce, 0);
     if (c.outcome == ReadOutcome::done) {
       EXPECT_TRUE(sameBits(got, want)) << c.file;
       EXPECT_EQ(read.bytesRead(), read.size()) << c.file << ": progress reaches the end of the file";
@@ -175,48 +253,18 @@ TEST(BackgroundRead, GivesTheOutcomesOfAReadAtOnce) {
     std::int64_t pool;
   };
   for (const Case& c : {Case{"text.dat", 100}, Case{"ragged.dat", 100}, Case{"big.dat", 5000}}) {
-    APlotStore atOnce(c.pool), sliced(c.pool);
+    APlotStore atOnce(c.pool), background(c.pool);
     const ReadOutcome expected = readAtOnce(atOnce, dir / c.file);
-    const Driven d = readInSlices(sliced, dir / c.file);
-    ASSERT_TRUE(d.ended) << c.file;
-    EXPECT_EQ(d.outcome, expected) << c.file;
-    EXPECT_TRUE(sameBits(tableOf(sliced, 0), tableOf(atOnce, 0))) << c.file;
-    for (int col = 0; col < 3; ++col) EXPECT_EQ(sliced.columnName(0, col), atOnce.columnName(0, col)) << c.file;
+    const Waited w = readInBackground(background, dir / c.file);
+    ASSERT_TRUE(w.ended) << c.file;
+    EXPECT_EQ(w.outcome, expected) << c.file;
+    EXPECT_TRUE(sameBits(tableOf(background, 0), tableOf(atOnce, 0))) << c.file;
+    for (int col = 0; col < 3; ++col) EXPECT_EQ(background.columnName(0, col), atOnce.columnName(0, col)) << c.file;
   }
   // Even a file cut short by the pool keeps the names its heading gave.
   APlotStore small(5000);
-  readInSlices(small, dir / "big.dat");
+  readInBackground(small, dir / "big.dat");
   EXPECT_EQ(small.columnName(0, 2), "other");
-}
-
-// Rows each one wider than the last: a slice ends as soon as its time is up
-// after a row that widened the set, with the other rows still waiting, and
-// the slices store what a read at once stores.
-TEST(BackgroundRead, ASliceEndsOnTimeAfterARowThatWidened) {
-  TempDir dir;
-  std::string text;
-  for (int r = 0; r < 600; ++r) {
-    for (int c = 0; c <= r; ++c) text += (c ? "\t" : "") + std::to_string(r * 1000 + c);
-    text += '\n';
-  }
-  writeFile(dir / "widening.dat", text);
-  APlotStore atOnce(400000), sliced(400000);
-  ASSERT_EQ(readAtOnce(atOnce, dir / "widening.dat"), ReadOutcome::done);
-  sliced.initialize();
-  ASSERT_TRUE(sliced.newBuffer());
-  ABackgroundRead read(datafile::openInput(dir / "widening.dat"), nullptr);
-  const auto guard = std::chrono::steady_clock::now() + 30s;
-  while (read.bytesRead() < read.size() && std::chrono::steady_clock::now() < guard) std::this_thread::sleep_for(1ms);
-  ASSERT_TRUE(read.rowsWaiting());
-  EXPECT_EQ(read.storeRows(sliced, 0ns), std::nullopt);
-  EXPECT_GE(sliced.Buf[0].maxRow, 1);
-  EXPECT_LT(sliced.Buf[0].maxRow, 8) << "rows stored after the budget was spent";
-  EXPECT_TRUE(read.rowsWaiting());
-  std::optional<ReadOutcome> outcome;
-  while (!outcome && std::chrono::steady_clock::now() < guard) outcome = read.storeRows(sliced, 1ms);
-  ASSERT_EQ(outcome, ReadOutcome::done);
-  EXPECT_TRUE(sameBits(tableOf(sliced, 0), tableOf(atOnce, 0)));
-  EXPECT_EQ(sliced.Buf[0].maxCol, 600);
 }
 
 TEST(BackgroundRead, APoolChosenAtRunTimeIsFilledToItsEdge) {
@@ -224,52 +272,18 @@ TEST(BackgroundRead, APoolChosenAtRunTimeIsFilledToItsEdge) {
   std::string text;
   for (int i = 0; i < 1000; ++i) text += std::to_string(i) + "\t" + std::to_string(i % 7) + "\n";
   writeFile(dir / "two.dat", text);
-  for (const bool sliced : {false, true}) {
+  for (const bool background : {false, true}) {
     APlotStore exact(2000), under(1999);
     const auto read = [&](APlotStore& s) {
-      return sliced ? readInSlices(s, dir / "two.dat").outcome : readAtOnce(s, dir / "two.dat");
+      return background ? readInBackground(s, dir / "two.dat").outcome : readAtOnce(s, dir / "two.dat");
     };
-    EXPECT_EQ(read(exact), ReadOutcome::done) << sliced;
+    EXPECT_EQ(read(exact), ReadOutcome::done) << background;
     EXPECT_EQ(exact.Buf[0].maxRow, 1000);
     EXPECT_EQ(exact.valueAt(0, 999, 0), 999.0);
     EXPECT_EQ(exact.valueAt(0, 999, 1), 999.0 - 7 * 142);
-    EXPECT_EQ(read(under), ReadOutcome::poolFull) << sliced;
+    EXPECT_EQ(read(under), ReadOutcome::poolFull) << background;
     EXPECT_EQ(under.valueAt(0, 998, 1), 998.0 - 7 * 142);
   }
-}
-
-// A slice keeps to its time: with none at all it stores a few rows and
-// leaves the rest waiting, however many the reading thread has handed over
-// (a whole batch is thousands of rows), yet never stores none, so the read
-// still ends.
-TEST(BackgroundRead, ASliceWithNoTimeStoresAFewRowsAndLeavesTheRest) {
-  TempDir dir;
-  writeFile(dir / "rows.dat", rows(60000));
-  APlotStore store(400000);
-  store.initialize();
-  ASSERT_TRUE(store.newBuffer());
-  ABackgroundRead read(datafile::openInput(dir / "rows.dat"), nullptr);
-  const auto guard = std::chrono::steady_clock::now() + 30s;
-  std::optional<ReadOutcome> outcome;
-  int slices = 0, mostInASlice = 0;
-  while (!outcome && std::chrono::steady_clock::now() < guard) {
-    if (!read.rowsWaiting()) {
-      std::this_thread::sleep_for(100us);
-      continue;
-    }
-    const int before = store.Buf[0].maxRow;
-    outcome = read.storeRows(store, 0ns);
-    const int stored = store.Buf[0].maxRow - before;
-    if (!outcome) {
-      EXPECT_GT(stored, 0) << "a slice with rows waiting stored none";
-    }
-    mostInASlice = std::max(mostInASlice, stored);
-    ++slices;
-  }
-  ASSERT_EQ(outcome, ReadOutcome::done) << "hang guard";
-  EXPECT_EQ(store.Buf[0].maxRow, 60000);
-  EXPECT_LT(mostInASlice, 2000) << "a slice with no time went on storing";
-  EXPECT_GT(slices, 60000 / 2000);
 }
 
 TEST(BackgroundRead, CancelKeepsTheRowsBeforeItAsIfTheFileEndedThere) {
@@ -280,7 +294,7 @@ TEST(BackgroundRead, CancelKeepsTheRowsBeforeItAsIfTheFileEndedThere) {
   ASSERT_EQ(::truncate(path.c_str(), 64LL << 30), 0);
   APlotStore store(10000);
   std::chrono::steady_clock::time_point cancelledAt{};
-  const Driven d = readInSlices(store, path, 1ms, [&](ABackgroundRead& read) {
+  const Waited d = readInBackground(store, path, {}, {}, [&](ABackgroundRead& read) {
     if (store.Buf[0].maxRow == 300 && !read.cancelled()) {
       EXPECT_GT(read.size(), read.bytesRead()) << "the hole was read through before the test could cancel";
       cancelledAt = std::chrono::steady_clock::now();
@@ -317,12 +331,12 @@ TEST_P(EndedEarly, StoresOnlyWholeRowsOfTheFile) {
   APlotStore store(4'000'000);
   store.initialize();
   ASSERT_TRUE(store.newBuffer());
-  ABackgroundRead read(datafile::openInput(path), nullptr);
+  ABackgroundRead read(store, datafile::openInput(path), nullptr);
   std::optional<ReadOutcome> outcome;
   bool ended = false;
   const auto guard = std::chrono::steady_clock::now() + 60s;
   while (!outcome && std::chrono::steady_clock::now() < guard) {
-    outcome = read.storeRows(store, 1ms);
+    outcome = read.finish();
     // Every whole row stored: the thread is in the cut line, reading the hole.
     if (!ended && store.Buf[0].maxRow == kRows) {
       ended = true;
@@ -331,7 +345,7 @@ TEST_P(EndedEarly, StoresOnlyWholeRowsOfTheFile) {
       else
         read.cancel();
     }
-    if (!outcome && !read.rowsWaiting()) std::this_thread::sleep_for(100us);
+    if (!outcome) std::this_thread::sleep_for(100us);
   }
   ASSERT_TRUE(outcome.has_value()) << "hang guard";
   const int held = store.Buf[0].maxRow;
@@ -361,7 +375,10 @@ TEST(BackgroundRead, GoingAwayMidReadEndsItsThread) {
   ASSERT_EQ(::truncate(path.c_str(), 64LL << 30), 0);
   const auto start = std::chrono::steady_clock::now();
   {
-    ABackgroundRead read(datafile::openInput(path), nullptr);
+    APlotStore store(1000);
+    store.initialize();
+    ASSERT_TRUE(store.newBuffer());
+    ABackgroundRead read(store, datafile::openInput(path), nullptr);
     std::this_thread::sleep_for(20ms);
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);

@@ -165,7 +165,9 @@ ReadTuning tuningFor(const APlotStore& store, std::int64_t size, bool compressed
   return room < kParallelRoom ? ReadTuning{1u, kSimpleChunk} : tuningFor(size, compressed);
 }
 
-ReadOutcome readRows(APlotStore& store, int fd, Format format, unsigned chosen) {
+namespace {
+
+ReadOutcome readRowsOf(APlotStore& store, int fd, Format format, unsigned chosen, ReadControl* control) {
   // Whatever the name says, the bytes tell gzip.
   format.compressed = startsAsGzip(fd);
   struct stat st {};
@@ -176,13 +178,44 @@ ReadOutcome readRows(APlotStore& store, int fd, Format format, unsigned chosen) 
   }
   AWorkTeam team(threads);
   FileBytes bytes(fd);
-  LineReader lines(skipFirst([&bytes](char* buf, std::size_t size) { return bytes.read(buf, size); }, format.dataFrom),
-                   chunk);
+  LineReader::Source source = [&bytes](char* buf, std::size_t size) { return bytes.read(buf, size); };
+  LineReader* reader = nullptr;
+  if (control) {
+    // A cancel, or a file made shorter meanwhile, ends the read in the
+    // middle of a line: what is left of that line is no row. (Called where
+    // the chunks are fetched, which may be a thread of the reader's own.)
+    source = [&, plain = std::move(source)](char* buf, std::size_t size) -> long {
+      if (control->cancelled && control->cancelled->load()) {
+        reader->setWholeLines(true);
+        return 0;
+      }
+      const long n = plain(buf, size);
+      const std::uint64_t got = bytes.fileBytesRead();
+      if (control->bytesRead) control->bytesRead->store(got);
+      if (n == 0 && !format.compressed && got < control->expected) {
+        control->cutShort = true;
+        reader->setWholeLines(true);
+      }
+      return n;
+    };
+  }
+  LineReader lines(skipFirst(std::move(source), format.dataFrom), chunk);
+  reader = &lines;
   if (format.dataFrom > 0) lines.startMidFile();
   lines.cutFieldsOf(format.separator);
   // A large file's next chunk is read (or inflated) while the team parses this one.
   if (threads > 1) lines.readAhead();
   return readRowsOn(store, lines, FieldRules(format), team);
+}
+
+}  // namespace
+
+ReadOutcome readRows(APlotStore& store, int fd, Format format, unsigned chosen) {
+  return readRowsOf(store, fd, format, chosen, nullptr);
+}
+
+ReadOutcome readRows(APlotStore& store, int fd, Format format, ReadControl& control) {
+  return readRowsOf(store, fd, format, 0, &control);
 }
 
 }  // namespace datafile

@@ -233,7 +233,7 @@ LineReader::Result LineReader::next(std::string_view& text) {
       break;
     }
   }
-  if (!any || (wholeLines_ && !ended)) return end;
+  if (!any || (wholeLines_.load(std::memory_order_relaxed) && !ended)) return end;
   consumed_ = base_ + at_;
   text = inPlace ? std::string_view(inPlace, length) : std::string_view(line_);
   cut_ = length > cap_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -91,8 +92,9 @@ long readInput(char* buf, std::size_t want) {
 datafile::ReadOutcome readStandardInput(APlotStore& store, datafile::Separator separator, datafile::Detection& d) {
   if (!store.newBuffer()) return datafile::ReadOutcome::tooManySets;
   store.setSetFile(store.NumBuf - 1, "standard input");  // the legend's name for it
+  // A pipe tells no size: it may be as large as any file, and is parsed by the team as a large file is.
   struct stat st {};
-  const std::int64_t size = ::fstat(0, &st) == 0 && S_ISREG(st.st_mode) ? std::int64_t{st.st_size} : 0;
+  const std::int64_t size = ::fstat(0, &st) == 0 && S_ISREG(st.st_mode) ? std::int64_t{st.st_size} : INT64_MAX;
   const datafile::ReadTuning tuning = datafile::tuningFor(store, size, false);
   std::string head(datafile::kDetectBytes, '\0');
   std::size_t have = 0;
@@ -115,7 +117,15 @@ datafile::ReadOutcome readStandardInput(APlotStore& store, datafile::Separator s
           at += n;
           return static_cast<long>(n);
         }
-        return failed ? -1 : ended ? 0 : readInput(buf, want);
+        // Whole chunks, however little a pipe gives at a time: the team shares each.
+        std::size_t got = 0;
+        while (got < want && !failed && !ended) {
+          const long n = readInput(buf + got, want - got);
+          failed = n < 0;
+          ended = n == 0;
+          if (n > 0) got += static_cast<std::size_t>(n);
+        }
+        return got > 0 ? static_cast<long>(got) : failed ? -1 : 0;
       },
       tuning.chunk);
   if (at > 0) lines.startMidFile();

@@ -52,6 +52,24 @@ cat large.dat | "$plot" -c 1,2 -s 200x150 -o pipe.png - 2>err.txt || fail "a pip
 "$plot" -c 1,2 -s 200x150 -o redirect.png - < large.dat 2>err.txt || fail "a redirect was refused: $(cat err.txt)"
 cmp -s file.png pipe.png || fail "standard input from a pipe draws another picture"
 cmp -s file.png redirect.png || fail "standard input from a redirect draws another picture"
+# A pipe far larger than a chunk, written a few kilobytes at a time, with
+# gaps: gathered into whole chunks and parsed by the team, the same rows and
+# picture as the file.
+python3 -c "
+import math
+for i in range(700000): print('%d\t%.4f\t%s' % (i, math.sin(i / 9000.0), '' if i % 997 == 0 else '%d' % (i % 31)))
+" > big.dat
+[ "$(stat -c %s big.dat)" -ge $((8 << 20)) ] || fail "big.dat is smaller than a chunk of every core"
+"$plot" --verbose -c 1,2 -s 300x200 -o bigfile.png big.dat 2>file.txt || fail "big.dat: $(cat file.txt)"
+python3 -c "
+import os, sys
+data = open('big.dat', 'rb').read()
+for at in range(0, len(data), 4093): os.write(1, data[at:at + 4093])
+" | "$plot" --verbose -c 1,2 -s 300x200 -o bigpipe.png - 2>pipe.txt || fail "the large pipe: $(cat pipe.txt)"
+[ "$(sed 's/^[^;]*;//' pipe.txt)" = "$(sed 's/^[^;]*;//' file.txt)" ] ||
+  fail "the pipe held other rows than the file: $(cat pipe.txt) / $(cat file.txt)"
+grep -q "700000 rows of 3 columns, 703 missing values" file.txt || fail "big.dat read as $(cat file.txt)"
+cmp -s bigfile.png bigpipe.png || fail "the large pipe draws another picture than the file"
 # Standard input among files: imported in its place.
 printf '0\t5\n9\t5\n' | "$plot" -c 1,2 -s 200x150 -o mixed.png small.dat - 2>err.txt || fail "file then standard input: $(cat err.txt)"
 # Its messages name it.
