@@ -15,12 +15,13 @@ using namespace testing_support;
 namespace df = datafile;
 using df::Separator;
 
-// Hands out text in pieces of at most the size asked; fails from failAt bytes on.
-df::LineReader::Source from(const std::string& text, std::size_t failAt = SIZE_MAX) {
+// Hands out text in pieces of at most the size asked (and at most most
+// bytes, as a pipe or an archive may); fails from failAt bytes on.
+df::LineReader::Source from(const std::string& text, std::size_t failAt = SIZE_MAX, std::size_t most = SIZE_MAX) {
   auto at = std::make_shared<std::size_t>(0);
-  return [text, at, failAt](char* buf, std::size_t size) -> long {
+  return [text, at, failAt, most](char* buf, std::size_t size) -> long {
     if (*at >= failAt) return -1;
-    const std::size_t n = std::min({size, text.size() - *at, failAt - *at});
+    const std::size_t n = std::min({size, most, text.size() - *at, failAt - *at});
     std::copy_n(text.data() + *at, n, buf);
     *at += n;
     return static_cast<long>(n);
@@ -196,7 +197,8 @@ TEST_P(Chunked, GivesWhatOneLineAtATimeGives) {
         for (const bool ahead : {false, true}) {
           if (ahead && chunk < 4096) continue;
           const Snapshot got = readInto(c.before, [&](APlotStore& store) {
-            df::LineReader lines(from(text, c.failAt), chunk, c.cap);
+            // Ahead, a chunk is fetched in many pieces.
+            df::LineReader lines(from(text, c.failAt, ahead ? 97 : SIZE_MAX), chunk, c.cap);
             lines.cutFieldsOf(sep);
             if (ahead) lines.readAhead();
             return df::readRows(store, lines, sep, threads);
