@@ -844,6 +844,34 @@
         <translation>unbekannte Anpassung &apos;%1&apos; (every oder drawn)</translation>
     </message>
     <message>
+        <source>The file has rows, but the columns to draw hold no numbers</source>
+        <translation>Die Datei hat Zeilen, aber die zu zeichnenden Spalten enthalten keine Zahlen</translation>
+    </message>
+    <message>
+        <source>~Abscissa...</source>
+        <translation>~Abszisse...</translation>
+    </message>
+    <message>
+        <source>Corvala Abscissa</source>
+        <translation>Corvala Abszisse</translation>
+    </message>
+    <message>
+        <source>Abscissa</source>
+        <translation>Abszisse</translation>
+    </message>
+    <message>
+        <source>the first column of numbers (a log&apos;s time)</source>
+        <translation>die erste Spalte mit Zahlen (die Zeit eines Protokolls)</translation>
+    </message>
+    <message>
+        <source>the row number (1, 2, 3...)</source>
+        <translation>die Zeilennummer (1, 2, 3...)</translation>
+    </message>
+    <message>
+        <source>Columns of words, not drawn:</source>
+        <translation>Spalten mit Wörtern, nicht gezeichnet:</translation>
+    </message>
+    <message>
         <source>Usage: corvala [OPTION]... [FILE]...
 Plots columns of tab-separated numbers in a window. The first FILE is
 opened as Files &gt; Open opens it (it becomes the current file and is
@@ -870,6 +898,11 @@ A FILE of - is standard input, plotted as its lines arrive.
                       unix-us, unix-ns (the first column counts
                       seconds ... since 1970) or a layout in strftime&apos;s
                       notation such as &quot;%d.%m.%Y %H:%M&quot;
+  -x, --x N|row       the abscissa of the files read: the file&apos;s column
+                      N (1 is the first), or row for the row number
+                      1, 2, 3...; the other columns are the series in
+                      order (default: the first column of numbers, or
+                      a log&apos;s time); Set &gt; Columns chooses it per file
       --follow        follow the last FILE (with none, the current
                       file) as Set &gt; Follow does: lines appended to
                       it are read and plotted as they come; a named
@@ -924,6 +957,12 @@ Eine DATEI - ist die Standardeingabe, gezeichnet, sobald ihre Zeilen kommen.
                       unix, unix-ms, unix-us, unix-ns (die erste Spalte
                       zählt Sekunden ... seit 1970) oder ein Aufbau in
                       der Schreibweise von strftime wie &quot;%d.%m.%Y %H:%M&quot;
+  -x, --x N|row       die Abszisse der gelesenen Dateien: Spalte N der
+                      Datei (1 ist die erste) oder row für die
+                      Zeilennummer 1, 2, 3...; die übrigen Spalten sind
+                      die Reihen in ihrer Folge (Vorgabe: die erste
+                      Spalte mit Zahlen oder die Zeit eines Protokolls);
+                      Einstellen &gt; Spalten wählt sie je Datei
       --follow        der letzten DATEI (ohne eine: der aktuellen Datei)
                       folgen wie Einstellen &gt; Folgen: angehängte Zeilen
                       werden gelesen und gezeichnet, sobald sie kommen;

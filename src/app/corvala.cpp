@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
+#include <utility>
 #include <string>
 #include <system_error>
 
@@ -68,6 +70,7 @@ MyWindow::MyWindow(unsigned long windowId)
   pPlotWindow = std::make_unique<APlotWindow>(ID_PLOTWINDOW, this, IRectangle());
   setClient(pPlotWindow.get());
   setColumnStore(pPlotWindow.get());
+  setAbscissaChooser([this] { chooseAbscissa(); });
   explorer = std::make_unique<APlotExplorer>(*this, *pPlotWindow);
   follower_ = std::make_unique<AFollower>(
       *pPlotWindow,
@@ -106,6 +109,7 @@ MyWindow::~MyWindow() {
   stopHandlingEventsFor(this);
   setColumnHelp(nullptr);
   setColumnStore(nullptr);
+  setAbscissaChooser(nullptr);
   if (helpHandler) helpHandler->stopHandlingEventsFor(this);
   if (dropHandler) dropHandler->stopHandlingEventsFor(this);
   setClient(nullptr);
@@ -331,6 +335,7 @@ bool MyWindow::openNamed(const IString& name, bool import, datafile::Separator s
     filename = name;
     fileSeparator = separator;
     fileTimeFormat = timeFormat;
+    fileAbscissa = abscissaOf(name);
     if (!import) pPlotWindow->initialize();
     const int sets = pPlotWindow->NumBuf;
     if (!followStream(true)) {
@@ -386,6 +391,7 @@ int MyWindow::becomeCurrent(const IString& name, datafile::Separator separator, 
   filename = name;
   fileSeparator = separator;
   fileTimeFormat = timeFormat;
+  fileAbscissa = abscissaOf(name);
   showFileName();
   if (!import) pPlotWindow->initialize();
   return pPlotWindow->NumBuf;
@@ -633,6 +639,7 @@ void MyWindow::instructions() {
 
 void MyWindow::columns() {
   unsigned short* buttons = nullptr;
+  pendingAbscissa_.reset();
   if (!Dialog(handle(), DLG_COLUMNS, &buttons)) return;
   // The boxes shown are taken over; columns past them keep their flags.
   const unsigned long shown = columnBoxes(pPlotWindow.get());
@@ -642,7 +649,37 @@ void MyWindow::columns() {
     else
       pPlotWindow->uncheckCol(i);
   }
+  const std::optional<int> chosen = std::exchange(pendingAbscissa_, std::nullopt);
+  if (chosen && *chosen != abscissaOf(filename)) {
+    rereadWithAbscissa(*chosen);
+    return;
+  }
   redraw();
+}
+
+int MyWindow::abscissaOf(const IString& name) const {
+  const auto it = abscissae_.find(absolutePath(name.str()));
+  return it == abscissae_.end() ? abscissaChoice_ : it->second;
+}
+
+// The column dialog's Abscissa button: taken when the dialog ends with OK.
+void MyWindow::chooseAbscissa() {
+  int abscissa = pendingAbscissa_.value_or(abscissaOf(filename));
+  if (abscissaDialog(this, fileColumns(filename.str()), abscissa)) pendingAbscissa_ = abscissa;
+}
+
+// The current file's set read again with the abscissa chosen, kept for the
+// file while the program runs: in place when it is the last set, else the
+// plot is read anew from it, as Read does.
+void MyWindow::rereadWithAbscissa(int abscissa) {
+  abscissae_[absolutePath(filename.str())] = abscissa;
+  if (AFollower::isStandardInput(filename)) {
+    diagnostic(datafile::kDataTitle, kStandardInputOnce);
+    return;
+  }
+  const bool inPlace = currentSet_ > 0 && currentSet_ == pPlotWindow->NumBuf - 1 && !follower_->isOn();
+  if (inPlace) pPlotWindow->dropLastSet();
+  openNamed(filename, inPlace, fileSeparator, fileTimeFormat);
 }
 
 void MyWindow::openChosen(bool import) {

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <string>
 #include <vector>
 
 #include "plot/rolling.h"
@@ -110,6 +112,9 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   // The time format offered first and used for dropped and recent files, likewise.
   void setTimeFormatChoice(const timefield::Choice& choice) { timeFormatChoice_ = choice; }
   const timefield::Choice& timeFormatChoice() const { return timeFormatChoice_; }
+  // The abscissa files are read with (--x), unless Set > Columns chose one
+  // for a file during this run.
+  void setAbscissaChoice(int abscissa) { abscissaChoice_ = abscissa; }
 
   // Members go in the reverse of this order: the thread before the plot
   // window it draws, the handlers and the explorer before what they refer to.
@@ -200,6 +205,12 @@ class MyWindow : public IFrameWindow, public ICommandHandler, public ADataFiles 
   bool standardInputTaken_ = false;  // it is read once only
   datafile::Separator separatorChoice_ = datafile::Separator::automatic;
   timefield::Choice timeFormatChoice_;
+  int abscissaChoice_ = datafile::RowShape::kFirst;
+  std::map<std::string, int> abscissae_;  // by absolute path: chosen in Set > Columns
+  std::optional<int> pendingAbscissa_;    // chosen while the column dialog is up
+  int abscissaOf(const IString& name) const;
+  void chooseAbscissa();
+  void rereadWithAbscissa(int abscissa);
   // The file each data set was read from, and how, for Copy command.
   APlotCommand::File setSources_[APlotStore::kMaxSets];
   std::unique_ptr<ABackgroundRead> read_;

@@ -15,6 +15,7 @@ unsigned short ButtonState[kColumnBoxes] = {1};
 namespace {
 
 IHelpWindow* columnHelp = nullptr;
+std::function<void()> abscissaChooser;
 const APlotStore* columnStore = nullptr;
 constexpr std::size_t kLongestName = 24;  // characters of a name a label shows
 
@@ -59,6 +60,8 @@ unsigned long columnBoxes(const APlotStore* store) {
 void setColumnHelp(IHelpWindow* help) { columnHelp = help; }
 
 void setColumnStore(const APlotStore* store) { columnStore = store; }
+
+void setAbscissaChooser(std::function<void()> choose) { abscissaChooser = std::move(choose); }
 
 std::string columnLabel(const APlotStore& store, unsigned long box, const char* number) {
   std::string label = number ? number : "";
@@ -112,6 +115,9 @@ MRESULT ChildDlgProc(HWND hwndDlg, unsigned long msg, MPARAM mp1, MPARAM mp2) {
           return nullptr;
         case DID_CANCEL:
           WinDismissDlg(hwndDlg, DID_CANCEL);
+          return nullptr;
+        case ID_ABSCISSABUTTON:
+          if (abscissaChooser) abscissaChooser();
           return nullptr;
         case ID_HELPBUTTON:
           // The dialog stays up while the help is read.

@@ -6,6 +6,7 @@
 #include "platform/pmtypes.h"
 #include "plot/plotstore.h"
 
+#include <functional>
 #include <string>
 
 class IHelpWindow;
@@ -31,6 +32,10 @@ MRESULT ChildDlgProc(HWND hwndDlg, unsigned long msg, MPARAM mp1, MPARAM mp2);
 
 // Where the dialog's Help button shows the column help (null: nowhere).
 void setColumnHelp(IHelpWindow* help);
+
+// What the dialog's Abscissa button does (null: nothing); it runs while
+// the dialog stays up.
+void setAbscissaChooser(std::function<void()> choose);
 
 // Where the dialog takes the names of the columns from (null: it shows the
 // box numbers only).

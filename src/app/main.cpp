@@ -56,6 +56,7 @@ int run(int argc, char** argv) {
   if (o.fit) mainWindow.setFit(*o.fit);
   fileTimeFormat = o.timeFormat;
   mainWindow.setTimeFormatChoice(o.timeFormat);
+  mainWindow.setAbscissaChoice(o.abscissa);
   std::vector<IString> files(o.files.begin(), o.files.end());
   // Kept for this run only; without one the remembered choice holds.
   if (o.rolling.kind != ARollingChoice::Kind::everything) mainWindow.setRolling(o.rolling);

@@ -1,8 +1,11 @@
 #include "app/plotdialogs.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/form.h"
+#include "plot/datafiles.h"
+#include "plot/detect.h"
 
 bool headingsDialog(IWindow* owner, APlotSettings& settings) {
   IFormDialog form(owner, kHeadingsTitle);
@@ -126,4 +129,51 @@ bool rollingDialog(IWindow* owner, ARollingChoice& choice) {
   if (!form.show()) return false;
   read(form, choice);
   return true;
+}
+
+bool abscissaDialog(IWindow* owner, const std::vector<AFileColumn>& columns, int& abscissa) {
+  IFormDialog form(owner, kAbscissaTitle);
+  std::vector<IString> options = {IString(kAbscissaAsRead)};
+  std::vector<int> xs = {datafile::RowShape::kFirst};
+  std::string words;
+  for (const AFileColumn& c : columns) {
+    const std::string label = std::to_string(c.number) + (c.name.empty() ? "" : ": " + c.name);
+    if (c.words) {
+      words += (words.empty() ? "" : ", ") + label;
+      continue;
+    }
+    options.emplace_back(label);
+    xs.push_back(c.number);
+  }
+  options.emplace_back(kAbscissaRowNumber);
+  xs.push_back(datafile::RowShape::kRowNumber);
+  // A column chosen before that is no longer there shows as the default.
+  const auto at = std::find(xs.begin(), xs.end(), abscissa);
+  const int choice = form.addChoice(kAbscissaLabel, options, at == xs.end() ? 0 : static_cast<int>(at - xs.begin()));
+  // Columns of words are named, greyed: they are neither abscissa nor series.
+  if (!words.empty()) {
+    form.addHeading(kWordsLabel);
+    const int shown = form.addCheck(words, false);
+    form.enableWhen(shown, choice, static_cast<int>(options.size()));  // an option there is not
+  }
+  if (!form.show()) return false;
+  abscissa = xs[static_cast<std::size_t>(form.chosen(choice))];
+  return true;
+}
+
+std::vector<AFileColumn> fileColumns(const std::string& path) {
+  datafile::InputFile file = datafile::openInput(path);
+  if (!file.isOpen()) return {};
+  datafile::Detection d;
+  datafile::detectedFormat(file.fd(), path, fileSeparator, fileTimeFormat, &d);
+  // By value, as --x counts them: a time of several fields is one column.
+  std::vector<AFileColumn> columns;
+  for (const std::size_t f : datafile::valueFields(d)) {
+    AFileColumn c;
+    c.number = static_cast<int>(columns.size()) + 1;
+    c.name = f < d.names.size() ? d.names[f] : std::string();
+    c.words = f < d.text.size() && d.text[f];
+    columns.push_back(std::move(c));
+  }
+  return columns;
 }

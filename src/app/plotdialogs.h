@@ -3,6 +3,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "plot/plotsettings.h"
 #include "plot/rolling.h"
@@ -31,6 +33,21 @@ bool axisDialog(IWindow* owner, APlotSettings& settings, std::optional<AAxisRang
 // with a sentence in the dialog. True on OK, false on Cancel (choice unchanged).
 bool rollingDialog(IWindow* owner, ARollingChoice& choice);
 
+// Set > Columns' Abscissa button: the column of the file that is the
+// abscissa, or the row number, or the first column of numbers as read by
+// default. columns are the file's own (detection's): each with its name,
+// those of words left out. True on OK (abscissa then holds the
+// datafile::RowShape::x chosen), false on Cancel (unchanged).
+struct AFileColumn {
+  int number = 0;    // from 1, as --x counts
+  std::string name;  // from the heading, "" for none
+  bool words = false;
+};
+bool abscissaDialog(IWindow* owner, const std::vector<AFileColumn>& columns, int& abscissa);
+// The columns of the file at path as it would be read now; empty when it
+// cannot be opened (standard input, a pipe, a file gone).
+std::vector<AFileColumn> fileColumns(const std::string& path);
+
 // Dialog titles and field labels, for tests that stand in for the user.
 inline constexpr const char* kHeadingsTitle = "Corvala Headings";
 inline constexpr const char* kAxisTitle = "Corvala Axis";
@@ -38,4 +55,9 @@ inline constexpr const char* kDataRangeLabel = "~Data's range";
 inline constexpr const char* kFitEvery = "of every column";
 inline constexpr const char* kFitDrawn = "of the columns drawn";
 inline constexpr const char* kRollingTitle = "Corvala Rolling Window";
+inline constexpr const char* kAbscissaTitle = "Corvala Abscissa";
+inline constexpr const char* kAbscissaLabel = "Abscissa";
+inline constexpr const char* kAbscissaAsRead = "the first column of numbers (a log's time)";
+inline constexpr const char* kAbscissaRowNumber = "the row number (1, 2, 3...)";
+inline constexpr const char* kWordsLabel = "Columns of words, not drawn:";
 inline constexpr const char* kKeepEverything = "Keep ~everything";

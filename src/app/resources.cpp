@@ -95,7 +95,7 @@ DialogRes columnsDialog() {
   DialogRes dlg;
   dlg.id = DLG_COLUMNS;
   dlg.codePage = 437;
-  DlgItemRes frame = dlgItem(K::frame, "Corvala Column Selection", DLG_COLUMNS, 83, 24, 130, 73,
+  DlgItemRes frame = dlgItem(K::frame, "Corvala Column Selection", DLG_COLUMNS, 83, 24, 130, 91,
                              DS_VISIBLE | DS_CLIPSIBLINGS | DS_SAVEBITS | DS_DLGBORDER);
   frame.frameFlags = FCF_TITLEBAR | FCF_SYSMENU;
   dlg.items = {
@@ -117,6 +117,8 @@ DialogRes columnsDialog() {
       dlgItem(K::autoCheckBox, "10", ID_FIRSTCHECK + 9, 87, 46, 40, 10, box),
       dlgItem(K::autoCheckBox, "11", ID_FIRSTCHECK + 10, 87, 36, 40, 10, box),
       dlgItem(K::autoCheckBox, "12", ID_FIRSTCHECK + 11, 87, 26, 40, 10, box),
+      // Above the boxes: which column of the current file is the abscissa.
+      dlgItem(K::pushButton, "~Abscissa...", ID_ABSCISSABUTTON, 6, 75, 60, 14, DS_VISIBLE | DS_TABSTOP),
   };
   return dlg;
 }
@@ -251,6 +253,7 @@ std::vector<const char*> texts() {
       QT_TRANSLATE_NOOP("Corvala", "File cannot be open for reading"),
       QT_TRANSLATE_NOOP("Corvala", "The file could not be read to the end"),
       QT_TRANSLATE_NOOP("Corvala", "The file holds no rows of numbers"),
+      QT_TRANSLATE_NOOP("Corvala", "The file has rows, but the columns to draw hold no numbers"),
       QT_TRANSLATE_NOOP("Corvala", "Reading Data"),
       QT_TRANSLATE_NOOP("Corvala", "Out of Buffer Space"),
       QT_TRANSLATE_NOOP("Corvala", "Too many data sets"),
@@ -363,6 +366,13 @@ std::vector<const char*> texts() {
       QT_TRANSLATE_NOOP("Corvala", "The range of the vertical axis is too wide."),
       // The rolling window dialog.
       QT_TRANSLATE_NOOP("Corvala", "Corvala Rolling Window"),
+      // The column dialog's abscissa.
+      QT_TRANSLATE_NOOP("Corvala", "~Abscissa..."),
+      QT_TRANSLATE_NOOP("Corvala", "Corvala Abscissa"),
+      QT_TRANSLATE_NOOP("Corvala", "Abscissa"),
+      QT_TRANSLATE_NOOP("Corvala", "the first column of numbers (a log's time)"),
+      QT_TRANSLATE_NOOP("Corvala", "the row number (1, 2, 3...)"),
+      QT_TRANSLATE_NOOP("Corvala", "Columns of words, not drawn:"),
       QT_TRANSLATE_NOOP("Corvala", "Keep ~everything"),
       QT_TRANSLATE_NOOP("Corvala", "Keep the last ~rows"),
       QT_TRANSLATE_NOOP("Corvala", "Keep the last s~pan"),

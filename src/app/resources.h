@@ -62,6 +62,7 @@ constexpr unsigned long ID_COLUMNBOXES = 12;
 constexpr unsigned long ID_MORECHECKS = 20000;  // box 13 and on follow in order
 constexpr unsigned long ID_HELPBUTTON = 6278;
 constexpr unsigned long ID_COLUMNSTEXT = 5636;
+constexpr unsigned long ID_ABSCISSABUTTON = 6279;  // Abscissa...: the column dialog's abscissa
 
 // String table
 constexpr unsigned long STR_HELPTITLE = 5;

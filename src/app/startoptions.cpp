@@ -24,6 +24,7 @@ constexpr cmdline::Option kOptions[] = {
     {nullptr, "--follow", false, false}, {nullptr, "--style", true, false},
     {nullptr, "--fit", true, false},
     {nullptr, "--time-format", true, false},
+    {"-x", "--x", true, false},
     {nullptr, "--last", true, false},     {nullptr, "--span", true, false},
 };
 
@@ -112,6 +113,7 @@ std::string parseStartOptions(const std::vector<std::string>& args, AStartOption
           if (!o.fit) return "unknown fit '" + value + "' (every or drawn)";
         }
         if (name == "--time-format") return cmdline::parseTimeFormat(value, o.timeFormat);
+        if (name == "--x") return cmdline::parseAbscissa(value, o.abscissa);
         if (name == "--last") {
           std::int64_t n = 0;
           if (!parseRowCount(value, n)) return "bad row count '" + value + "' for --last (a whole number from 1)";
@@ -155,6 +157,11 @@ const char* startUsageText() {
          "                      unix-us, unix-ns (the first column counts\n"
          "                      seconds ... since 1970) or a layout in strftime's\n"
          "                      notation such as \"%d.%m.%Y %H:%M\"\n"
+         "  -x, --x N|row       the abscissa of the files read: the file's column\n"
+         "                      N (1 is the first), or row for the row number\n"
+         "                      1, 2, 3...; the other columns are the series in\n"
+         "                      order (default: the first column of numbers, or\n"
+         "                      a log's time); Set > Columns chooses it per file\n"
          "      --follow        follow the last FILE (with none, the current\n"
          "                      file) as Set > Follow does: lines appended to\n"
          "                      it are read and plotted as they come; a named\n"

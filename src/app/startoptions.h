@@ -16,6 +16,7 @@ struct AStartOptions {
   bool noSettings = false;
   datafile::Separator separator = datafile::Separator::automatic;  // of the files, drops and Open
   timefield::Choice timeFormat;  // how times are read in them
+  int abscissa = datafile::RowShape::kFirst;  // --x: a column from 1, or the row number
   bool follow = false;  // the last file named (else the current one) is followed
   std::optional<ASeriesStyle> style;  // --style; else the remembered one
   std::optional<ARangeFit> fit;  // --fit; else the remembered one

@@ -105,6 +105,18 @@ std::string parseTimeFormat(std::string_view word, timefield::Choice& choice) {
          "' (auto, none, day-first, month-first, unix, unix-ms, unix-us, unix-ns or a layout such as %d.%m.%Y)";
 }
 
+// --x N (a column of the file, from 1) or --x row (the row number).
+std::string parseAbscissa(std::string_view text, int& abscissa) {
+  if (text == "row") {
+    abscissa = datafile::RowShape::kRowNumber;
+    return "";
+  }
+  const auto n = parseInt(text);
+  if (!n || *n < 1 || *n > 1000000) return "bad abscissa '" + std::string(text) + "' (a column of the file from 1, or row)";
+  abscissa = *n;
+  return "";
+}
+
 std::string parseSeparator(std::string_view word, datafile::Separator& separator) {
   if (datafile::separatorFromWord(word, separator)) return "";
   return "bad separator '" + std::string(word) + "' (tab, comma, semicolon or space)";

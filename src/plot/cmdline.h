@@ -43,6 +43,9 @@ std::string parseColumns(std::string_view list, std::vector<int>& columns);
 
 // "tab", "comma", "semicolon" or "space".
 std::string parseSeparator(std::string_view word, datafile::Separator& separator);
+// --x N (a column of the file, from 1) or --x row (the row number), as
+// datafile::RowShape::x takes it.
+std::string parseAbscissa(std::string_view text, int& abscissa);
 
 // auto, none, day-first, month-first, unix, unix-ms, unix-us, unix-ns or a
 // strftime layout (holding a '%').

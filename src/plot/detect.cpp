@@ -465,12 +465,19 @@ std::string describe(const Detection& d) {
   return s;
 }
 
+std::vector<std::size_t> valueFields(const Detection& d) {
+  const std::size_t fields = std::max({static_cast<std::size_t>(std::max(d.fields, 0)), d.times.size(), d.text.size()});
+  std::vector<std::size_t> firsts;
+  for (std::size_t f = 0; f < fields; ++f) {
+    firsts.push_back(f);
+    if (f < d.times.size()) f += std::max<std::size_t>(1, d.times[f].fields) - 1;
+  }
+  return firsts;
+}
+
 std::vector<timefield::Layout> timesByValue(const Detection& d) {
   std::vector<timefield::Layout> byValue;
-  for (std::size_t f = 0; f < d.times.size(); ++f) {
-    byValue.push_back(d.times[f]);
-    f += std::max<std::size_t>(1, d.times[f].fields) - 1;
-  }
+  for (const std::size_t f : valueFields(d)) byValue.push_back(f < d.times.size() ? d.times[f] : timefield::Layout{});
   while (!byValue.empty() && byValue.back().form == timefield::Form::none) byValue.pop_back();
   return byValue;
 }
@@ -492,10 +499,8 @@ int abscissaFor(const std::vector<timefield::Layout>& times, int chosen) {
 RowShape rowShapeOf(const Detection& d, int chosen) {
   RowShape shape;
   // By value, as the scanner counts them: a time of several fields is one.
-  for (std::size_t f = 0; f < d.text.size(); ++f) {
-    shape.text.push_back(d.text[f]);
-    if (f < d.times.size()) f += std::max<std::size_t>(1, d.times[f].fields) - 1;
-  }
+  for (const std::size_t f : valueFields(d)) shape.text.push_back(f < d.text.size() && d.text[f]);
+  while (!shape.text.empty() && !shape.text.back()) shape.text.pop_back();
   shape.x = abscissaFor(timesByValue(d), chosen);
   return shape;
 }

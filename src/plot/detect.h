@@ -73,6 +73,9 @@ Detection detect(std::string_view head, bool whole, std::string_view name, Separ
 // their lengths times the share of cells that are numbers, missing or empty.
 double consistency(std::string_view head, bool whole, Separator sep);
 
+// The first field of each value of a row, as the scanner counts values (a
+// time that takes several fields is one), for the widest row looked at.
+std::vector<std::size_t> valueFields(const Detection& d);
 // The detected columns of times by value of a row, as FieldRules takes them
 // (a time that takes several fields is one value).
 std::vector<timefield::Layout> timesByValue(const Detection& d);

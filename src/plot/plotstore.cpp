@@ -500,6 +500,13 @@ void APlotStore::emptyLastSet() {
   if (n < kMaxSets) Buf[n].StartBuf = last.StartBuf;
 }
 
+void APlotStore::dropLastSet() {
+  const int n = NumBuf;
+  if (n <= 0 || n > kMaxSets) return;
+  emptyLastSet();
+  NumBuf = n - 1;
+}
+
 // As extending by each of the span's values in turn.
 void APlotStore::extend(int nCol, const Span& span) {
   if (!span.any) return;

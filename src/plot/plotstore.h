@@ -179,6 +179,8 @@ class APlotStore {
   // filled again from row 0: the extents become those of the sets before
   // it, cell by cell. The set keeps its file's name.
   void emptyLastSet();
+  // Takes the last set away altogether: the next newBuffer starts it anew.
+  void dropLastSet();
   bool getPoint(int& nBuf, int& nRow, int& nCol, double& val) const;
   void checkCol(unsigned long idCol);
   void uncheckCol(unsigned long idCol);

@@ -775,6 +775,63 @@ int field(IFormDialog& form, const char* label) {
   return i;
 }
 
+// Set > Columns' Abscissa button: a column of the file or the row number,
+// the set read again with it (in place when it is the last), kept for the
+// file while the program runs; Cancel on the column dialog keeps it as it was.
+TEST_F(MainWindowTest, TheColumnDialogChoosesTheAbscissaAndReadsTheSetAgain) {
+  writeFile("hosts.csv", "host,load,mem\nalpha,1,20\nbeta,3,40\n");
+  startAndRead(kSetA);
+  person.fileAnswers = {"hosts.csv"};
+  command(IDM_IMPORT);
+  ASSERT_EQ(plot().NumBuf, 2);
+  ASSERT_EQ(plot().valueAt(1, 0, 0), 1.0);
+
+  // Picks the option that reads so, then ends the column dialog as end says.
+  std::vector<std::string> offered, greyed;
+  const auto choose = [&](const std::string& option, bool ok) {
+    offered.clear();
+    greyed.clear();
+    person.inForm = [&, option](IFormDialog& f, const std::string&) {
+      const int i = field(f, kAbscissaLabel);
+      for (const IString& o : f.options(i)) offered.push_back(o.str());
+      for (int k = 0; k < f.count(); ++k)
+        if (!f.isEnabled(k)) greyed.push_back(f.label(k).str());
+      const auto at = std::find(offered.begin(), offered.end(), option);
+      EXPECT_NE(at, offered.end()) << option;
+      f.choose(i, static_cast<int>(at - offered.begin()));
+      return true;
+    };
+    person.inDialog = [ok](HWND dlg, unsigned long) {
+      seam::press(dlg, ID_ABSCISSABUTTON);
+      seam::press(dlg, ok ? DID_OK : DID_CANCEL);
+    };
+    command(IDM_COLUMNS);
+  };
+
+  choose("3: mem", true);
+  EXPECT_EQ(offered, (std::vector<std::string>{kAbscissaAsRead, "2: load", "3: mem", kAbscissaRowNumber}));
+  EXPECT_EQ(greyed, std::vector<std::string>{"1: host"}) << "the column of words is shown, greyed";
+  ASSERT_EQ(plot().NumBuf, 2) << "the imported set is read again in place";
+  EXPECT_EQ(plot().valueAt(0, 1, 1), 4.0) << "the set before is kept";
+  EXPECT_EQ(plot().valueAt(1, 0, 0), 20.0);
+  EXPECT_EQ(plot().valueAt(1, 1, 0), 40.0);
+  EXPECT_EQ(plot().valueAt(1, 0, 1), 1.0);
+  EXPECT_EQ(plot().columnName(1, 0), "mem");
+
+  choose("the row number (1, 2, 3...)", false);
+  EXPECT_EQ(plot().valueAt(1, 0, 0), 20.0) << "Cancel keeps the abscissa";
+
+  // Read keeps the file's choice; the row number counts the rows.
+  choose(kAbscissaRowNumber, true);
+  EXPECT_EQ(plot().valueAt(1, 1, 0), 2.0);
+  EXPECT_EQ(plot().valueAt(1, 1, 1), 3.0);
+  command(IDM_READ);
+  ASSERT_EQ(plot().NumBuf, 1);
+  EXPECT_EQ(plot().valueAt(0, 1, 0), 2.0);
+  EXPECT_EQ(plot().valueAt(0, 1, 2), 40.0);
+  EXPECT_TRUE(person.boxes.empty());
+}
+
 TEST_F(MainWindowTest, HeadingsSetsTheTitleAndLabelsForTheRunAndRedraws) {
   start();
   person.inForm = [](IFormDialog& f, const std::string&) {

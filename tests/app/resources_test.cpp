@@ -126,7 +126,7 @@ TEST(Resources, ColumnDialogTemplateHasEveryItemInPlace) {
   using K = DlgItemRes;
   constexpr unsigned long box = DS_VISIBLE | DS_GROUP;
   const std::vector<DlgRow> expected = {
-      {K::frame, "Corvala Column Selection", 256, 83, 24, 130, 73,
+      {K::frame, "Corvala Column Selection", 256, 83, 24, 130, 91,
        DS_VISIBLE | DS_CLIPSIBLINGS | DS_SAVEBITS | DS_DLGBORDER},
       {K::pushButton, "OK", 1, 5, 5, 32, 14, DS_VISIBLE | DS_TABSTOP | DS_DEFAULT},
       {K::pushButton, "Cancel", 2, 47, 5, 32, 14, DS_VISIBLE | DS_TABSTOP},
@@ -144,6 +144,7 @@ TEST(Resources, ColumnDialogTemplateHasEveryItemInPlace) {
       {K::autoCheckBox, "10", 6275, 87, 46, 40, 10, box},
       {K::autoCheckBox, "11", 6276, 87, 36, 40, 10, box},
       {K::autoCheckBox, "12", 6277, 87, 26, 40, 10, box},
+      {K::pushButton, "~Abscissa...", 6279, 6, 75, 60, 14, DS_VISIBLE | DS_TABSTOP},
   };
   std::vector<DlgRow> actual;
   for (const DlgItemRes& it : dlg->items)

@@ -74,7 +74,13 @@ TEST(StartOptions, TheProgramsOptionsAndFiles) {
   EXPECT_EQ(o.separator, datafile::Separator::space) << "the last one given counts";
   EXPECT_EQ(o.files, (Args{"eu.txt"}));
 
+  ASSERT_EQ(parseStartOptions({"--x", "3", "a.dat"}, o), "");
+  EXPECT_EQ(o.abscissa, 3);
+  ASSERT_EQ(parseStartOptions({"-x", "row"}, o), "");
+  EXPECT_EQ(o.abscissa, datafile::RowShape::kRowNumber);
+
   ASSERT_EQ(parseStartOptions({}, o), "");
+  EXPECT_EQ(o.abscissa, datafile::RowShape::kFirst);
   EXPECT_EQ(o.separator, datafile::Separator::automatic);
   EXPECT_TRUE(o.columns.empty()) << "no --columns: the start's own column 1";
   EXPECT_EQ(o.poolSize, 0);
@@ -94,7 +100,10 @@ TEST(StartOptions, WrongOnesAreSaidInOneLine) {
   };
   const Case cases[] = {
       {{"--bogus"}, "unknown option '--bogus' (see --help)"},
-      {{"-x"}, "unknown option '-x' (see --help)"},
+      {{"-q"}, "unknown option '-q' (see --help)"},
+      {{"-x"}, "option '-x' needs a value (see --help)"},
+      {{"--x", "0"}, "bad abscissa '0' (a column of the file from 1, or row)"},
+      {{"--x", "rows"}, "bad abscissa 'rows' (a column of the file from 1, or row)"},
       {{"--no-settings=1"}, "unknown option '--no-settings=1' (see --help)"},
       {{"--follow=a.dat"}, "unknown option '--follow=a.dat' (see --help)"},
       {{"a.dat", "-c"}, "option '-c' needs a value (see --help)"},

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,19 +146,20 @@ class FormWidgets {
     readBack_.emplace_back([&f, box] { f.checked = box->isChecked(); });
   }
 
-  // Radio buttons in one line, one an option.
+  // Radio buttons in one line, one an option; many take several lines.
   void choice(Field& f, std::size_t i) {
+    constexpr int kPerLine = 6;
     auto* line = new QWidget(&dlg_);
-    auto* h = new QHBoxLayout(line);
+    auto* h = new QGridLayout(line);
     h->setContentsMargins(0, 0, 0, 0);
     auto* buttons = new QButtonGroup(line);
     for (std::size_t o = 0; o < f.options.size(); ++o) {
       auto* b = new QRadioButton(layer::mnemonicText(f.options[o].c_str()), line);
       b->setChecked(static_cast<int>(o) == f.chosen);
       buttons->addButton(b, static_cast<int>(o));
-      h->addWidget(b);
+      h->addWidget(b, static_cast<int>(o) / kPerLine, static_cast<int>(o) % kPerLine);
     }
-    h->addStretch();
+    h->setColumnStretch(kPerLine, 1);
     line->setAccessibleName(spokenName(layer::mnemonicText(f.label.c_str())));
     if (f.label.empty())
       group()->addRow(line);

@@ -26,18 +26,6 @@ std::string parseSize(std::string_view text, int& width, int& height) {
   return "";
 }
 
-// --x N (a column of the file, from 1) or --x row (the row number).
-std::string parseAbscissa(std::string_view text, int& abscissa) {
-  if (text == "row") {
-    abscissa = datafile::RowShape::kRowNumber;
-    return "";
-  }
-  const auto n = cmdline::parseInt(text);
-  if (!n || *n < 1 || *n > 1000000) return "bad abscissa '" + std::string(text) + "' (a column of the file from 1, or row)";
-  abscissa = *n;
-  return "";
-}
-
 std::string formatOf(const std::string& output, PictureFormat& format) {
   const std::optional<PictureFormat> f = pictureFormatOf(output);
   if (!f) return "unknown output type '" + output + "' (the name must end in .png, .svg or .pdf)";
@@ -150,7 +138,7 @@ std::string parseOptions(const std::vector<std::string>& args, PlotOptions& o) {
           return choiceOf(value, styleFromWord, "style", "sweeps, lines, points, lines-points or steps", s.style);
         if (name == "--fit") return choiceOf(value, fitFromWord, "fit", "every or drawn", s.fit);
         if (name == "--theme") return choiceOf(value, themeFromWord, "theme", "dark or light", s.theme);
-        if (name == "--x") return parseAbscissa(value, o.abscissa);
+        if (name == "--x") return cmdline::parseAbscissa(value, o.abscissa);
         if (name == "--columns") return cmdline::parseColumns(value, o.columns);
         if (name == "--size") return parseSize(value, o.width, o.height);
         if (name == "--pool-size") return cmdline::parsePoolSize(value, o.poolSize);
@@ -212,7 +200,7 @@ const char* usageText() {
          "  -x, --x N|row       the abscissa: the file's column N (1 is the first),\n"
          "                      or row for the row number 1, 2, 3...; the other\n"
          "                      columns are the series, in order (default: the\n"
-         "                      first column that holds numbers)\n"
+         "                      first column of numbers, or a log's time)\n"
          "  -v, --verbose       say on standard error how each file was read: the\n"
          "                      separator, columns of words skipped, the abscissa,\n"
          "                      rows, missing values (gaps)\n"
