@@ -62,6 +62,19 @@ printf '5\t7\n6\t9\n8\t1\n' > r.dat
 grep -q '     1.00      9.00' row.svg || fail "--x row: $(grep -o 'text[^<]*' row.svg | head -2)"
 "$plot" --x 2 -c 1 -s 200x150 -o x2.svg r.dat 2>err.txt || fail "--x 2: $(cat err.txt)"
 grep -q '     5.00      8.00' x2.svg || fail "--x 2: $(grep -o 'text[^<]*' x2.svg | head -2)"
+# Numbers above the names are no rows: the names below them name the series.
+printf '3\nt,v\n0,1\n1,2\n2,3\n' > count.csv
+"$plot" -l -s 300x200 -o count.svg count.csv 2>err.txt || fail "count.csv: $(cat err.txt)"
+grep -q '>v<' count.svg || fail "the names under the count name no series: $(grep -o '<text[^<]*<' count.svg | tr '\n' ' ')"
+grep -q '     1.00      3.00' count.svg || fail "count.csv: $(grep -o 'text[^<]*' count.svg | head -2)"
+# A file of only words has no rows: one line, status 1.
+printf 'just some words\nand more of them\n' > words.txt
+set +e
+"$plot" -o words.svg words.txt 2>err.txt
+status=$?
+set -e
+[ "$status" -eq 1 ] || fail "a file of words gave status $status"
+grep -qx "corvala-plot: words.txt: The file holds no rows of numbers" err.txt || fail "a file of words said: $(cat err.txt)"
 set +e
 "$plot" --x 0 -o bad.svg r.dat 2>err.txt
 status=$?
