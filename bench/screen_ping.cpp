@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 // Whether the window's last columns show anything bright in their upper
 // half (below the menu bar and the texts at the top).
 bool spikeShown(Display* d, Window w, int width, int height) {
-  constexpr int kColumns = 6;
+  constexpr int kColumns = 16;
   const int top = height / 8, rows = height / 2 - top;
   XImage* img = XGetImage(d, w, width - kColumns - 2, top, kColumns, rows, AllPlanes, ZPixmap);
   if (!img) return false;
@@ -84,12 +84,16 @@ int main(int argc, char** argv) {
     }
   });
   const int every = rate / 4;
+  long pings = 0;
   for (long i = 0; i < static_cast<long>(seconds) * rate; ++i) {
     // The first spike sets the vertical range; the delays count from the second.
     const bool ping = i % every == every - 1;
     const std::string row = std::to_string(i) + (ping ? "\t1\n" : "\t0\n");
     if (::write(fd, row.data(), row.size()) != static_cast<ssize_t>(row.size())) break;
-    if (ping && i > every) pingAt.store(since());
+    if (ping && i > every) {
+      pingAt.store(since());
+      ++pings;
+    }
     std::this_thread::sleep_until(t0 + std::chrono::microseconds(1000000LL * (i + 1) / rate));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -98,7 +102,6 @@ int main(int argc, char** argv) {
   ::close(fd);
   XCloseDisplay(d);
   std::sort(delays.begin(), delays.end());
-  const long pings = static_cast<long>(seconds) * 4 - 2;
   std::printf("  write to screen: %zu of %ld spikes seen", delays.size(), pings);
   if (!delays.empty())
     std::printf(", median %.1f ms, 95th percentile %.1f ms, worst %.1f ms", delays[delays.size() / 2],
