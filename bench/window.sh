@@ -8,11 +8,16 @@
 # Then, seen from outside the window (bench/window_probe: X pings the
 # window's thread answers, grabs of its pixels, XTest input), for files of
 # 1, 10 and 100 million rows (median of OUTSIDE_ROUNDS runs):
-#   - corvala FILE from the command line to the complete plot, against
-#     corvala-plot's time on the same file;
+#   - the window (window_bench serve FILE, the program's window answering
+#     how far its passes are over a pipe) from the command line to the
+#     complete plot, against corvala-plot's time on the same file;
 #   - the longest the window's thread was unavailable meanwhile;
 #   - a wheel notch at 10M and 100M points, press to the settled picture;
-#   - a drag at 1M points, 125 moves a second: passes finished a second.
+#   - a drag at 1M points, 125 moves a second: passes finished a second;
+#   - the 100M-row file as standard input, redirected and through a pipe,
+#     against the named file: time and peak memory of both programs (the
+#     window's complete plot there judged from outside alone: its thread
+#     answering, no progress window, the picture unchanged for 1.5 s).
 #
 #   bench/window.sh [BUILD]      # BUILD has bench/window_bench (-DCORVALA_BENCH=ON)
 #   PARTS=outside bench/window.sh  # only the second part
@@ -83,20 +88,39 @@ for ((r = 0; r < outside_rounds; r++)); do
     a="$(seconds)"
     "$plotter" -o plot.png "$f" >>plotter.log 2>&1
     echo "exporter$m $(awk -v a="$a" -v b="$(seconds)" 'BEGIN { printf "%.2f", (b - a) * 1000 }')" >>outside.txt
-    "$probe" -- "$window" "$f" >probe.txt 2>>probe.log || true
+    "$probe" --hook -- "$build/bench/window_bench" serve "$f" >probe.txt 2>>probe.log || true
     echo "window$m $(field "complete plot" probe.txt) $(field "unavailable at most" probe.txt)" >>outside.txt
     "$probe" --hook --wheel 6 -- "$build/bench/window_bench" serve "$f" >probe.txt 2>>probe.log || true
     echo "wheel$m $(sed -n 's/.*median \([0-9.]*\) ms, worst \([0-9.]*\).*/\1 \2/p' probe.txt)" >>outside.txt
   done
   "$probe" --hook --drag 4 -- "$build/bench/window_bench" serve "$data/rows1m.dat" >probe.txt 2>>probe.log || true
   echo "drag1 $(sed -n 's/.*, \([0-9.]*\) finished passes.*/\1/p' probe.txt)" >>outside.txt
+  f="$data/rows100m.dat"
+  for how in named redirect pipe; do
+    case $how in
+      named) cmd=("$plotter" -o plot.png "$f") ;;
+      redirect) cmd=(sh -c 'exec "$0" -o plot.png - <"$1"' "$plotter" "$f") ;;
+      pipe) cmd=(sh -c 'cat "$1" | exec "$0" -o plot.png -' "$plotter" "$f") ;;
+    esac
+    a="$(seconds)"
+    /usr/bin/time -f "%M" -o mem.txt "${cmd[@]}" >>plotter.log 2>&1
+    echo "plot-$how $(awk -v a="$a" -v b="$(seconds)" 'BEGIN { printf "%.2f", (b - a) * 1000 }') $(cat mem.txt)" >>outside.txt
+  done
+  "$probe" -- "$window" "$f" >probe.txt 2>>probe.log || true
+  echo "window-named $(field "complete plot" probe.txt) $(field "peak resident" probe.txt)" >>outside.txt
+  "$probe" -- sh -c 'exec "$0" - <"$1"' "$window" "$f" >probe.txt 2>>probe.log || true
+  echo "window-redirect $(field "complete plot" probe.txt) $(field "peak resident" probe.txt)" >>outside.txt
 done
 col() { awk -v k="$1" -v c="$2" '$1 == k { print $c }' outside.txt; }
 printf '\n%-58s %10s %10s\n' "seen from outside (median of $outside_rounds)" "10M rows" "100M rows"
 printf '%-58s %10.0f %10.0f\n' "corvala-plot FILE, ms" "$(col exporter10 2 | median)" "$(col exporter100 2 | median)"
-printf '%-58s %10.0f %10.0f\n' "corvala FILE to the complete plot, ms" "$(col window10 2 | median)" "$(col window100 2 | median)"
+printf '%-58s %10.0f %10.0f\n' "window from the command line to the complete plot, ms" "$(col window10 2 | median)" "$(col window100 2 | median)"
 printf '%-58s %10.1f %10.1f\n' "window's thread unavailable at most, ms (median run)" "$(col window10 3 | median)" "$(col window100 3 | median)"
 printf '%-58s %10.1f %10.1f\n' "window's thread unavailable at most, ms (worst run)" "$(col window10 3 | worst)" "$(col window100 3 | worst)"
 printf '%-58s %10.1f %10.1f\n' "wheel notch, press to the settled picture, median ms" "$(col wheel10 2 | median)" "$(col wheel100 2 | median)"
 printf '%-58s %10.1f %10.1f\n' "wheel notch, worst ms" "$(col wheel10 3 | worst)" "$(col wheel100 3 | worst)"
 printf '%-58s %10.1f\n' "drag at 1M points, 125 moves a second: finished passes a second" "$(col drag1 2 | median)"
+printf '\n%-58s %10s %10s\n' "100M rows (median of $outside_rounds)" "ms" "peak kB"
+for k in plot-named plot-redirect plot-pipe window-named window-redirect; do
+  printf '%-58s %10.0f %10.0f\n' "$k" "$(col "$k" 2 | median)" "$(col "$k" 3 | median)"
+done

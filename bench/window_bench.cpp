@@ -7,9 +7,10 @@
 //                              (ms, a 1 ms heartbeat's largest gap) and ms
 //                              to the complete plot
 //   window_bench serve FILE [POOL]  opens FILE likewise and answers every
-//                              line on standard input with "finished N",
-//                              the passes that drew every series so far
-//                              (for window_probe --hook)
+//                              line on standard input with "finished N busy
+//                              B": the passes that drew every series so
+//                              far, and whether a read or a pass is under
+//                              way or asked for (for window_probe --hook)
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
@@ -78,7 +79,9 @@ int main(int argc, char** argv) {
       const ssize_t n = ::read(0, buf, sizeof buf);
       if (n <= 0) loop.quit();
       for (ssize_t i = 0; i < n; ++i)
-        if (buf[i] == '\n') std::printf("finished %u\n", plot.finishedPasses());
+        if (buf[i] == '\n')
+          std::printf("finished %u busy %d\n", plot.finishedPasses(),
+                      win.isReading() || plot.isDrawing() || plot.GetThreadMessage() != TM_IDLE ? 1 : 0);
       std::fflush(stdout);
     });
     win.openDropped({IString(argv[2])}, false);

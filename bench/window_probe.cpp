@@ -6,16 +6,20 @@
 //     thread answers): the longest round trip is the longest the window's
 //     thread was unavailable;
 //   - grabs the window's pixels every few milliseconds: the plot is complete
-//     when the picture stays unchanged for --settle ms, at the first grab
-//     that showed it.
+//     when the picture stays unchanged for --settle ms with no progress
+//     window shown, at the first grab that showed it.
 // Then, with the picture settled:
 //   --wheel N   N wheel notches over the plot's centre, in and out in turn:
-//               ms from the press to the first grab of the settled picture;
+//               ms from the press to the first grab of the settled picture
+//               (with --hook, of a pass begun after the press and finished);
 //   --drag S    a drag with the right button, 125 moves a second for S
 //               seconds; with --hook, the finished pictures a second.
 //   --hook      COMMAND answers a line on its standard input with
-//               "finished N" (window_bench serve): how passes are counted.
-// Prints one line per measurement, in ms.
+//               "finished N busy B" (window_bench serve): the plot is
+//               complete, and a wheel notch's picture drawn, only once
+//               no read or pass is under way (a long pass changes no pixel
+//               until it is done).
+// Prints one line per measurement, in ms, and the program's peak resident memory.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -55,14 +59,17 @@ bool loadXTest() {
   return fakeButton && fakeMotion;
 }
 
-// The mapped top-level window of pid (by _NET_WM_PID), the largest if several.
-Window findWindow(Display* d, pid_t pid) {
+// The mapped top-level windows of pid (by _NET_WM_PID), with their sizes.
+struct Shown {
+  Window window;
+  long area;
+};
+std::vector<Shown> windowsOf(Display* d, pid_t pid) {
   const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
   Window root = DefaultRootWindow(d), parent = 0, *kids = nullptr;
   unsigned n = 0;
-  Window best = 0;
-  long bestArea = 0;
-  if (!XQueryTree(d, root, &root, &parent, &kids, &n)) return 0;
+  std::vector<Shown> out;
+  if (!XQueryTree(d, root, &root, &parent, &kids, &n)) return out;
   for (unsigned i = 0; i < n; ++i) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, kids[i], &a) || a.map_state != IsViewable) continue;
@@ -72,18 +79,32 @@ Window findWindow(Display* d, pid_t pid) {
     unsigned char* data = nullptr;
     if (XGetWindowProperty(d, kids[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
             Success &&
-        data && items == 1) {
-      const long p = *reinterpret_cast<long*>(data);
-      const long area = static_cast<long>(a.width) * a.height;
-      if (p == pid && area > bestArea) {
-        best = kids[i];
-        bestArea = area;
-      }
-    }
+        data && items == 1 && *reinterpret_cast<long*>(data) == pid)
+      out.push_back({kids[i], static_cast<long>(a.width) * a.height});
     if (data) XFree(data);
   }
   if (kids) XFree(kids);
+  return out;
+}
+
+// The largest of them: the main window.
+Window findWindow(Display* d, pid_t pid) {
+  Window best = 0;
+  long bestArea = 0;
+  for (const Shown& s : windowsOf(d, pid))
+    if (s.area > bestArea) {
+      best = s.window;
+      bestArea = s.area;
+    }
   return best;
+}
+
+// Whether pid shows a top-level window other than main (a progress window:
+// the read is still going on); Qt's tiny helper windows do not count.
+bool otherWindow(Display* d, pid_t pid, Window main) {
+  for (const Shown& s : windowsOf(d, pid))
+    if (s.window != main && s.area >= 50 * 50) return true;
+  return false;
 }
 
 // The pinger, on a connection of its own.
@@ -94,6 +115,7 @@ struct Pinger {
   std::atomic<double> worstMs{0.0};
   std::atomic<long> count{0};
   std::atomic<bool> lost{false};  // a ping went unanswered for 10 s
+  std::atomic<Clock::rep> lastAnswer{0};  // when the last answer came
   std::thread thread;
 
   void run() {
@@ -134,6 +156,7 @@ struct Pinger {
       }
       if (reset.exchange(false)) worstMs = 0.0;
       if (answered) {
+        lastAnswer = Clock::now().time_since_epoch().count();
         const double rt = ms(Clock::now() - sent);
         if (rt > worstMs) worstMs = rt;
         ++count;
@@ -179,29 +202,46 @@ struct Grabber {
     }
     return false;
   }
-  // Grabs until the picture has not changed for settle; false if that took
-  // longer than limit. The picture's first grab is in shownAt.
-  bool settle(std::chrono::milliseconds settle, std::chrono::seconds limit, int* changes = nullptr) {
+  // Grabs until the picture has not changed for settle and done() says so
+  // too; false if that took longer than limit. The picture's first grab is
+  // in shownAt.
+  template <class Done>
+  bool settle(std::chrono::milliseconds settle, std::chrono::seconds limit, Done done) {
     const auto start = Clock::now();
     for (;;) {
-      if (grab() && changes) ++*changes;
+      grab();
       const auto now = Clock::now();
-      if (now - shownAt >= settle) return true;
+      if (now - shownAt >= settle && done()) return true;
       if (now - start > limit) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
 };
 
-// window_bench serve answers each line with "finished N".
-long askFinished(int to, int from) {
+// window_bench serve answers each line with "finished N busy B".
+long askFinished(int to, int from, bool* busy = nullptr) {
   if (::write(to, "?\n", 2) != 2) return -1;
   std::string line;
   char c;
   while (::read(from, &c, 1) == 1 && c != '\n') line += c;
   long n = -1;
-  std::sscanf(line.c_str(), "finished %ld", &n);
+  int b = 1;
+  std::sscanf(line.c_str(), "finished %ld busy %d", &n, &b);
+  if (busy) *busy = b != 0;
   return n;
+}
+
+// The most memory the program has held so far (VmHWM).
+long peakKb(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/status";
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::strtol(line + 6, nullptr, 10);
+  std::fclose(f);
+  return kb;
 }
 
 double median(std::vector<double> v) {
@@ -270,7 +310,19 @@ int main(int argc, char** argv) {
   XWindowAttributes attrs;
   XGetWindowAttributes(d, w, &attrs);
   Grabber g{d, w, attrs.width, attrs.height, 0, Clock::now()};
-  const bool settled = g.settle(std::chrono::milliseconds(settleMs), std::chrono::seconds(120));
+  const auto always = [] { return true; };
+  // Complete once the progress window has gone, if there was one, and the
+  // window's thread answers: a thread kept busy paints nothing new either.
+  const auto answering = [&] {
+    return Clock::now() - Clock::time_point(Clock::duration(pinger.lastAnswer.load())) < std::chrono::milliseconds(100);
+  };
+  // With the hook: once the read is over and no pass is under way or asked for.
+  const auto idle = [&] {
+    bool busy = true;
+    return askFinished(toChild[1], fromChild[0], &busy) >= 0 && !busy;
+  };
+  const bool settled = g.settle(std::chrono::milliseconds(hook ? 100 : settleMs), std::chrono::seconds(120),
+                                [&] { return answering() && !otherWindow(d, child, w) && (!hook || idle()); });
   std::printf("window %.2f ms, complete plot %.2f ms, unavailable at most %.2f ms (%ld pings)%s\n", ms(mapped - t0),
               ms(g.shownAt - t0), pinger.worstMs.load(), pinger.count.load(),
               settled ? "" : " never settled");
@@ -282,7 +334,7 @@ int main(int argc, char** argv) {
   if (wheel > 0 || drag > 0) {
     fakeMotion(d, -1, x, y, 0);
     XFlush(d);
-    g.settle(std::chrono::milliseconds(300), std::chrono::seconds(10));
+    g.settle(std::chrono::milliseconds(300), std::chrono::seconds(10), always);
   }
   if (wheel > 0) {
     std::vector<double> times;
@@ -290,14 +342,19 @@ int main(int argc, char** argv) {
     for (int i = 0; i < wheel; ++i) {
       const unsigned button = i % 2 == 0 ? 4 : 5;
       const std::uint64_t before = g.last;
+      const long finished = hook ? askFinished(toChild[1], fromChild[0]) : -1;
       const auto press = Clock::now();
       fakeButton(d, button, True, 0);
       fakeButton(d, button, False, 0);
       XFlush(d);
-      // The first change, then the picture it settles to.
+      // The first change, then the picture it settles to: with the hook,
+      // once a pass begun after the press has drawn everything.
       while (!g.grab() && Clock::now() - press < std::chrono::seconds(10))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      g.settle(std::chrono::milliseconds(400), std::chrono::seconds(30));
+      g.settle(std::chrono::milliseconds(hook ? 100 : 1000), std::chrono::seconds(30), [&] {
+        bool busy = true;
+        return !hook || (askFinished(toChild[1], fromChild[0], &busy) > finished && !busy);
+      });
       if (g.last != before) times.push_back(ms(g.shownAt - press));
     }
     std::sort(times.begin(), times.end());
@@ -321,7 +378,7 @@ int main(int argc, char** argv) {
       fakeMotion(d, -1, x + dx, y, 0);
       XFlush(d);
       while (Clock::now() < due + std::chrono::milliseconds(8)) {
-        if (g.grab()) ++changes;
+        if (g.grab()) ++changes;  // pictures on screen, finished or not
         std::this_thread::sleep_for(std::chrono::microseconds(500));
       }
     }
@@ -337,6 +394,7 @@ int main(int argc, char** argv) {
   pinger.stop = true;
   pinger.thread.join();
   if (pinger.lost) std::printf("a ping went unanswered for 10 s\n");
+  std::printf("peak resident %ld kB\n", peakKb(child));
   ::close(toChild[1]);
   ::kill(child, SIGTERM);
   ::waitpid(child, &status, 0);
