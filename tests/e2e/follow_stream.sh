@@ -46,8 +46,8 @@ note "Save As wrote the 500 rows so far; the input goes on"
 
 exec 4>&-
 title_is "Corvala - standard input (end of input)"
-shot "$WIN" "$SHOT"
-[ "$(crests)" -eq 7 ] || fail "what was read went with the end of input: $(crests) crests"
+# The title can change before the last rows' pass reaches the screen.
+shot_until '[ "$(crests)" -eq 7 ]' || fail "what was read went with the end of input: $(crests) crests"
 note "end of input keeps the seven crests, and says so"
 focus "$WIN"
 keys F3
