@@ -43,6 +43,23 @@ void labelBoxes(HWND dlg, unsigned long boxes) {
     if (label != number) WinSetDlgItemText(dlg, columnBoxId(n), label.c_str());
   }
 }
+// Columns of words were skipped when read: each stands before the boxes,
+// greyed and unticked with its name, so the user sees why it is not drawn.
+void greyWordColumns(HWND dlg) {
+  if (!columnStore) return;
+  unsigned long id = ID_WORDCHECKS;
+  for (int set = 0; set < columnStore->NumBuf; ++set) {
+    const std::string file = columnStore->NumBuf > 1 ? columnStore->setFile(set) : std::string();
+    for (const std::string& name : columnStore->textColumns(set)) {
+      if (name.empty()) continue;
+      if (id > 0xFFFF) return;  // item ids are 16 bits
+      const std::string label = labelText(name) + (file.empty() ? "" : " (" + labelText(file) + ")");
+      if (!WinAddDlgCheckBox(dlg, id, label.c_str(), columnBoxId(1))) continue;
+      WinEnableControl(dlg, id++, false);
+    }
+  }
+}
+
 // The last dialog ended with OK; any other way out keeps the old states.
 HWND confirmed = 0;
 
@@ -86,6 +103,7 @@ bool Dialog(unsigned long Owner, unsigned long ResourceId, unsigned short** p) {
   for (unsigned long n = 1; n <= boxes; ++n)
     WinSendDlgItemMsg(dlg, columnBoxId(n), BM_SETCHECK, MPFROMLONG(ButtonState[n - 1]), nullptr);
   labelBoxes(dlg, boxes);
+  greyWordColumns(dlg);
 
   if (confirmed == dlg) confirmed = 0;
   QMSG qmsg;

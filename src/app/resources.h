@@ -60,6 +60,7 @@ constexpr unsigned long DLG_COLUMNS = 256;
 constexpr unsigned long ID_FIRSTCHECK = 6266;  // box " 1"; boxes 1 to 12 follow in order
 constexpr unsigned long ID_COLUMNBOXES = 12;
 constexpr unsigned long ID_MORECHECKS = 20000;  // box 13 and on follow in order
+constexpr unsigned long ID_WORDCHECKS = 53000;  // greyed boxes of columns of words, past every box 13 and on
 constexpr unsigned long ID_HELPBUTTON = 6278;
 constexpr unsigned long ID_COLUMNSTEXT = 5636;
 constexpr unsigned long ID_ABSCISSABUTTON = 6279;  // Abscissa...: the column dialog's abscissa

@@ -92,8 +92,12 @@ bool WinSetDlgItemText(HWND dlg, unsigned long itemId, const char* text);
 // Adds an auto check box labelled text, with item id itemId, after the
 // dialog's other check boxes. Once a dialog has more check boxes than its
 // template, they all stand in one column that scrolls, in the order they
-// were made, the keyboard going through them in that order too.
-bool WinAddDlgCheckBox(HWND dlg, unsigned long itemId, const char* text);
+// were made, the keyboard going through them in that order too. With
+// beforeId, one of those boxes, the new box stands just before it instead.
+bool WinAddDlgCheckBox(HWND dlg, unsigned long itemId, const char* text, unsigned long beforeId = 0);
+// Greys an item (enable false) or makes it usable again: a greyed item
+// takes neither keys nor clicks, and the keyboard passes over it.
+bool WinEnableControl(HWND dlg, unsigned long itemId, bool enable);
 // Copies up to size - 1 bytes of an item's text into buf (always ended by a
 // 0); the length copied, 0 for no such item.
 long WinQueryDlgItemText(HWND dlg, unsigned long itemId, long size, char* buf);

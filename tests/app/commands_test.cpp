@@ -832,6 +832,37 @@ TEST_F(MainWindowTest, TheColumnDialogChoosesTheAbscissaAndReadsTheSetAgain) {
   EXPECT_TRUE(person.boxes.empty());
 }
 
+// Columns of words stand in Set > Columns before the boxes, greyed and
+// unticked with their names: a click leaves them so, and OK sets no flag.
+TEST_F(MainWindowTest, TheColumnDialogShowsColumnsOfWordsGreyed) {
+  writeFile("hosts.csv", "host,load,site,mem\nalpha,1,north,20\nbeta,3,south,40\n");
+  start();
+  person.fileAnswers = {"hosts.csv"};
+  command(IDM_OPEN);
+  ASSERT_EQ(plot().NumBuf, 1);
+  ASSERT_EQ(plot().columnName(0, 1), "mem");
+  const std::vector<unsigned short> before(ButtonState, ButtonState + kColumnBoxes);
+
+  std::vector<std::string> labels;
+  std::vector<unsigned long> ticked;
+  person.inDialog = [&](HWND dlg, unsigned long) {
+    char text[64];
+    for (unsigned long id = ID_WORDCHECKS; WinQueryDlgItemText(dlg, id, sizeof text, text) > 0; ++id) {
+      labels.emplace_back(text);
+      seam::click(dlg, id);
+      ticked.push_back(LONGFROMMP(WinSendDlgItemMsg(dlg, id, BM_QUERYCHECK, nullptr, nullptr)));
+    }
+    seam::click(dlg, columnBoxId(1));  // a box of numbers still ticks
+    seam::press(dlg, DID_OK);
+  };
+  EXPECT_TRUE(command(IDM_COLUMNS));
+  EXPECT_EQ(labels, (std::vector<std::string>{"host", "site"}));
+  EXPECT_EQ(ticked, (std::vector<unsigned long>{0, 0})) << "a greyed box takes no click";
+  EXPECT_NE(ButtonState[0], before[0]);
+  EXPECT_TRUE(std::equal(ButtonState + 1, ButtonState + kColumnBoxes, before.begin() + 1))
+      << "OK sets no flag for a column of words";
+}
+
 TEST_F(MainWindowTest, HeadingsSetsTheTitleAndLabelsForTheRunAndRedraws) {
   start();
   person.inForm = [](IFormDialog& f, const std::string&) {

@@ -29,6 +29,11 @@ Whole pictures (SHOT may be - for standard input), exit status 1 when a check fa
     only:COLOUR,...              every pixel has one of these colours
     inbox:X0,Y0,X1,Y1:COLOUR:N   at least N pixels of that colour in the rectangle
     nonein:X0,Y0,X1,Y1:COLOUR    no pixel of that colour in the rectangle
+
+  pixels.py PICTURE textlines X0 X1   the lines of text between columns X0 and X1 of a
+                                      screenshot of a dialog: "top bottom darkest" for each
+                                      run of 4 or more rows with ink (pixels darker than the
+                                      light background), darkest the lowest R+G+B among them
 """
 import os
 import sys
@@ -168,6 +173,21 @@ def main(argv):
     what = argv[2]
     if what == "check":
         sys.exit(1 if check(picture, argv[3:]) else 0)
+    if what == "textlines":
+        x0, x1 = int(argv[3]), int(argv[4])
+        runs, top, darkest = [], None, 765
+        for y in range(picture.h + 1):
+            sums = [] if y == picture.h else [sum(picture.rgb(x, y).to_bytes(3, "big")) for x in range(x0, x1 + 1)]
+            ink = [v for v in sums if v < 660]
+            if ink:
+                top = y if top is None else top
+                darkest = min(darkest, *ink)
+            elif top is not None:
+                if y - top >= 4:
+                    runs.append(f"{top} {y - 1} {darkest}")
+                top, darkest = None, 765
+        print("\n".join(runs))
+        return
     shot = Shot(picture)
     w, h = shot.size()
     if what == "client":

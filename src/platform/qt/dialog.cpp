@@ -340,8 +340,14 @@ class ListKeys : public QObject {
       case Qt::Key_End: to = last; break;
       default: return false;
     }
-    if (QWidget* box = st_.items[st_.boxes[static_cast<std::size_t>(std::clamp(to, 0L, last))]].data())
-      box->setFocus(Qt::TabFocusReason);
+    // A greyed box is passed over, towards the box the key started from.
+    to = std::clamp(to, 0L, last);
+    const long back = to < here ? 1 : -1;
+    for (; to != here; to += back) {
+      QWidget* box = st_.items[st_.boxes[static_cast<std::size_t>(to)]].data();
+      if (box && box->isEnabled()) break;
+    }
+    if (QWidget* box = st_.items[st_.boxes[static_cast<std::size_t>(to)]].data()) box->setFocus(Qt::TabFocusReason);
     return true;
   }
 
@@ -430,7 +436,7 @@ void fitList(DialogState& st, const QWidget* changed) {
 
 }  // namespace
 
-bool WinAddDlgCheckBox(HWND dlg, unsigned long itemId, const char* text) {
+bool WinAddDlgCheckBox(HWND dlg, unsigned long itemId, const char* text, unsigned long beforeId) {
   std::shared_ptr<DialogState> st = find(dlg);
   if (!st || !st->dialog || st->items.count(itemId)) return false;
   if (!st->list) makeList(*st);
@@ -439,14 +445,29 @@ bool WinAddDlgCheckBox(HWND dlg, unsigned long itemId, const char* text) {
   res.text = text ? text : "";
   res.id = itemId;
   QWidget* box = newCheckBox(res, *st->dialog, st->hwnd);
-  const QWidget* last = st->boxes.empty() ? nullptr : st->items[st->boxes.back()].data();
+  const auto at = std::find(st->boxes.begin(), st->boxes.end(), beforeId);
+  QWidget* next = at == st->boxes.end() ? nullptr : st->items[*at].data();
+  QWidget* last = at != st->boxes.end() ? (next ? next->previousInFocusChain() : nullptr)
+                  : st->boxes.empty()   ? nullptr
+                                        : st->items[st->boxes.back()].data();
   box->setParent(st->list->widget());
   box->show();
   if (st->listKeys) box->installEventFilter(st->listKeys.data());
-  if (last) QWidget::setTabOrder(const_cast<QWidget*>(last), box);
+  if (last) QWidget::setTabOrder(last, box);
+  if (next) QWidget::setTabOrder(box, next);
   st->items[itemId] = box;
-  st->boxes.push_back(itemId);
+  st->boxes.insert(at, itemId);
   fitList(*st, box);
+  return true;
+}
+
+bool WinEnableControl(HWND dlg, unsigned long itemId, bool enable) {
+  std::shared_ptr<DialogState> st = find(dlg);
+  if (!st) return false;
+  auto it = st->items.find(itemId);
+  QWidget* item = it == st->items.end() ? nullptr : it->second.data();
+  if (!item) return false;
+  item->setEnabled(enable);
   return true;
 }
 
