@@ -67,6 +67,33 @@ printf '3\nt,v\n0,1\n1,2\n2,3\n' > count.csv
 "$plot" -l -s 300x200 -o count.svg count.csv 2>err.txt || fail "count.csv: $(cat err.txt)"
 grep -q '>v<' count.svg || fail "the names under the count name no series: $(grep -o '<text[^<]*<' count.svg | tr '\n' ' ')"
 grep -q '     1.00      3.00' count.svg || fail "count.csv: $(grep -o 'text[^<]*' count.svg | head -2)"
+# A units row under the names, and a file of 40 columns: each case the
+# options, then what its picture holds (a legend text, or the lines drawn;
+# with no -c only the first column is).
+printf 't\tflow\tp\ns\tl/min\tbar\n0\t1\t5\n1\t2\t6\n2\t4\t5\n' > units.dat
+{
+  printf 'x'; for c in $(seq 1 40); do printf '\tc%d' "$c"; done; printf '\n'
+  for i in 0 1 2; do printf '%d' "$i"; for c in $(seq 1 40); do printf '\t%d' $((i + c)); done; printf '\n'; done
+} > forty.dat
+while IFS='|' read -r file opts want; do
+  read -ra args <<<"$opts"
+  "$plot" "${args[@]}" -s 300x200 -o case.svg "$file" 2>err.txt || fail "$file $opts: $(cat err.txt)"
+  case "$want" in
+    lines=*)
+      n="${want#lines=}"
+      [ "$(lines_in case.svg)" -eq "$n" ] || fail "$file $opts: $(lines_in case.svg) lines, not $n"
+      # Each line passes through its 3 rows' points, each at a place of its own.
+      [ "$(grep -o 'points="[^"]*"' case.svg | cut -d'"' -f2 |
+        awk '{ delete seen; n = 0; for (i = 1; i <= NF; i++) if (!seen[$i]++) n++; print n }' | sort -u)" = 3 ] ||
+        fail "$file $opts: a line lacks one of its 3 points" ;;
+    *) grep -qF ">$want<" case.svg || fail "$file $opts: no '$want' in $(grep -o '<text[^<]*<' case.svg | tr '\n' ' ')" ;;
+  esac
+done <<'CASES'
+units.dat|-l -c 1-2|flow [l/min]
+units.dat|-l -c 1-2|p [bar]
+forty.dat|-c 1-40|lines=40
+forty.dat||lines=1
+CASES
 # A file of only words has no rows: one line, status 1.
 printf 'just some words\nand more of them\n' > words.txt
 set +e
