@@ -284,7 +284,12 @@ bool APlotStore::compact(int b) {
   if (oldStride <= cols) return false;
   const Rewrite rewrite(*this);
   for (std::int64_t r = 1; r < rows; ++r) {
-    for (std::int64_t c = 0; c < cols; ++c) buffer.cell(start + r * cols + c) = buffer[start + r * oldStride + c];
+    const std::int64_t from = start + r * oldStride, to = start + r * cols;
+    // A row the pool's end cut short keeps its lost cells as gaps, not
+    // the zero read past the end.
+    const std::int64_t kept = std::clamp<std::int64_t>(pool_ - from, 0, cols);
+    for (std::int64_t c = 0; c < kept; ++c) buffer.cell(to + c) = buffer[from + c];
+    buffer.fill(to + kept, std::min(to + cols, pool_), kMissing);
   }
   set.stride = static_cast<std::int32_t>(cols);
   clearCells(start + rows * cols, start + rows * oldStride);

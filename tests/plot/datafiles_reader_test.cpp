@@ -282,6 +282,50 @@ TEST(Reader, PoolOverflowInAnImportKeepsTheEarlierSet) {
   EXPECT_PRED2(sameBits, tableOf(files.store, 1), (Table{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}));
 }
 
+// Rows widening in a small pool: when the pool fills, the rows move together
+// to their own width, and a cell no value filled stays a gap wherever the
+// row goes, also in the row the pool's end had cut short.
+struct PoolCase {
+  std::string name;
+  std::int64_t pool;
+  std::string content;
+  bool whole;  // read to the end, or stopped by the full pool
+  Table rows;
+};
+void PrintTo(const PoolCase& c, std::ostream* os) { *os << c.name; }
+
+class SmallPool : public ::testing::TestWithParam<PoolCase> {};
+
+TEST_P(SmallPool, CellsNoValueFilledStayGaps) {
+  const PoolCase& c = GetParam();
+  TempDir dir;
+  writeFile(dir / "rows.dat", c.content);
+  const std::int64_t pool = APlotStore::defaultPoolSize();
+  APlotStore::setDefaultPoolSize(c.pool);
+  MessageLog log;
+  Files files;
+  APlotStore::setDefaultPoolSize(pool);
+  ASSERT_EQ(files.store.poolSize(), c.pool);
+  EXPECT_EQ(files.read(dir / "rows.dat"), c.whole);
+  const std::vector<Message> said =
+      c.whole ? std::vector<Message>{} : std::vector<Message>{{"Reading Data", "Out of Buffer Space"}};
+  EXPECT_EQ(log.shown, said);
+  const Table got = tableOf(files.store, 0);
+  EXPECT_PRED2(sameBits, got, c.rows) << "read " << show(got) << "\nwanted " << show(c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, SmallPool,
+    ::testing::Values(
+        // The wide row doubles the stride to 4; the last row of two then
+        // starts in the pool and moves down when the rows close up.
+        PoolCase{"RowsCloseUpAtTheEnd", 12, "0\t0\n1\t1\n2\t2\t2\n3\t3\n", true,
+                 {{0, 0, kGap}, {1, 1, kGap}, {2, 2, 2}, {3, 3, kGap}}},
+        // Row 4 at stride 4 has its third cell just past the pool's end.
+        PoolCase{"ARowThePoolCutShortKeepsItsGap", 18, "0\t0\n1\t1\t1\n2\t2\n3\t3\n4\t4\n5\t5\n6\t6\n", false,
+                 {{0, 0, kGap}, {1, 1, 1}, {2, 2, kGap}, {3, 3, kGap}, {4, 4, kGap}, {5, 5, kGap}}}),
+    CaseName());
+
 // ---------------------------------------------------------------- long lines
 
 // A field of exactly 1000 bytes: a tab, spaces, then the number in nine digits.
