@@ -76,15 +76,20 @@ void report(benchmark::State& state, const APlotRenderer& r) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_Exporter(benchmark::State& state) {
-  APlotRenderer& r = store(state.range(0));
-  r.setPlotSettings(APlotSettings{});
+// As the exporter draws: a fresh column joiner over the picture each pass.
+void exportPasses(benchmark::State& state, APlotRenderer& r) {
   RasterPresSpace ps(kW, kH);
   for (auto _ : state) {
     ColumnMergePresSpace merge(ps);
     r.drawPass(&merge);
     merge.flush();
   }
+}
+
+void BM_Exporter(benchmark::State& state) {
+  APlotRenderer& r = store(state.range(0));
+  r.setPlotSettings(APlotSettings{});
+  exportPasses(state, r);
   report(state, r);
 }
 
@@ -93,12 +98,7 @@ void exportOnEveryCore(benchmark::State& state, const APlotSettings& settings) {
   APlotRenderer& r = store(state.range(0));
   r.setPlotSettings(settings);
   r.setPassThreads(AWorkTeam::cores());
-  RasterPresSpace ps(kW, kH);
-  for (auto _ : state) {
-    ColumnMergePresSpace merge(ps);
-    r.drawPass(&merge);
-    merge.flush();
-  }
+  exportPasses(state, r);
   r.setPassThreads(1);
   r.setPlotSettings(APlotSettings{});
   report(state, r);
@@ -115,15 +115,20 @@ struct WindowSurface {
   }
 };
 
-void BM_WindowJoined(benchmark::State& state) {
-  APlotRenderer& r = store(state.range(0));
-  r.setPlotSettings(APlotSettings{});
-  WindowSurface w;
+// As the window draws: one joiner over the frame's surface for every pass.
+void windowPasses(benchmark::State& state, APlotRenderer& r, int scale = 1) {
+  WindowSurface w(scale);
   ColumnMergePresSpace merge(w.ps);
   for (auto _ : state) {
     r.drawPass(&merge);
     merge.flush();
   }
+}
+
+void BM_WindowJoined(benchmark::State& state) {
+  APlotRenderer& r = store(state.range(0));
+  r.setPlotSettings(APlotSettings{});
+  windowPasses(state, r);
   report(state, r);
 }
 
@@ -131,12 +136,7 @@ void BM_EveryRow(benchmark::State& state) {
   APlotRenderer& r = store(state.range(0));
   r.setPlotSettings(APlotSettings{});
   r.setSummaries(false);
-  WindowSurface w;
-  ColumnMergePresSpace merge(w.ps);
-  for (auto _ : state) {
-    r.drawPass(&merge);
-    merge.flush();
-  }
+  windowPasses(state, r);
   r.setSummaries(true);
   report(state, r);
 }
@@ -188,12 +188,7 @@ void BM_ZoomedEveryRow(benchmark::State& state) {
   APlotRenderer& r = store(state.range(0));
   r.setPlotSettings(middle(r, 0.5));
   r.setSummaries(false);
-  RasterPresSpace ps(kW, kH);
-  for (auto _ : state) {
-    ColumnMergePresSpace merge(ps);
-    r.drawPass(&merge);
-    merge.flush();
-  }
+  exportPasses(state, r);
   r.setSummaries(true);
   r.setPlotSettings(APlotSettings{});
   report(state, r);
@@ -210,12 +205,7 @@ void BM_WindowEveryLine(benchmark::State& state) {
 void BM_Zoomed(benchmark::State& state) {
   APlotRenderer& r = store(state.range(0));
   r.setPlotSettings(middle(r, 0.5));
-  RasterPresSpace ps(kW, kH);
-  for (auto _ : state) {
-    ColumnMergePresSpace merge(ps);
-    r.drawPass(&merge);
-    merge.flush();
-  }
+  exportPasses(state, r);
   report(state, r);
   r.setPlotSettings(APlotSettings{});
 }
@@ -238,12 +228,7 @@ void BM_StyleExporter(benchmark::State& state) {
 void styleWindow(benchmark::State& state, int scale) {
   APlotRenderer& r = store(state.range(0));
   r.setPlotSettings(styled(state.range(1)));
-  WindowSurface w(scale);
-  ColumnMergePresSpace merge(w.ps);
-  for (auto _ : state) {
-    r.drawPass(&merge);
-    merge.flush();
-  }
+  windowPasses(state, r, scale);
   r.setPlotSettings(APlotSettings{});
   styleName(state);
   report(state, r);
